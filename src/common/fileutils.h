@@ -1,0 +1,18 @@
+#pragma once
+#include <QColor>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+namespace Nwt {
+
+QString fileMd5(const QString& path);          // lower-case hex, "-1" when unreadable
+QString copyToTempFile(const QString& path);   // returns the copy's path
+bool copyRecursively(const QString& source, const QString& target, bool overwrite);
+// A position outside the screen is reset to 0 per axis.
+QPoint validWindowPosition(int x, int y, const QSize& screenSize);
+QPoint validWindowPosition(int x, int y); // against the primary screen
+QColor colorByName(const QString& name);
+void showWaitCursor();
+
+} // namespace Nwt

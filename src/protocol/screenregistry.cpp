@@ -1,0 +1,10 @@
+#include "screenregistry.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<ScreenRegistry*> g_registry { nullptr };
+}
+
+ScreenRegistry* ScreenRegistry::instance() { return g_registry.load(); }
+void ScreenRegistry::setInstance(ScreenRegistry* registry) { g_registry.store(registry); }
