@@ -1,10 +1,12 @@
 #pragma once
 // The screen operations the protocol layer drives, one virtual per operation. ScreenHandler
 // (one per running program) implements them on the GUI thread; tests record the calls.
+#include "frontcalloperations.h"
+
 #include <QObject>
 #include <QString>
 
-class ScreenOperations : public QObject {
+class ScreenOperations : public QObject, public FrontCallOperations {
     Q_OBJECT
 public:
     using QObject::QObject;
