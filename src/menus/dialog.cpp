@@ -1,0 +1,256 @@
+#include "menus/dialog.h"
+
+#include "common/trace.h"
+#include "menus/action.h"
+#include "menus/menubuttons.h"
+#include "menus/menuowner.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Dialog::Dialog(const QString& title, const QString& comment, const QString& style, const QString& image,
+               QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    NWT_TRACE(title + QLatin1String(", ") + comment + QLatin1String(", ") + style + QLatin1String(", ") + image);
+    setWindowTitle(title);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    m_imageLabel = new QLabel(this);
+    m_imageLabel->setObjectName(QStringLiteral("dialogImage"));
+    m_imageLabel->setPixmap(QPixmap(QStringLiteral("pics:%1.png").arg(image)));
+    m_messageLabel = new QLabel(comment, this);
+    m_messageLabel->setObjectName(QStringLiteral("dialogMessage"));
+    header->addWidget(m_imageLabel);
+    header->addWidget(m_messageLabel);
+    header->addStretch();
+    layout->addLayout(header);
+
+    m_buttonLayout = new QHBoxLayout;
+    m_buttonLayout->addStretch();
+    m_buttonLayout->addStretch();
+    layout->addLayout(m_buttonLayout);
+
+    m_buttonGroup = new QButtonGroup(this);
+}
+
+QPushButton* Dialog::addButton(int id, const QString& text, const QString& icon, Action* action)
+{
+    auto* button = new QPushButton(text.trimmed(), this);
+    const QString qs_key = MenuButtons::withoutMnemonic(text.trimmed()).left(1);
+    if (!qs_key.isEmpty())
+        button->setShortcut(QKeySequence(qs_key));
+    button->setIcon(QIcon(icon));
+    button->setIconSize(MenuButtons::iconSize());
+    button->addAction(action);
+    button->installEventFilter(this);
+    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
+    // Keep the buttons between the two stretches, so the row stays centred.
+    m_buttonLayout->insertWidget(m_buttonLayout->count() - 1, button);
+    m_buttonGroup->addButton(button, id);
+    return button;
+}
+
+QPushButton* Dialog::createButton(int id, const QString& text, const QString& tooltip, const QString& image)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text + QLatin1String(", ") + tooltip + QLatin1String(", ") + image);
+    // Trimmed like the button text, or getAction could never find the action again.
+    auto* action = new Action(text.trimmed().toLower(), text.trimmed(), this);
+    action->setComment(tooltip);
+    action->setImage(image);
+    const QString qs_icon = image.isEmpty() ? QStringLiteral("pics:blank.png") : QStringLiteral("pics:") + image;
+    QPushButton* button = addButton(id, text, qs_icon, action);
+    button->setToolTip(tooltip);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
+QPushButton* Dialog::createAction(int id, const QString& text)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
+    auto* action = new Action(text.trimmed().toLower(), text.trimmed(), this);
+    action->setImage(QStringLiteral("blank.png"));
+    QPushButton* button = addButton(id, text, QStringLiteral("pics:blank.png"), action);
+    button->hide();
+    return button;
+}
+
+QList<QAbstractButton*> Dialog::buttons() const
+{
+    return m_buttonGroup->buttons();
+}
+
+QList<Action*> Dialog::actions() const
+{
+    QList<Action*> list;
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all) {
+        if (!button->isEnabled())
+            continue;
+        if (Action* action = MenuButtons::attachedAction(button))
+            list.append(action);
+    }
+    return list;
+}
+
+Action* Dialog::getAction(const QString& name)
+{
+    NWT_TRACE(name);
+    const QString qs_name = name.toLower();
+    const QList<QAbstractButton*> all = buttons();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if ((*it)->text().toLower() != qs_name)
+            continue;
+        const QList<QAction*> attached = (*it)->actions();
+        for (QAction* a : attached) {
+            auto* action = qobject_cast<Action*>(a);
+            if (action && action->name().toLower() == qs_name)
+                return action;
+        }
+    }
+    return new Action(this);
+}
+
+void Dialog::hideButton(const QString& name)
+{
+    NWT_TRACE(name);
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all) {
+        QString qs_text = button->text();
+        if (qs_text.startsWith(QLatin1Char('&')))
+            qs_text.remove(0, 1);
+        if (qs_text == name) {
+            button->hide();
+            adjustSize();
+            return;
+        }
+    }
+}
+
+void Dialog::showButton(const QString& name)
+{
+    NWT_TRACE(name);
+    // Compared like hideButton, so that what was hidden by a name can be shown again by it.
+    const QList<QAbstractButton*> all = buttons();
+    bool shown = false;
+    for (QAbstractButton* button : all) {
+        QString qs_text = button->text();
+        if (qs_text.startsWith(QLatin1Char('&')))
+            qs_text.remove(0, 1);
+        if (qs_text == name) {
+            button->show();
+            shown = true;
+        }
+    }
+    if (shown)
+        adjustSize();
+}
+
+void Dialog::selectButton(const QString& name)
+{
+    NWT_TRACE(name);
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all) {
+        if (!button->isHidden()) {
+            MenuButtons::focusLater(button);
+            return;
+        }
+    }
+}
+
+void Dialog::setMessageText(const QString& text)
+{
+    NWT_TRACE(text);
+    m_messageLabel->setText(text);
+}
+
+QString Dialog::messageText() const
+{
+    return m_messageLabel->text();
+}
+
+void Dialog::applySkin()
+{
+    NWT_TRACE("");
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    const QString qs_sheet = QStringLiteral(
+            "QPushButton { border-image: url(pics:QUENDA_9_knopf_menu_inaktiv.png); padding-top: -1; "
+            "padding-right: 10; text-align: left; height: 36px; min-width: 50px; }");
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all)
+        button->setStyleSheet(qs_sheet);
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (!focused)
+                focused = qobject_cast<QPushButton*>(watched);
+            focused->animateClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape must not close a menu behind the program's back; the program decides when it ends.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Dialog::closeEvent(QCloseEvent* event)
+{
+    NWT_TRACE("");
+    auto* owner = dynamic_cast<MenuOwner*>(parentWidget());
+    if (!owner || m_closing) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    const int state = owner->menuOwnerState();
+    if (state == 1) {
+        static const QStringList exits = {QStringLiteral("Ende"),    QStringLiteral("Cancel"),
+                                          QStringLiteral("Abbrechen"), QStringLiteral("Abbruch"),
+                                          QStringLiteral("Nein"),    QStringLiteral("Beenden")};
+        const QList<QAbstractButton*> all = buttons();
+        for (QAbstractButton* button : all) {
+            if (exits.contains(button->text())) {
+                button->animateClick();
+                event->ignore();
+                return;
+            }
+        }
+        owner->menuOwnerCommand(QStringLiteral("fgl_exit_menu"));
+        event->ignore();
+        return;
+    }
+    if (state >= 2 && state <= 5) {
+        owner->menuOwnerEvent(QStringLiteral("INTERRUPT"));
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Helpers shared by the button menus.
+#include <QList>
+#include <QSize>
+#include <QString>
+
+class QAbstractButton;
+class QPushButton;
+class QWidget;
+class Action;
+
+namespace MenuButtons {
+// Every command icon is shown at this size.
+inline QSize iconSize() { return QSize(40, 25); }
+// The first attached Action of a button, or none.
+Action* attachedAction(const QAbstractButton* button);
+// Text without its first "&" ("Sp&eichern" -> "Speichern").
+QString withoutMnemonic(const QString& text);
+// The next (step 1) or previous (step -1) shown (not hidden) button after current, wrapping around; none when no button is visible.
+QAbstractButton* neighbour(const QList<QAbstractButton*>& buttons, const QAbstractButton* current, int step);
+// Gives the focus to the widget once the current event is finished.
+void focusLater(QWidget* widget);
+} // namespace MenuButtons

@@ -1,0 +1,128 @@
+#include "menus/action.h"
+
+#include <QtTest>
+
+class TestAction : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void placeholderIsDisabledAndInvisible();
+    void nameConversion_data();
+    void nameConversion();
+    void acceleratorParsing_data();
+    void acceleratorParsing();
+    void shortcutsFollowArmedAccelerators();
+    void imageSetsIconFromPics();
+};
+
+void TestAction::placeholderIsDisabledAndInvisible()
+{
+    Action action;
+    QVERIFY(!action.isEnabled());
+    QVERIFY(!action.isVisible());
+    QCOMPARE(action.defaultView(), QStringLiteral("auto"));
+
+    Action named(QStringLiteral("speichern"), QStringLiteral("Speichern"));
+    QVERIFY(named.isEnabled());
+    QCOMPARE(named.defaultView(), QStringLiteral("auto"));
+    QCOMPARE(named.text(), QStringLiteral("Speichern"));
+}
+
+void TestAction::nameConversion_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("f5") << "f5" << "3004";
+    QTest::newRow("F12 upper case") << "F12" << "3011";
+    QTest::newRow("f1") << "f1" << "3000";
+    QTest::newRow("up") << "up" << "2000";
+    QTest::newRow("escape") << "escape" << "27";
+    QTest::newRow("esc") << "esc" << "27";
+    QTest::newRow("return") << "return" << "13";
+    QTest::newRow("enter is accept") << "enter" << "2016";
+    QTest::newRow("help") << "help" << "2008";
+    QTest::newRow("plain command") << "speichern" << "speichern";
+    QTest::newRow("f without number") << "fgl_exit_menu" << "fgl_exit_menu";
+    QTest::newRow("f alone") << "f" << "f";
+    QTest::newRow("f and letters after digits") << "f5x" << "f5x";
+}
+
+void TestAction::nameConversion()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    Action action(name, QStringLiteral("Text"));
+    QCOMPARE(action.name(), expected);
+    QCOMPARE(action.objectName(), expected);
+}
+
+void TestAction::acceleratorParsing_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("accelerator");
+    QTest::addColumn<QKeySequence>("expected");
+    QTest::newRow("F5") << 1 << "F5" << QKeySequence(Qt::Key_F5);
+    QTest::newRow("Control-F5 reads as Control+F5") << 1 << "Control-F5" << QKeySequence(Qt::CTRL | Qt::Key_F5);
+    QTest::newRow("Control-S in slot 3") << 3 << "Control-S" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("ctrl-s lower case") << 2 << "ctrl-s" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Shift-F3 in slot 4") << 4 << "Shift-F3" << QKeySequence(Qt::SHIFT | Qt::Key_F3);
+    QTest::newRow("Enter") << 2 << "Enter" << QKeySequence(Qt::Key_Enter);
+    QTest::newRow("minus key alone") << 1 << "-" << QKeySequence(Qt::Key_Minus);
+}
+
+void TestAction::acceleratorParsing()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, accelerator);
+    QFETCH(QKeySequence, expected);
+    Action action(QStringLiteral("x"), QStringLiteral("X"));
+    action.setAccelerator(slot, accelerator);
+    QCOMPARE(action.accelerator(slot), accelerator);
+    QVERIFY(action.isAcceleratorArmed(slot));
+    QCOMPARE(action.shortcuts(), QList<QKeySequence>{expected});
+}
+
+void TestAction::shortcutsFollowArmedAccelerators()
+{
+    Action action(QStringLiteral("x"), QStringLiteral("X"));
+    action.setAcceleratorName4(QStringLiteral("F4"));
+    action.setAcceleratorName2(QStringLiteral("F2"));
+    action.setAcceleratorName(QStringLiteral("F1"));
+    action.setAcceleratorName3(QStringLiteral("nonsense-key"));
+    // Slot order, not the order of the calls; a text that names no key gives no shortcut.
+    QCOMPARE(action.shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F2),
+                                                      QKeySequence(Qt::Key_F4)}));
+
+    action.setAcceleratorArmed(2, false);
+    action.checkAccelerators();
+    QCOMPARE(action.shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F4)}));
+    // A disarmed accelerator comes back only when its setter runs again.
+    action.setAcceleratorName(QStringLiteral("F6"));
+    QCOMPARE(action.shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F6), QKeySequence(Qt::Key_F4)}));
+    action.setAcceleratorName2(QStringLiteral("F2"));
+    QCOMPARE(action.shortcuts().size(), 3);
+
+    action.setAcceleratorName(QString());
+    QCOMPARE(action.shortcuts().first(), QKeySequence(Qt::Key_F2));
+}
+
+void TestAction::imageSetsIconFromPics()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(dir.filePath(QStringLiteral("sample.png"))));
+    QDir::addSearchPath(QStringLiteral("pics"), dir.path());
+
+    Action action(QStringLiteral("x"), QStringLiteral("X"));
+    action.setImage(QStringLiteral("sample.png"));
+    QCOMPARE(action.image(), QStringLiteral("sample.png"));
+    QVERIFY(!action.icon().isNull());
+
+    action.setImage(QStringLiteral("does-not-exist.png"));
+    QCOMPARE(action.image(), QStringLiteral("does-not-exist.png"));
+    QVERIFY(action.icon().pixmap(16, 16).isNull());
+}
+
+QTEST_MAIN(TestAction)
+#include "test_action.moc"
