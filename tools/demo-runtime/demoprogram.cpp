@@ -1,0 +1,650 @@
+#include "demoprogram.h"
+
+#include "common/trace.h"
+#include "runtimeconnection.h"
+
+#include <QFile>
+#include <QThread>
+
+static void initDemoResources()
+{
+    Q_INIT_RESOURCE(demo);
+}
+
+namespace {
+const QStringList kCustomerFields = {QStringLiteral("cust_no"), QStringLiteral("name"),  QStringLiteral("zip"),
+                                     QStringLiteral("city"),    QStringLiteral("since"), QStringLiteral("category"),
+                                     QStringLiteral("active"),  QStringLiteral("credit"), QStringLiteral("notes")};
+const QStringList kInputFields = kCustomerFields.mid(1);
+const QStringList kQueryFields = {QStringLiteral("cust_no"), QStringLiteral("name"), QStringLiteral("zip"),
+                                  QStringLiteral("city"), QStringLiteral("since"), QStringLiteral("category"),
+                                  QStringLiteral("credit")};
+const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
+const int kEvBrowseOrders = 20, kEvAfterRow = 30;
+const QString kReportName = QStringLiteral("demo-report.txt");
+
+bool isId(const Reply& r, const char* id) { return r.id() == QLatin1String(id); }
+} // namespace
+
+DemoProgram::DemoProgram(RuntimeConnection* connection, int programId)
+    : m_connection(connection), m_id(programId)
+{
+    initDemoResources();
+}
+
+QByteArray DemoProgram::resource(const QString& name)
+{
+    initDemoResources();
+    QFile file(QStringLiteral(":/demo/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool DemoProgram::send(const Envelope& e)
+{
+    if (m_connection->sendEnvelope(e))
+        return true;
+    m_error = m_connection->errorString();
+    return false;
+}
+
+bool DemoProgram::waitEvent(Reply* reply)
+{
+    for (;;) {
+        const auto w = m_connection->waitReply(reply, -1);
+        if (w != RuntimeConnection::Wait::Ok) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        // Front-call results and file chunks that arrive late answer nothing we wait for now.
+        if (isId(*reply, "-123") || isId(*reply, "FILEREQUEST"))
+            continue;
+        if (isId(*reply, "-999")) { // the user closed the program in the client
+            m_closedByClient = true;
+            m_error = QStringLiteral("the client closed the program");
+            return false;
+        }
+        return true;
+    }
+}
+
+void DemoProgram::addWaitForEvent(Envelope& e)
+{
+    QDomElement w = e.command(QStringLiteral("WAITFOREVENT"));
+    w.setAttribute(QStringLiteral("CACHED"), 0);
+    w.setAttribute(QStringLiteral("CHANGED"), 0);
+}
+
+void DemoProgram::addMessage(Envelope& e, const QString& text, bool error)
+{
+    QDomElement cmd = e.command(error ? QStringLiteral("ERROR") : QStringLiteral("MESSAGE"));
+    cmd.appendChild(e.document().createTextNode(text));
+}
+
+void DemoProgram::addFieldList(Envelope& e, QDomElement parent, const QStringList& names)
+{
+    QDomElement list = e.child(parent, QStringLiteral("FIELDLIST"));
+    for (const QString& n : names)
+        e.child(list, QStringLiteral("FIELD")).setAttribute(QStringLiteral("NAME"), n);
+}
+
+void DemoProgram::addDisplayCustomer(Envelope& e, const CustomerStore::Customer& c)
+{
+    QDomElement d = e.command(QStringLiteral("DISPLAYTO"));
+    d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+    addFieldList(e, d, kCustomerFields);
+    QDomElement vs = e.child(d, QStringLiteral("VS"));
+    for (const QString& v : CustomerStore::displayValues(c)) {
+        QDomElement ve = e.child(vs, QStringLiteral("V"));
+        if (!v.isEmpty())
+            ve.appendChild(e.document().createTextNode(v));
+    }
+}
+
+DemoProgram::Outcome DemoProgram::run()
+{
+    NWT_TRACE("");
+    m_store.generate(m_customerCount);
+    if (m_handshake && !m_connection->handshake(10000)) {
+        m_error = m_connection->errorString();
+        return Refused;
+    }
+    if (!startUp() || !menuLoop())
+        return m_closedByClient ? Stopped : ConnectionLost;
+    return Stopped;
+}
+
+bool DemoProgram::startUp()
+{
+    NWT_TRACE("");
+    Envelope e = envelope();
+    QDomElement start = e.command(QStringLiteral("PROGRAMSTARTUP"));
+    start.setAttribute(QStringLiteral("PROGRAMNAME"), QStringLiteral("demo"));
+    start.setAttribute(QStringLiteral("ID"), m_id);
+    const QList<QPair<QString, QString>> env = {{QStringLiteral("DBDATE"), QStringLiteral("DMY4.")},
+                                                {QStringLiteral("DBMONEY"), QStringLiteral("EUR,")},
+                                                {QStringLiteral("DB_LOCALE"), QStringLiteral("de_DE.UTF8")}};
+    for (const auto& [name, value] : env) {
+        QDomElement v = e.child(start, QStringLiteral("ENV"));
+        v.setAttribute(QStringLiteral("NAME"), name);
+        v.setAttribute(QStringLiteral("VALUE"), value);
+    }
+    for (const char* file : {"demo.4st", "demo.4tb", "demo.4ad", "demo.4sm"}) {
+        const QString name = QString::fromLatin1(file);
+        QDomElement f = e.command(QStringLiteral("FILE"));
+        f.setAttribute(QStringLiteral("NAME"), name);
+        f.appendChild(e.document().createTextNode(Envelope::base64(resource(name))));
+    }
+    e.command(QStringLiteral("SETWINDOWTITLE")).setAttribute(QStringLiteral("TEXT"), QStringLiteral("NWT Demo"));
+    QDomElement w = e.command(QStringLiteral("OPENWINDOWWITHFORM"));
+    w.setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
+    w.setAttribute(QStringLiteral("ID"), m_id);
+    w.setAttribute(QStringLiteral("X"), 1);
+    w.setAttribute(QStringLiteral("Y"), 1);
+    w.setAttribute(QStringLiteral("SOURCE"), QStringLiteral("customer"));
+    w.setAttribute(QStringLiteral("STYLE"), QString());
+    w.setAttribute(QStringLiteral("TEXT"), QStringLiteral("Customers"));
+    e.child(w, QStringLiteral("XMLFORM"), Envelope::base64(resource(QStringLiteral("customer.xml"))));
+    addDisplayCustomer(e, m_store.customers().at(m_current));
+
+    QDomElement menu = e.command(QStringLiteral("MENU"));
+    menu.setAttribute(QStringLiteral("CONTEXT"), 0);
+    menu.setAttribute(QStringLiteral("TITLE"), QStringLiteral("Customers"));
+    menu.setAttribute(QStringLiteral("COMMENT"), QStringLiteral("Customer maintenance"));
+    menu.setAttribute(QStringLiteral("STYLE"), QString());
+    menu.setAttribute(QStringLiteral("IMAGE"), QString());
+    const QList<std::tuple<int, QString, QString, QString>> commands = {
+            {CmdQuery, QStringLiteral("Query"), QStringLiteral("Search customers"), QStringLiteral("F2")},
+            {CmdAdd, QStringLiteral("Add"), QStringLiteral("Add a customer"), QStringLiteral("F3")},
+            {CmdBrowse, QStringLiteral("Browse"), QStringLiteral("Browse all customers"), QStringLiteral("F4")},
+            {CmdOrders, QStringLiteral("Orders"), QStringLiteral("Edit the orders of the customer"), QStringLiteral("F6")},
+            {CmdReport, QStringLiteral("Report"), QStringLiteral("Write the customer report"), QStringLiteral("F7")},
+            {CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
+    for (const auto& [id, text, description, keys] : commands) {
+        QDomElement c = e.child(menu, QStringLiteral("MENUCOMMAND"));
+        c.setAttribute(QStringLiteral("ID"), id);
+        c.setAttribute(QStringLiteral("TEXT"), text);
+        c.setAttribute(QStringLiteral("DESCRIPTION"), description);
+        c.setAttribute(QStringLiteral("KEYS"), keys);
+        c.setAttribute(QStringLiteral("CONTEXT"), 0);
+    }
+    addMessage(e, QStringLiteral("Willkommen! %1 customers loaded.").arg(m_store.customers().size()));
+    addWaitForEvent(e);
+    return send(e);
+}
+
+bool DemoProgram::menuLoop()
+{
+    NWT_TRACE("");
+    for (;;) {
+        Reply r;
+        if (!waitEvent(&r))
+            return false;
+        bool ok = true;
+        switch (r.id().toInt()) {
+        case CmdQuery: ok = doQuery(); break;
+        case CmdAdd: ok = doAdd(); break;
+        case CmdBrowse: ok = doBrowse(); break;
+        case CmdOrders: ok = doOrders(); break;
+        case CmdReport: ok = doReport(); break;
+        case CmdExit: {
+            bool leave = false;
+            if (!confirmExit(&leave))
+                return false;
+            if (leave)
+                return true;
+            break;
+        }
+        default: {
+            Envelope e = envelope();
+            if (isId(r, "EXEC"))
+                addMessage(e, QStringLiteral("\"%1\" is part of this demo program already.").arg(r.attributes.value(QStringLiteral("PROGRAMNAME"))));
+            addWaitForEvent(e);
+            ok = send(e);
+        }
+        }
+        if (!ok)
+            return false;
+    }
+}
+
+bool DemoProgram::confirmExit(bool* leave)
+{
+    NWT_TRACE("bool* leave");
+    Envelope q = envelope();
+    QDomElement w = q.command(QStringLiteral("WINQUESTION"));
+    w.setAttribute(QStringLiteral("TITLE"), QStringLiteral("Exit"));
+    w.setAttribute(QStringLiteral("TEXT"), QStringLiteral("Do you really want to leave the demo?"));
+    w.setAttribute(QStringLiteral("DEFAULT"), QStringLiteral("No"));
+    w.setAttribute(QStringLiteral("POS"), QStringLiteral("Yes,No"));
+    w.setAttribute(QStringLiteral("ICON"), QStringLiteral("Question"));
+    if (!send(q))
+        return false;
+    Reply r;
+    if (!waitEvent(&r))
+        return false;
+    Envelope e = envelope();
+    *leave = r.id().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    if (*leave) {
+        QDomElement free = e.command(QStringLiteral("FREE"));
+        free.setAttribute(QStringLiteral("TYPE"), QStringLiteral("MENU"));
+        free.setAttribute(QStringLiteral("CONTEXT"), 0);
+        e.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
+        e.command(QStringLiteral("PROGRAMSTOP")).setAttribute(QStringLiteral("EXITCODE"), 0);
+        if (!send(e))
+            return false;
+        m_connection->close();
+        return true;
+    }
+    addWaitForEvent(e);
+    return send(e);
+}
+
+static QHash<QString, QString> valuesByField(const Reply& r)
+{
+    QHash<QString, QString> values;
+    for (int i = 0; i < r.fieldNames.size() && i < r.values.size(); ++i)
+        values.insert(r.fieldNames.at(i), r.values.at(i));
+    return values;
+}
+
+static void addFree(Envelope& e, const char* type, int context)
+{
+    QDomElement f = e.command(QStringLiteral("FREE"));
+    f.setAttribute(QStringLiteral("TYPE"), QLatin1String(type));
+    f.setAttribute(QStringLiteral("CONTEXT"), context);
+}
+
+bool DemoProgram::doQuery()
+{
+    NWT_TRACE("");
+    Envelope e = envelope();
+    QDomElement c = e.command(QStringLiteral("CONSTRUCT"));
+    c.setAttribute(QStringLiteral("CONTEXT"), 1);
+    c.setAttribute(QStringLiteral("WRAP"), 0);
+    c.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+    addFieldList(e, c, kQueryFields);
+    addMessage(e, QStringLiteral("Enter the search criteria (for example Schm* or >5000) and accept."));
+    addWaitForEvent(e);
+    if (!send(e))
+        return false;
+    for (;;) {
+        Reply r;
+        if (!waitEvent(&r))
+            return false;
+        Envelope next = envelope();
+        if (isId(r, "ACCEPT")) {
+            addFree(next, "CONSTRUCT", 1);
+            const QList<int> found = m_store.query(valuesByField(r));
+            if (found.isEmpty()) {
+                addMessage(next, QStringLiteral("No customer matches the criteria."), true);
+            } else {
+                m_current = found.first();
+                addDisplayCustomer(next, m_store.customers().at(m_current));
+                addMessage(next, QStringLiteral("%1 customer(s) found, showing %2.")
+                                         .arg(found.size()).arg(m_store.customers().at(m_current).number));
+            }
+        } else if (isId(r, "INTERRUPT")) {
+            addFree(next, "CONSTRUCT", 1);
+            addDisplayCustomer(next, m_store.customers().at(m_current));
+            addMessage(next, QStringLiteral("Query cancelled."));
+        } else {
+            addWaitForEvent(next); // an event this statement did not register: keep waiting
+            if (!send(next))
+                return false;
+            continue;
+        }
+        addWaitForEvent(next);
+        return send(next);
+    }
+}
+
+bool DemoProgram::doAdd()
+{
+    NWT_TRACE("");
+    CustomerStore::Customer c;
+    c.number = m_store.nextNumber();
+    c.since = QDate::currentDate();
+    c.category = QStringLiteral("B");
+    Envelope e = envelope();
+    addDisplayCustomer(e, c);
+    QDomElement in = e.command(QStringLiteral("INPUT"));
+    in.setAttribute(QStringLiteral("CONTEXT"), 1);
+    in.setAttribute(QStringLiteral("WITHOUT_DEFAULTS"), 1);
+    in.setAttribute(QStringLiteral("WRAP"), 0);
+    in.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+    QDomElement events = e.child(in, QStringLiteral("EVENTS"));
+    auto addEvent = [&](const char* kind, const char* attr, const QString& value, int id) {
+        QDomElement ev = e.child(events, QLatin1String(kind));
+        if (attr)
+            ev.setAttribute(QLatin1String(attr), value);
+        ev.setAttribute(QStringLiteral("ID"), id);
+    };
+    addEvent("BEFORE_FIELD_EVENT", "FIELD", QStringLiteral("name"), kEvBeforeName);
+    addEvent("AFTER_FIELD_EVENT", "FIELD", QStringLiteral("name"), kEvAfterName);
+    addEvent("AFTER_FIELD_EVENT", "FIELD", QStringLiteral("zip"), kEvAfterZip);
+    addEvent("ON_ACTION_EVENT", "ACTION", QStringLiteral("lookup"), kEvLookup);
+    addFieldList(e, in, kInputFields);
+    addWaitForEvent(e);
+    if (!send(e))
+        return false;
+
+    for (;;) {
+        Reply r;
+        if (!waitEvent(&r))
+            return false;
+        const QHash<QString, QString> v = valuesByField(r);
+        Envelope next = envelope();
+        const int id = r.id().toInt();
+        if (isId(r, "INTERRUPT")) {
+            addFree(next, "INPUT", 1);
+            addDisplayCustomer(next, m_store.customers().at(m_current));
+            addMessage(next, QStringLiteral("Input cancelled, nothing was added."));
+            addWaitForEvent(next);
+            return send(next);
+        }
+        if (isId(r, "ACCEPT")) {
+            const QString name = v.value(QStringLiteral("name")).trimmed();
+            double credit = 0;
+            const QString creditText = v.value(QStringLiteral("credit")).trimmed();
+            if (name.isEmpty()) {
+                addMessage(next, QStringLiteral("The name must not be empty."), true);
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+            } else if (!creditText.isEmpty() && !CustomerStore::parseNumber(creditText, &credit)) {
+                addMessage(next, QStringLiteral("The credit limit is not a number."), true);
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("credit"));
+            } else {
+                c.name = name;
+                c.zip = v.value(QStringLiteral("zip")).trimmed();
+                c.city = v.value(QStringLiteral("city")).trimmed();
+                const QDate since = CustomerStore::parseDate(v.value(QStringLiteral("since")));
+                if (since.isValid())
+                    c.since = since;
+                if (!v.value(QStringLiteral("category")).isEmpty())
+                    c.category = v.value(QStringLiteral("category")).trimmed();
+                c.active = v.value(QStringLiteral("active"), QStringLiteral("Y")) != QLatin1String("N");
+                c.credit = credit;
+                c.notes = v.value(QStringLiteral("notes"));
+                m_store.customers().append(c);
+                m_current = int(m_store.customers().size()) - 1;
+                addFree(next, "INPUT", 1);
+                addDisplayCustomer(next, c);
+                addMessage(next, QStringLiteral("Customer %1 (%2) added.").arg(c.number).arg(c.name));
+                addWaitForEvent(next);
+                return send(next);
+            }
+        } else if (id == kEvBeforeName) {
+            addMessage(next, QStringLiteral("Enter the customer's name; it is required."));
+        } else if (id == kEvAfterName) {
+            if (v.value(QStringLiteral("name")).trimmed().isEmpty()) {
+                addMessage(next, QStringLiteral("The name must not be empty."), true);
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+            }
+        } else if (id == kEvAfterZip || id == kEvLookup) {
+            const QString zip = v.value(QStringLiteral("zip")).trimmed();
+            const QString city = CustomerStore::cityOfZip(zip);
+            if (!city.isEmpty()) {
+                QDomElement d = next.command(QStringLiteral("DISPLAYTO"));
+                d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+                addFieldList(next, d, {QStringLiteral("city")});
+                next.child(next.child(d, QStringLiteral("VS")), QStringLiteral("V"), city);
+            } else if (id == kEvLookup || !zip.isEmpty()) {
+                addMessage(next, QStringLiteral("Zip code \"%1\" is not known; enter the city yourself.").arg(zip), true);
+            }
+        }
+        addWaitForEvent(next);
+        if (!send(next))
+            return false;
+    }
+}
+
+bool DemoProgram::doBrowse()
+{
+    NWT_TRACE("");
+    const QList<CustomerStore::Customer>& all = m_store.customers();
+    Envelope e = envelope();
+    QDomElement w = e.command(QStringLiteral("OPENWINDOWWITHFORM"));
+    w.setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_browse"));
+    w.setAttribute(QStringLiteral("ID"), m_id);
+    w.setAttribute(QStringLiteral("X"), 3);
+    w.setAttribute(QStringLiteral("Y"), 3);
+    w.setAttribute(QStringLiteral("SOURCE"), QStringLiteral("browse"));
+    w.setAttribute(QStringLiteral("STYLE"), QString());
+    e.child(w, QStringLiteral("XMLFORM"), Envelope::base64(resource(QStringLiteral("browse.xml"))));
+    QDomElement da = e.command(QStringLiteral("DISPLAYARRAY"));
+    da.setAttribute(QStringLiteral("CONTEXT"), 1);
+    da.setAttribute(QStringLiteral("ARRCOUNT"), int(all.size()));
+    da.setAttribute(QStringLiteral("MAXARRSIZE"), int(all.size()));
+    da.setAttribute(QStringLiteral("ARRVARIABLES"), 6);
+    QDomElement ev = e.child(e.child(da, QStringLiteral("EVENTS")), QStringLiteral("ON_ACTION_EVENT"));
+    ev.setAttribute(QStringLiteral("ACTION"), QStringLiteral("orders"));
+    ev.setAttribute(QStringLiteral("ID"), kEvBrowseOrders);
+    addFieldList(e, da, {QStringLiteral("sr_cust.*")});
+    QDomElement rows = e.child(da, QStringLiteral("ROWS"));
+    for (int i = 0; i < all.size(); ++i) {
+        const CustomerStore::Customer& c = all.at(i);
+        QDomElement row = e.child(rows, QStringLiteral("ROW"));
+        row.setAttribute(QStringLiteral("SUBSCRIPT"), i + 1);
+        QDomElement vs = e.child(row, QStringLiteral("VS"));
+        for (const QString& v : {QString::number(c.number), c.name, c.zip, c.city, CustomerStore::formatDate(c.since),
+                                 CustomerStore::formatMoney(c.credit)})
+            e.child(vs, QStringLiteral("V"), v);
+    }
+    addMessage(e, QStringLiteral("%1 customers. Accept takes the current row, Cancel leaves.").arg(all.size()));
+    addWaitForEvent(e);
+    if (!send(e))
+        return false;
+    for (;;) {
+        Reply r;
+        if (!waitEvent(&r))
+            return false;
+        Envelope next = envelope();
+        const int line = r.intAttribute(QStringLiteral("ARRLINE"));
+        const bool accept = isId(r, "ACCEPT");
+        const bool orders = r.id().toInt() == kEvBrowseOrders;
+        if (accept || orders || isId(r, "INTERRUPT")) {
+            addFree(next, "DISPLAYARRAY", 1);
+            next.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_browse"));
+            next.command(QStringLiteral("CURRENTWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
+            if ((accept || orders) && line >= 1 && line <= all.size())
+                m_current = line - 1;
+            addDisplayCustomer(next, all.at(m_current));
+            if (accept || orders)
+                addMessage(next, QStringLiteral("Customer %1 selected.").arg(all.at(m_current).number));
+            if (orders) {
+                if (!send(next))
+                    return false;
+                return doOrders();
+            }
+            addWaitForEvent(next);
+            return send(next);
+        }
+        addWaitForEvent(next);
+        if (!send(next))
+            return false;
+    }
+}
+
+bool DemoProgram::doOrders()
+{
+    NWT_TRACE("");
+    CustomerStore::Customer& c = m_store.customers()[m_current];
+    QList<QStringList> rows;
+    for (const CustomerStore::Order& o : c.orders)
+        rows.append(CustomerStore::orderValues(o));
+    auto sendArray = [&]() {
+        Envelope e = envelope();
+        QDomElement ia = e.command(QStringLiteral("INPUTARRAY"));
+        ia.setAttribute(QStringLiteral("CONTEXT"), 1);
+        ia.setAttribute(QStringLiteral("ARRCOUNT"), int(rows.size()));
+        ia.setAttribute(QStringLiteral("MAXARRSIZE"), 100);
+        ia.setAttribute(QStringLiteral("ARRVARIABLES"), 5);
+        ia.setAttribute(QStringLiteral("WITHOUT_DEFAULTS"), 1);
+        ia.setAttribute(QStringLiteral("ALLOWINSERT"), 1);
+        ia.setAttribute(QStringLiteral("ALLOWDELETE"), 1);
+        QDomElement ev = e.child(e.child(ia, QStringLiteral("EVENTS")), QStringLiteral("AFTER_ROW_EVENT"));
+        ev.setAttribute(QStringLiteral("ID"), kEvAfterRow);
+        addFieldList(e, ia, {QStringLiteral("sr_orders.*")});
+        QDomElement rowsEl = e.child(ia, QStringLiteral("ROWS"));
+        for (int i = 0; i < rows.size(); ++i) {
+            QDomElement row = e.child(rowsEl, QStringLiteral("ROW"));
+            row.setAttribute(QStringLiteral("SUBSCRIPT"), i + 1);
+            QDomElement vs = e.child(row, QStringLiteral("VS"));
+            for (const QString& v : rows.at(i))
+                e.child(vs, QStringLiteral("V"), v);
+        }
+        addMessage(e, QStringLiteral("Orders of %1: edit, insert or delete rows, then accept.").arg(c.name));
+        addWaitForEvent(e);
+        return send(e);
+    };
+    if (!sendArray())
+        return false;
+    for (;;) {
+        Reply r;
+        if (!waitEvent(&r))
+            return false;
+        // Rows the client reports replace ours by subscript; on accept it reports all of them.
+        auto applyRows = [&](bool all) {
+            if (all)
+                rows.clear();
+            for (const auto& [subscript, values] : r.rows) {
+                if (subscript < 1)
+                    continue;
+                while (rows.size() < subscript)
+                    rows.append(QStringList());
+                rows[subscript - 1] = values;
+            }
+            if (all || r.intAttribute(QStringLiteral("ARRCOUNT")) > 0) {
+                const int count = all ? int(r.rows.size()) : r.intAttribute(QStringLiteral("ARRCOUNT"));
+                while (rows.size() > count && count >= 0)
+                    rows.removeLast();
+            }
+        };
+        Envelope next = envelope();
+        if (isId(r, "ACCEPT")) {
+            applyRows(true);
+            QList<CustomerStore::Order> orders;
+            double total = 0;
+            for (const QStringList& row : rows) {
+                if (row.join(QString()).trimmed().isEmpty())
+                    continue;
+                CustomerStore::Order o;
+                o.number = row.value(0).toInt();
+                o.date = CustomerStore::parseDate(row.value(1));
+                o.item = row.value(2).trimmed();
+                o.quantity = row.value(3).toInt();
+                CustomerStore::parseNumber(row.value(4), &o.amount);
+                total += o.amount;
+                orders.append(o);
+            }
+            c.orders = orders;
+            addFree(next, "INPUTARRAY", 1);
+            addMessage(next, QStringLiteral("%1 order(s) saved for customer %2, total %3.")
+                                     .arg(orders.size()).arg(c.number).arg(CustomerStore::formatMoney(total)));
+            addWaitForEvent(next);
+            return send(next);
+        }
+        if (isId(r, "INTERRUPT")) {
+            addFree(next, "INPUTARRAY", 1);
+            addMessage(next, QStringLiteral("Changes to the orders discarded."));
+            addWaitForEvent(next);
+            return send(next);
+        }
+        if (r.id().toInt() == kEvAfterRow)
+            applyRows(false);
+        addWaitForEvent(next);
+        if (!send(next))
+            return false;
+    }
+}
+
+bool DemoProgram::doReport()
+{
+    NWT_TRACE("");
+    auto frontCall = [&](Envelope& e, const char* name, const QStringList& params, int expect) {
+        QDomElement f = e.command(QStringLiteral("FRONTCALL"));
+        f.setAttribute(QStringLiteral("MODULE"), QStringLiteral("INTERNAL"));
+        f.setAttribute(QStringLiteral("NAME"), QLatin1String(name));
+        f.setAttribute(QStringLiteral("EXPECT"), expect);
+        QDomElement p = e.child(f, QStringLiteral("PARAMS"));
+        for (const QString& v : params)
+            e.child(p, QStringLiteral("P"), v);
+    };
+    Envelope create = envelope();
+    frontCall(create, "ui.progress.create", {}, 1);
+    if (!send(create))
+        return false;
+    Reply r;
+    QString progressId = QStringLiteral("0");
+    // The progress window is a convenience: without its answer the report is still written.
+    if (m_connection->waitReply(&r, 5000) == RuntimeConnection::Wait::Ok && isId(r, "-123") && !r.values.isEmpty())
+        progressId = r.values.first();
+    Envelope show = envelope();
+    frontCall(show, "ui.progress.settitle", {progressId, QStringLiteral("Customer report")}, 0);
+    frontCall(show, "ui.progress.settext", {progressId, QStringLiteral("Collecting customers..."), QStringLiteral("1")}, 0);
+    frontCall(show, "ui.progress.show", {progressId}, 0);
+    if (!send(show))
+        return false;
+
+    const QList<CustomerStore::Customer>& all = m_store.customers();
+    QString text = QStringLiteral("Customer report, %1\n\n").arg(CustomerStore::formatDate(QDate::currentDate()));
+    QMap<QString, int> perCategory;
+    QMap<QString, double> creditPerCity;
+    const int steps = 5;
+    for (int step = 0; step < steps; ++step) {
+        const qsizetype from = all.size() * step / steps, to = all.size() * (step + 1) / steps;
+        for (qsizetype i = from; i < to; ++i) {
+            perCategory[all.at(i).category] += 1;
+            creditPerCity[all.at(i).city] += all.at(i).credit;
+        }
+        Envelope p = envelope();
+        frontCall(p, "ui.progress.settext",
+                  {progressId, QStringLiteral("Customers %1 to %2 of %3").arg(from + 1).arg(to).arg(all.size()),
+                   QString::number(20 * (step + 1))}, 0);
+        if (!send(p))
+            return false;
+        QThread::msleep(m_paceMs);
+    }
+    text += QStringLiteral("Customers: %1\n").arg(all.size());
+    for (auto it = perCategory.cbegin(); it != perCategory.cend(); ++it)
+        text += QStringLiteral("Category %1: %2\n").arg(it.key()).arg(it.value());
+    text += QStringLiteral("\nCredit limit per city:\n");
+    for (auto it = creditPerCity.cbegin(); it != creditPerCity.cend(); ++it)
+        text += QStringLiteral("%1 %2\n").arg(it.key(), -20).arg(CustomerStore::formatMoney(it.value()));
+    const QByteArray report = text.toUtf8();
+
+    // Send the report to the workstation and fetch it back, as programs do with documents.
+    Envelope file = envelope();
+    QDomElement f = file.command(QStringLiteral("FILE"));
+    f.setAttribute(QStringLiteral("NAME"), kReportName);
+    f.appendChild(file.document().createTextNode(Envelope::base64(report)));
+    file.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), kReportName);
+    if (!send(file))
+        return false;
+    QByteArray base64;
+    bool complete = false;
+    while (!complete) {
+        Reply chunk;
+        const auto w = m_connection->waitReply(&chunk, 15000);
+        if (w == RuntimeConnection::Wait::Closed) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        if (w == RuntimeConnection::Wait::Timeout)
+            break;
+        if (!isId(chunk, "FILEREQUEST"))
+            continue;
+        base64 += chunk.values.value(0).toLatin1();
+        complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
+    }
+    Envelope done = envelope();
+    frontCall(done, "ui.progress.close", {progressId}, 0);
+    if (!complete)
+        addMessage(done, QStringLiteral("The workstation did not send the report back."), true);
+    else if (QByteArray::fromBase64(base64) != report)
+        addMessage(done, QStringLiteral("The report read back from the workstation differs from the one sent."), true);
+    else
+        addMessage(done, QStringLiteral("Report %1 (%2 bytes) stored on the workstation and read back intact.")
+                                 .arg(kReportName).arg(report.size()));
+    addWaitForEvent(done);
+    return send(done);
+}

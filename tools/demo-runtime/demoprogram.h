@@ -1,0 +1,64 @@
+#pragma once
+#include "customerstore.h"
+#include "envelope.h"
+#include "reply.h"
+
+#include <QByteArray>
+#include <QString>
+
+class RuntimeConnection;
+
+// The demo application: a customer maintenance program as a 4GL program would drive the
+// client, reacting to the command chosen, the values typed and accept or interrupt.
+class DemoProgram
+{
+public:
+    enum Outcome { Stopped = 0, ConnectionLost = 2, Refused = 3 };
+
+    DemoProgram(RuntimeConnection* connection, int programId);
+
+    void setCustomerCount(int count) { m_customerCount = count; }
+    // Pause between the steps of the progress window, so that a person can watch it.
+    void setPaceMs(int ms) { m_paceMs = ms; }
+    // The handshake is skipped when the launcher already spoke with the client.
+    void setHandshake(bool on) { m_handshake = on; }
+
+    Outcome run();
+    QString errorString() const { return m_error; }
+    CustomerStore& store() { return m_store; }
+
+    // The resource and form files the program sends, read from the embedded data.
+    static QByteArray resource(const QString& name);
+
+    // Menu command ids, as the client echoes them in its replies.
+    enum Command { CmdQuery = 1, CmdAdd, CmdBrowse, CmdOrders, CmdReport, CmdExit };
+
+private:
+    Envelope envelope() const { return Envelope(m_id, 0); }
+    bool send(const Envelope& e);
+    // Waits for the reply to a WAITFOREVENT, skipping replies that belong to nothing waiting.
+    bool waitEvent(Reply* reply);
+    void addWaitForEvent(Envelope& e);
+    void addMessage(Envelope& e, const QString& text, bool error = false);
+    void addDisplayCustomer(Envelope& e, const CustomerStore::Customer& c);
+    void addFieldList(Envelope& e, QDomElement parent, const QStringList& names);
+
+    bool startUp();
+    bool menuLoop();
+    bool doQuery();
+    bool doAdd();
+    bool doBrowse();
+    bool doOrders();
+    bool doReport();
+    bool confirmExit(bool* leave);
+
+    RuntimeConnection* m_connection;
+    int m_id;
+    int m_customerCount = 10000;
+    int m_paceMs = 200;
+    bool m_handshake = true;
+    int m_current = 0;
+    bool m_closedByClient = false;
+    QString m_error;
+    CustomerStore m_store;
+};
