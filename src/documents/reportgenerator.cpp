@@ -1,0 +1,548 @@
+#include "reportgenerator.h"
+
+#include "common/trace.h"
+#include "logger.h"
+#include "zipunzip.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("<line-break>");
+
+const QRegularExpression& variablePattern()
+{
+    static const QRegularExpression re(QStringLiteral("@([A-Z][A-Z0-9_]+)"));
+    return re;
+}
+
+const QRegularExpression& markerPattern()
+{
+    static const QRegularExpression re(QStringLiteral("\\[P[1-5]\\[|\\]P[1-5]\\]"));
+    return re;
+}
+
+QString fromTempFolder(const QString& name)
+{
+    return QDir(QDir::tempPath()).filePath(name);
+}
+
+bool copyReplacing(const QString& source, const QString& target)
+{
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return true;
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+ReportGenerator::ReportGenerator(const QString& qs_template, const QString& qs_sedFile,
+                                 const QString& qs_destination)
+    : m_workingFolder(QDir::tempPath() + QStringLiteral("/repgen_") + QString::number(QCoreApplication::applicationPid()))
+    , m_destination(qs_destination)
+{
+    NWT_TRACE(qs_template + QLatin1String(", ") + qs_sedFile + QLatin1String(", ") + qs_destination);
+    Logger::instance()->log(1, QStringLiteral("Working directory: %1").arg(m_workingFolder));
+    QDir().mkpath(m_workingFolder);
+
+    const QString sedName = QFileInfo(qs_sedFile).fileName();
+    const QString templateName = QFileInfo(qs_template).fileName();
+    if (!copyReplacing(fromTempFolder(qs_sedFile), m_workingFolder + QLatin1Char('/') + sedName))
+        Logger::instance()->log(3, QStringLiteral("Cannot copy %1").arg(qs_sedFile));
+    if (!copyReplacing(fromTempFolder(qs_template), m_workingFolder + QLatin1Char('/') + templateName))
+        Logger::instance()->log(3, QStringLiteral("Cannot copy %1").arg(qs_template));
+
+    m_template = std::make_unique<TemplateDocument>(m_workingFolder, templateName);
+    m_data = std::make_unique<SedParser>(m_workingFolder, sedName);
+    m_ods = m_template->templateType() == QLatin1String("ods");
+}
+
+ReportGenerator::~ReportGenerator() = default;
+
+QString ReportGenerator::destinationPath() const
+{
+    if (m_destination.contains(QLatin1Char('/')) || m_destination.contains(QLatin1Char('\\')))
+        return m_destination;
+    // A bare name would end up in the working folder, which is removed afterwards; the temporary
+    // folder is where the server's own files lie and where it can be fetched from.
+    return fromTempFolder(m_destination);
+}
+
+bool ReportGenerator::generate()
+{
+    NWT_TRACE(QString());
+    Logger* logger = Logger::instance();
+    const QString packageFolder = m_template->packageFolder();
+    // Leftovers of an earlier run must not travel into this document.
+    QDir(packageFolder).removeRecursively();
+    if (!ZipUnzip().unzipArchiv(m_workingFolder, m_template->fileName(), packageFolder)) {
+        logger->log(3, QStringLiteral("Failed to extract Template. ABORT!"));
+        return false;
+    }
+
+    bool written = false;
+    if (m_template->loadContent()) {
+        QDomDocument& content = m_template->content();
+        replaceBarcodes(content.documentElement());
+        m_template->collectRegions(content.documentElement());
+
+        const QList<QDomElement>& records = m_template->region(1);
+        QDomElement placeholder;
+        if (!records.isEmpty()) {
+            placeholder = content.createElement(QStringLiteral("POSITION-1"));
+            records.first().parentNode().insertBefore(placeholder, records.first());
+            for (QDomElement element : records)
+                element.parentNode().removeChild(element);
+        }
+        const QList<QDomElement> filled = fillRecords();
+        substituteDocument(content.documentElement());
+
+        logger->log(1, QStringLiteral("Merge Files"));
+        if (!placeholder.isNull()) {
+            QDomNode parent = placeholder.parentNode();
+            for (const QDomElement& element : filled)
+                parent.insertBefore(element, placeholder);
+            parent.removeChild(placeholder);
+        }
+        removeUnfilledPictures();
+        written = writeContent();
+    }
+    replaceVarsInStylesFile();
+    const bool packed = written && pack();
+    m_data->close();
+
+    if (logger->levelSetting() <= 1)
+        QDir(m_workingFolder).removeRecursively();
+    return packed;
+}
+
+void ReportGenerator::replaceBarcodes(QDomNode node)
+{
+    QDomNode child = node.firstChild();
+    while (!child.isNull()) {
+        QDomNode next = child.nextSibling();
+        if (child.isText() && child.nodeValue().contains(QLatin1String("BARCODE_"))) {
+            QDomDocument& doc = m_template->content();
+            const bool issn = child.nodeValue().contains(QLatin1String("BARCODE_ISSN"));
+            QDomElement frame = doc.createElement(QStringLiteral("draw:frame"));
+            frame.setAttribute(QStringLiteral("svg:height"), issn ? QStringLiteral("5.00 mm") : QStringLiteral("1.06 cm"));
+            frame.setAttribute(QStringLiteral("svg:width"), issn ? QStringLiteral("30.00 mm") : QStringLiteral("11.01 cm"));
+            frame.setAttribute(QStringLiteral("text:anchor-type"), QStringLiteral("paragraph"));
+            frame.setAttribute(QStringLiteral("draw:name"), QStringLiteral("Barcode"));
+            frame.setAttribute(QStringLiteral("draw:z-index"), QStringLiteral("0"));
+            QDomElement image = doc.createElement(QStringLiteral("draw:image"));
+            image.setAttribute(QStringLiteral("xlink:actuate"), QStringLiteral("onLoad"));
+            image.setAttribute(QStringLiteral("xlink:show"), QStringLiteral("embed"));
+            image.setAttribute(QStringLiteral("xlink:type"), QStringLiteral("simple"));
+            image.setAttribute(QStringLiteral("xlink:href"), child.nodeValue());
+            frame.appendChild(image);
+            node.replaceChild(frame, child);
+        } else {
+            replaceBarcodes(child);
+        }
+        child = next;
+    }
+}
+
+QList<QDomElement> ReportGenerator::fillRecords()
+{
+    NWT_TRACE(QString());
+    QDomDocument& content = m_template->content();
+    QDomElement block = content.createElement(QStringLiteral("root"));
+    for (const QDomElement& element : m_template->region(1))
+        block.appendChild(element.cloneNode(true));
+
+    const QString type = m_template->templateType();
+    m_data->readHeader(type);
+    QList<QDomElement> filled;
+    const bool haveBlock = !m_template->region(1).isEmpty();
+    while (m_data->nextRecord(type)) {
+        if (!haveBlock)
+            continue;
+        QDomElement copy = block.cloneNode(true).toElement();
+        fillBlock(copy, m_data->currentRecord());
+        for (QDomElement element = copy.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
+            filled.append(element);
+    }
+    m_data->readHeader(type);
+    return filled;
+}
+
+void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
+{
+    Position pos;
+    pos.record = i_record;
+    int level = 1;
+    int markers = 0;
+    auto insertCopies = [&](QDomElement after, int level, int count) {
+        QDomNode anchor = after;
+        for (int i = 1; i < count; ++i) {
+            for (const QDomElement& element : m_template->region(level)) {
+                QDomNode copy = element.cloneNode(true);
+                blockRoot.insertAfter(copy, anchor);
+                anchor = copy;
+            }
+        }
+    };
+
+    for (QDomElement element = blockRoot.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        if (m_ods && !m_template->qualifies(element))
+            continue;
+        const QString text = element.text();
+        if (text.contains(QLatin1String("[P2["))) {
+            ++pos.a;
+            pos.b = pos.c = 0;
+            level = 2;
+        }
+        if (text.contains(QLatin1String("[P3["))) {
+            ++pos.b;
+            pos.c = 0;
+            level = 3;
+        }
+        if (text.contains(QLatin1String("[P4["))) {
+            ++pos.c;
+            level = 4;
+        }
+
+        QString key;
+        if (level == 4 && pos.c > 0)
+            key = QStringLiteral("%1_%2_%3_%4_").arg(pos.record).arg(pos.a).arg(pos.b).arg(pos.c);
+        else if (level == 3 && pos.b > 0)
+            key = QStringLiteral("%1_%2_%3").arg(pos.record).arg(pos.a).arg(pos.b);
+        else if (level == 2 && pos.a > 0)
+            key = QStringLiteral("%1_%2").arg(pos.record).arg(pos.a);
+        else if (level == 1 && pos.record > 0)
+            key = QString::number(pos.record);
+
+        markers = fillElement(element, key, level, markers);
+
+        if (text.contains(QLatin1String("]P2]"))) {
+            if (pos.a == 1)
+                insertCopies(element, 2, m_data->subRecordCount(pos.record, 0, 0, 0));
+            pos.b = pos.c = 0;
+            level = 1;
+        }
+        if (text.contains(QLatin1String("]P3]"))) {
+            if (pos.b == 1)
+                insertCopies(element, 3, m_data->subRecordCount(pos.record, pos.a, 0, 0));
+            pos.c = 0;
+            level = 2;
+        }
+        if (text.contains(QLatin1String("]P4]"))) {
+            if (pos.c == 1)
+                insertCopies(element, 4, m_data->subRecordCount(pos.record, pos.a, pos.b, 0));
+            level = 3;
+        }
+    }
+
+    for (const QString& tag : {QStringLiteral("text:p"), QStringLiteral("text:span")}) {
+        const QDomNodeList holders = blockRoot.elementsByTagName(tag);
+        for (int i = 0; i < holders.count(); ++i) {
+            for (QDomNode child = holders.at(i).firstChild(); !child.isNull(); child = child.nextSibling()) {
+                if (!child.isText())
+                    continue;
+                QString value = child.nodeValue();
+                if (value.contains(markerPattern())) {
+                    value.remove(markerPattern());
+                    child.setNodeValue(value);
+                }
+            }
+        }
+    }
+}
+
+int ReportGenerator::fillElement(QDomElement element, const QString& qs_key, int i_level, int i_markers)
+{
+    // Line breaks add siblings while we walk; they hold values already filled and must not be
+    // visited again.
+    QList<QDomNode> children;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+        children.append(child);
+
+    for (QDomNode child : children) {
+        if (child.hasChildNodes())
+            i_markers = fillElement(child.toElement(), qs_key, i_level, i_markers);
+        if (child.isElement() && child.toElement().tagName() == QLatin1String("draw:frame")) {
+            insertPicture(child.toElement(), qs_key);
+        } else if (child.isText()) {
+            const QString value = child.nodeValue();
+            static const QRegularExpression opening(QStringLiteral("^\\[P[1-5]\\[$"));
+            static const QRegularExpression closing(QStringLiteral("^\\]P[1-5]\\]$"));
+            if (opening.match(value).hasMatch()) {
+                ++i_markers;
+            } else if (closing.match(value).hasMatch()) {
+                --i_markers;
+            } else if (i_markers == i_level) {
+                QString attribute;
+                const QString filled = substitute(value, qs_key, &attribute);
+                if (filled != value)
+                    child.setNodeValue(filled);
+                if (!attribute.isEmpty())
+                    colourCell(child, attribute);
+                lineBreaksAndNumbers(child);
+            }
+        }
+    }
+    return i_markers;
+}
+
+QString ReportGenerator::substitute(const QString& qs_value, const QString& qs_key, QString* attribute) const
+{
+    // One pass over the text as written: a value that itself contains "@NAME" stays as it is
+    // instead of being looked up again (which could loop for ever).
+    if (!qs_value.contains(QLatin1Char('@')))
+        return qs_value;
+    QString result;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = variablePattern().globalMatch(qs_value);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += qs_value.mid(last, match.capturedStart() - last);
+        if (attribute) {
+            const QString key = QLatin1Char('@') + qs_key + match.captured(1);
+            result += m_data->recordValue(key);
+            const QString found = m_data->attribute(key);
+            if (!found.isEmpty())
+                *attribute = found;
+        } else {
+            result += m_data->headerValue(match.captured(0));
+        }
+        last = match.capturedEnd();
+    }
+    result += qs_value.mid(last);
+    return result;
+}
+
+void ReportGenerator::substituteDocument(QDomNode node)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText()) {
+            const QString value = child.nodeValue();
+            const QString filled = substitute(value, QString(), nullptr);
+            if (filled != value)
+                child.setNodeValue(filled);
+            // Skip the nodes that line breaks add: they hold header values already filled.
+            QDomNode next = child.nextSibling();
+            lineBreaksAndNumbers(child);
+            child = next.isNull() ? node.lastChild() : next.previousSibling();
+        } else if (child.hasChildNodes()) {
+            substituteDocument(child);
+        }
+    }
+}
+
+void ReportGenerator::lineBreaksAndNumbers(QDomNode textNode)
+{
+    const QString value = textNode.nodeValue();
+    if (value.contains(kLineBreak)) {
+        qDebug() << "LINEBRK";
+        const QStringList parts = value.split(kLineBreak);
+        textNode.setNodeValue(parts.first());
+        QDomNode parent = textNode.parentNode();
+        QDomDocument doc = textNode.ownerDocument();
+        QDomNode anchor = textNode;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            QDomNode lineBreak = parent.insertAfter(doc.createElement(QStringLiteral("text:line-break")), anchor);
+            anchor = parent.insertAfter(doc.createTextNode(parts.at(i)), lineBreak);
+        }
+        return;
+    }
+    if (!m_ods || !SedParser::isNumber(value))
+        return;
+    QDomElement cell = cellOf(textNode);
+    if (cell.isNull())
+        return;
+    QString number = value;
+    number.remove(QLatin1Char('.'));
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    cell.setAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
+    cell.setAttribute(QStringLiteral("calcext:value-type"), QStringLiteral("float"));
+    cell.setAttribute(QStringLiteral("office:value"), number.simplified());
+}
+
+QDomElement ReportGenerator::cellOf(QDomNode node) const
+{
+    // Normally the text's grandparent (text, paragraph, cell); a span in between moves it up.
+    for (QDomNode parent = node.parentNode(); !parent.isNull(); parent = parent.parentNode()) {
+        const QDomElement element = parent.toElement();
+        if (!element.isNull() && element.tagName() == QLatin1String("table:table-cell"))
+            return element;
+    }
+    return QDomElement();
+}
+
+QDomElement ReportGenerator::styleNamed(const QString& name)
+{
+    if (!m_stylesIndexed) {
+        const QDomNodeList styles = m_template->content().elementsByTagName(QStringLiteral("style:style"));
+        for (int i = 0; i < styles.count(); ++i) {
+            const QDomElement style = styles.at(i).toElement();
+            m_styles.insert(style.attribute(QStringLiteral("style:name")), style);
+        }
+        m_stylesIndexed = true;
+    }
+    return m_styles.value(name);
+}
+
+void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
+{
+    QDomElement cell = cellOf(textNode);
+    if (cell.isNull())
+        return;
+    const QString baseName = cell.attribute(QStringLiteral("table:style-name"));
+    const QString derivedName = (baseName.isEmpty() ? QStringLiteral("Default") : baseName) + QLatin1Char('-') + qs_attribute;
+    if (styleNamed(derivedName).isNull()) {
+        QString colour;
+        if (qs_attribute == QLatin1String("R"))
+            colour = QStringLiteral("#ff8080");
+        else if (qs_attribute == QLatin1String("G"))
+            colour = QStringLiteral("#94bd5e");
+        else if (qs_attribute == QLatin1String("O"))
+            colour = QStringLiteral("#ffcc99");
+
+        QDomDocument& doc = m_template->content();
+        const QDomElement base = styleNamed(baseName);
+        QDomElement derived;
+        if (!base.isNull()) {
+            qDebug().noquote() << "No element found using " + base.tagName();
+            derived = base.cloneNode(true).toElement();
+        } else {
+            // A cell without a style of its own: derive from the default cell style.
+            derived = doc.createElement(QStringLiteral("style:style"));
+            derived.setAttribute(QStringLiteral("style:family"), QStringLiteral("table-cell"));
+            derived.setAttribute(QStringLiteral("style:parent-style-name"), QStringLiteral("Default"));
+        }
+        derived.setAttribute(QStringLiteral("style:name"), derivedName);
+        qDebug().noquote() << "parentStyleElement.attribute: " + derivedName;
+        QDomElement properties = derived.firstChildElement(QStringLiteral("style:table-cell-properties"));
+        if (properties.isNull() && !colour.isEmpty())
+            properties = derived.insertBefore(doc.createElement(QStringLiteral("style:table-cell-properties")),
+                                              derived.firstChild()).toElement();
+        if (!colour.isEmpty())
+            properties.setAttribute(QStringLiteral("fo:background-color"), colour);
+        if (!base.isNull()) {
+            base.parentNode().insertBefore(derived, base);
+        } else {
+            QDomElement root = doc.documentElement();
+            QDomElement automatic = root.firstChildElement(QStringLiteral("office:automatic-styles"));
+            if (automatic.isNull())
+                automatic = root.insertBefore(doc.createElement(QStringLiteral("office:automatic-styles")),
+                                              root.firstChildElement(QStringLiteral("office:body"))).toElement();
+            automatic.appendChild(derived);
+        }
+        m_styles.insert(derivedName, derived);
+    }
+    cell.setAttribute(QStringLiteral("table:style-name"), derivedName);
+}
+
+void ReportGenerator::insertPicture(QDomElement frame, const QString& qs_key)
+{
+    const QStringList entry = m_data->pictureEntry(frame, qs_key);
+    if (entry.size() < 2 || entry.at(1).isEmpty())
+        return;
+    const QString source = fromTempFolder(entry.at(1));
+    const QString fileName = entry.at(1).mid(entry.at(1).lastIndexOf(QLatin1Char('/')) + 1);
+    const QString pictures = m_template->packageFolder() + QStringLiteral("/Pictures");
+    QDir().mkpath(pictures);
+    if (!copyReplacing(source, pictures + QLatin1Char('/') + fileName))
+        Logger::instance()->log(3, QStringLiteral("Cannot copy picture %1").arg(source));
+    addManifestEntry(entry.at(0), QStringLiteral("Pictures/") + fileName);
+}
+
+void ReportGenerator::addManifestEntry(const QString& qs_mediaType, const QString& qs_fullPath)
+{
+    QFile file(m_template->packageFolder() + QStringLiteral("/META-INF/manifest.xml"));
+    if (!file.open(QIODevice::ReadWrite)) {
+        qDebug() << "cannot open manifest file.";
+        return;
+    }
+    QDomDocument manifest;
+    if (!manifest.setContent(&file))
+        return;
+    QDomElement root = manifest.documentElement();
+    if (root.tagName() != QLatin1String("manifest:manifest"))
+        return;
+    // A picture used by several records is listed once; office suites reject a package whose
+    // manifest names a file twice.
+    for (QDomElement entry = root.firstChildElement(QStringLiteral("manifest:file-entry")); !entry.isNull();
+         entry = entry.nextSiblingElement(QStringLiteral("manifest:file-entry"))) {
+        if (entry.attribute(QStringLiteral("manifest:full-path")) == qs_fullPath)
+            return;
+    }
+    QDomElement entry = manifest.createElement(QStringLiteral("manifest:file-entry"));
+    entry.setAttribute(QStringLiteral("manifest:media-type"), qs_mediaType);
+    entry.setAttribute(QStringLiteral("manifest:full-path"), qs_fullPath);
+    root.appendChild(entry);
+    file.resize(0);
+    file.seek(0);
+    file.write(manifest.toByteArray(-1));
+}
+
+void ReportGenerator::removeUnfilledPictures()
+{
+    // A picture the data did not name still points at its variable; office suites refuse to open
+    // a document with such a reference, so the empty frame goes.
+    const QDomNodeList frames = m_template->content().elementsByTagName(QStringLiteral("draw:frame"));
+    QList<QDomElement> unfilled;
+    for (int i = 0; i < frames.count(); ++i) {
+        const QDomElement frame = frames.at(i).toElement();
+        const QDomElement image = frame.firstChildElement(QStringLiteral("draw:image"));
+        if (!image.isNull() && image.attribute(QStringLiteral("xlink:href")).startsWith(QLatin1Char('@')))
+            unfilled << frame;
+    }
+    for (QDomElement frame : unfilled)
+        frame.parentNode().removeChild(frame);
+}
+
+bool ReportGenerator::writeContent()
+{
+    QFile file(m_template->packageFolder() + QStringLiteral("/content.xml"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Logger::instance()->log(3, QStringLiteral("Cannot open template file for write."));
+        return false;
+    }
+    return file.write(m_template->content().toByteArray(-1)) >= 0;
+}
+
+void ReportGenerator::replaceVarsInStylesFile()
+{
+    NWT_TRACE(QString());
+    QFile file(m_template->packageFolder() + QStringLiteral("/styles.xml"));
+    if (!file.open(QIODevice::ReadWrite)) {
+        qDebug() << "replaceVarsInStylesFile: failed to open";
+        return;
+    }
+    QDomDocument styles;
+    if (!styles.setContent(&file))
+        return;
+    substituteDocument(styles.documentElement());
+    file.resize(0);
+    file.seek(0);
+    file.write(styles.toByteArray(-1));
+}
+
+bool ReportGenerator::pack()
+{
+    Logger* logger = Logger::instance();
+    const QString destination = destinationPath();
+    logger->log(1, QStringLiteral("Packing document."));
+    logger->log(1, QStringLiteral("Destination file %1").arg(destination));
+    const QFileInfo archive(destination);
+    if (!ZipUnzip().zipArchiv(m_workingFolder, QFileInfo(m_template->packageFolder()).fileName(), archive)) {
+        logger->log(3, QStringLiteral("Failed to pack document. ABORT!"));
+        return false;
+    }
+    // An earlier document of the same name is replaced, not silently kept.
+    if (!copyReplacing(m_workingFolder + QLatin1Char('/') + archive.fileName(), destination)) {
+        logger->log(3, QStringLiteral("Cannot copy document to %1").arg(destination));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Fills an OpenDocument template (spreadsheet or text document) with the data of a SED file:
+// header variables anywhere, one copy of the record block per data record, nested sub-blocks per
+// sub-record, cell colours, line breaks, numbers, pictures and barcodes; then packs the result.
+#include "sedparser.h"
+#include "templatedocument.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class ReportGenerator : public QObject
+{
+    Q_OBJECT
+public:
+    // Relative template and SED names are taken from the temporary folder, where the server puts them.
+    ReportGenerator(const QString& qs_template, const QString& qs_sedFile, const QString& qs_destination);
+    ~ReportGenerator() override;
+
+    // True when the destination file was written.
+    bool generate();
+    void replaceVarsInStylesFile();
+
+    QString workingFolder() const { return m_workingFolder; }
+    // Where the document ends up: the destination itself when it names a folder, otherwise the
+    // temporary folder.
+    QString destinationPath() const;
+
+private:
+    struct Position {
+        int record = 0;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+    };
+
+    void replaceBarcodes(QDomNode node);
+    QList<QDomElement> fillRecords();
+    void fillBlock(QDomElement blockRoot, int i_record);
+    int fillElement(QDomElement element, const QString& qs_key, int i_level, int i_markers);
+    void substituteDocument(QDomNode node);
+    QString substitute(const QString& qs_value, const QString& qs_key, QString* attribute) const;
+    void lineBreaksAndNumbers(QDomNode textNode);
+    void colourCell(QDomNode textNode, const QString& qs_attribute);
+    void insertPicture(QDomElement frame, const QString& qs_key);
+    void addManifestEntry(const QString& qs_mediaType, const QString& qs_fullPath);
+    void removeUnfilledPictures();
+    bool writeContent();
+    bool pack();
+    QDomElement cellOf(QDomNode node) const;
+    QDomElement styleNamed(const QString& name);
+
+    QString m_workingFolder;
+    QString m_destination;
+    std::unique_ptr<TemplateDocument> m_template;
+    std::unique_ptr<SedParser> m_data;
+    bool m_ods = false;
+    QHash<QString, QDomElement> m_styles;
+    bool m_stylesIndexed = false;
+};

@@ -1,0 +1,183 @@
+#include "sedparser.h"
+
+#include "common/trace.h"
+#include "logger.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QLatin1String kEntryEnd("@#");
+
+const QRegularExpression& entryPattern()
+{
+    static const QRegularExpression re(
+            QStringLiteral("^(@(([0-9]+)(_[0-9]+)*){0,1}[A-Z0-9_]+)%([^%/]*)/(.*)(@#)$"),
+            QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+} // namespace
+
+SedParser::SedParser(const QString& qs_folder, const QString& qs_filename, QObject* parent)
+    : QObject(parent)
+    , m_file(qs_folder + QLatin1Char('/') + qs_filename)
+    , m_filename(qs_filename)
+    , m_folder(qs_folder)
+{
+    NWT_TRACE(qs_folder + QLatin1String(", ") + qs_filename);
+    if (!m_file.open(QIODevice::ReadOnly))
+        Logger::instance()->log(3, QStringLiteral("Failed to open SED File."));
+}
+
+bool SedParser::hasMore() const
+{
+    return !m_pendingEntry.isEmpty() || (m_file.isOpen() && !m_file.atEnd());
+}
+
+QString SedParser::readEntry(Reading reading, const QString& qs_templateType)
+{
+    if (!m_pendingEntry.isEmpty()) {
+        QString entry = m_pendingEntry;
+        m_pendingEntry.clear();
+        return entry;
+    }
+    const bool ods = qs_templateType == QLatin1String("ods");
+    QString entry;
+    while (m_file.isOpen() && !m_file.atEnd()) {
+        QString line = QString::fromUtf8(m_file.readLine());
+        if (line.endsWith(QLatin1Char('\n'))) {
+            line.chop(1);
+            if (!line.endsWith(kEntryEnd))
+                line += ods ? QStringLiteral(" ") : QStringLiteral("<line-break>");
+        }
+        // The end of an entry is decided before "<bla>" turns into a literal "@#", so a value that
+        // carries one on an earlier line is not cut there.
+        const bool complete = line.contains(kEntryEnd);
+        line.replace(QLatin1String("<bla>"), kEntryEnd);
+        entry += line;
+        if (complete)
+            break;
+        if (reading == Reading::Header && ods)
+            entry += QLatin1Char('\n');
+    }
+    return entry;
+}
+
+bool SedParser::readHeader(const QString& qs_templateType)
+{
+    NWT_TRACE(qs_templateType);
+    while (hasMore()) {
+        const QString entry = readEntry(Reading::Header, qs_templateType);
+        const QRegularExpressionMatch match = entryPattern().match(entry);
+        if (!match.hasMatch())
+            continue;
+        if (match.captured(3).toInt() > 0) {
+            m_pendingEntry = entry;
+            break;
+        }
+        m_headerValues.insert(match.captured(1), match.captured(6));
+    }
+    return !m_headerValues.isEmpty();
+}
+
+bool SedParser::nextRecord(const QString& qs_templateType)
+{
+    NWT_TRACE(qs_templateType);
+    m_recordValues.clear();
+    bool hasEntries = false;
+    while (hasMore()) {
+        const QString entry = readEntry(Reading::Record, qs_templateType);
+        const QRegularExpressionMatch match = entryPattern().match(entry);
+        if (!match.hasMatch())
+            continue;
+        const int record = match.captured(3).toInt();
+        if (record == 0 && m_currentRecord > 0) {
+            m_pendingEntry = entry;
+            break;
+        }
+        const QString key = match.captured(1);
+        const QString attribute = match.captured(5);
+        if (!attribute.isEmpty())
+            m_attributes.insert(key, attribute);
+        if (record > m_currentRecord) {
+            if (hasEntries) {
+                m_pendingEntry = entry;
+                break;
+            }
+            m_currentRecord = record;
+        } else if (!hasEntries) {
+            // An entry of a record that an earlier call already returned.
+            continue;
+        }
+        if (record == m_currentRecord) {
+            m_recordValues.insert(key, match.captured(6));
+            hasEntries = true;
+        }
+    }
+    return !m_recordValues.isEmpty();
+}
+
+int SedParser::subRecordCount(int i_record, int i_level2, int i_level3, int i_level4) const
+{
+    NWT_TRACE(QStringLiteral("%1, %2, %3, %4").arg(i_record).arg(i_level2).arg(i_level3).arg(i_level4));
+    QString path;
+    if (i_level4 > 0)
+        path = QStringLiteral("%1_%2_%3_%4_").arg(i_record).arg(i_level2).arg(i_level3).arg(i_level4);
+    else if (i_level3 > 0)
+        path = QStringLiteral("%1_%2_%3").arg(i_record).arg(i_level2).arg(i_level3);
+    else if (i_level2 > 0)
+        path = QStringLiteral("%1_%2").arg(i_record).arg(i_level2);
+    else if (i_record > 0)
+        path = QString::number(i_record);
+    else
+        return 0;
+    const QRegularExpression re(QStringLiteral("^@") + path + QStringLiteral("_([0-9]+)(_[0-9]+)*[A-Z].*$"),
+                                QRegularExpression::DotMatchesEverythingOption);
+    int count = 0;
+    for (auto it = m_recordValues.cbegin(); it != m_recordValues.cend(); ++it) {
+        const QRegularExpressionMatch match = re.match(it.key());
+        if (match.hasMatch())
+            count = qMax(count, match.captured(1).toInt());
+    }
+    return count;
+}
+
+QStringList SedParser::pictureEntry(QDomElement frame, const QString& qs_key) const
+{
+    NWT_TRACE(qs_key);
+    QStringList result{QStringLiteral("image/png")};
+    for (QDomNode node = frame.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        QDomElement image = node.toElement();
+        if (image.isNull() || image.tagName() != QLatin1String("draw:image"))
+            continue;
+        QString reference = image.attribute(QStringLiteral("xlink:href"));
+        reference.replace(QLatin1Char('@'), QLatin1Char('@') + qs_key);
+        if (m_recordValues.isEmpty())
+            continue;
+        const QString source = m_recordValues.value(reference);
+        result << source;
+        // A frame the data does not name (the template's own picture) keeps its reference.
+        if (!source.isEmpty())
+            image.setAttribute(QStringLiteral("xlink:href"),
+                               QStringLiteral("Pictures/") + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1));
+    }
+    return result;
+}
+
+bool SedParser::isNumber(const QString& qs_text)
+{
+    // German notation: "1.234,5", "-12", "0,25". A run of digits without separators counts too;
+    // the empty text does not.
+    static const QRegularExpression grouped(
+            QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]{1,3}(\\.[0-9]{3})*(,[0-9]+)? *")));
+    static const QRegularExpression plain(
+            QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]+(,[0-9]+)? *")));
+    return grouped.match(qs_text).hasMatch() || plain.match(qs_text).hasMatch();
+}
+
+void SedParser::close()
+{
+    NWT_TRACE(QString());
+    m_file.close();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Reads a SED substitution file: header entries first, then the entries of one record at a time.
+// An entry is "@[path]NAME%attribute/value@#", possibly spread over several lines.
+#include <QDomElement>
+#include <QFile>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class SedParser : public QObject
+{
+    Q_OBJECT
+public:
+    SedParser(const QString& qs_folder, const QString& qs_filename, QObject* parent = nullptr);
+
+    bool readHeader(const QString& qs_templateType);
+    bool nextRecord(const QString& qs_templateType);
+    int subRecordCount(int i_record, int i_level2, int i_level3, int i_level4) const;
+    // Media type and the picture's source path; rewrites the frame's image reference to "Pictures/<file>".
+    QStringList pictureEntry(QDomElement frame, const QString& qs_key) const;
+    static bool isNumber(const QString& qs_text);
+    void close();
+
+    int currentRecord() const { return m_currentRecord; }
+    const QHash<QString, QString>& headerValues() const { return m_headerValues; }
+    const QHash<QString, QString>& recordValues() const { return m_recordValues; }
+    const QHash<QString, QString>& attributes() const { return m_attributes; }
+    QString headerValue(const QString& key) const { return m_headerValues.value(key); }
+    QString recordValue(const QString& key) const { return m_recordValues.value(key); }
+    QString attribute(const QString& key) const { return m_attributes.value(key); }
+
+private:
+    enum class Reading { Header, Record };
+    bool hasMore() const;
+    QString readEntry(Reading reading, const QString& qs_templateType);
+
+    QFile m_file;
+    QString m_filename;
+    QString m_folder;
+    QString m_pendingEntry;
+    int m_currentRecord = 0;
+    QHash<QString, QString> m_headerValues;
+    QHash<QString, QString> m_recordValues;
+    QHash<QString, QString> m_attributes;
+};

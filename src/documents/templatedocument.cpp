@@ -1,0 +1,88 @@
+#include "templatedocument.h"
+
+#include "common/trace.h"
+#include "logger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TemplateDocument::TemplateDocument(const QString& qs_folder, const QString& qs_filename)
+    : m_folder(qs_folder)
+    , m_fileName(QFileInfo(qs_filename).fileName())
+{
+}
+
+QString TemplateDocument::packageFolder() const
+{
+    return m_folder + QLatin1Char('/') + QFileInfo(m_fileName).completeBaseName();
+}
+
+QString TemplateDocument::templateType() const
+{
+    return QFileInfo(m_fileName).suffix().toLower();
+}
+
+bool TemplateDocument::loadContent()
+{
+    NWT_TRACE(m_fileName);
+    const QString path = QDir::toNativeSeparators(packageFolder() + QStringLiteral("/content.xml"));
+    QFile file(path);
+    if (!file.exists()) {
+        Logger::instance()->log(3, QStringLiteral("file doesnt exists."));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        Logger::instance()->log(3, QStringLiteral("Cannot open content xml"));
+        return false;
+    }
+    if (!m_content.setContent(&file)) {
+        Logger::instance()->log(3, QStringLiteral("Failed to setContent!"));
+        return false;
+    }
+    return true;
+}
+
+bool TemplateDocument::qualifies(const QDomElement& element) const
+{
+    const QString tag = element.tagName();
+    if (templateType() == QLatin1String("ods"))
+        return tag.contains(QLatin1String("table:table-row"));
+    return tag == QLatin1String("text:p") || tag == QLatin1String("text:span");
+}
+
+void TemplateDocument::collectRegions(const QDomElement& parent)
+{
+    const bool ods = templateType() == QLatin1String("ods");
+    bool open[kLevels] = {false, false, false, false, false};
+    for (QDomElement element = parent.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement()) {
+        const bool qualified = qualifies(element);
+        const QString text = qualified ? element.text() : QString();
+        if (qualified) {
+            for (int level = 1; level <= kLevels; ++level) {
+                if (text.contains(QStringLiteral("[P%1[").arg(level)))
+                    open[level - 1] = true;
+            }
+        }
+        bool collected = false;
+        if (!ods || qualified) {
+            for (int level = 0; level < kLevels; ++level) {
+                if (open[level]) {
+                    m_regions[level].append(element);
+                    collected = true;
+                }
+            }
+        }
+        if (qualified) {
+            for (int level = 1; level <= kLevels; ++level) {
+                if (text.contains(QStringLiteral("]P%1]").arg(level)))
+                    open[level - 1] = false;
+            }
+        }
+        // A collected element travels with everything below it; collecting its descendants as
+        // well (a marker formatted in a span of a collected paragraph) would copy them twice.
+        if (!collected)
+            collectRegions(element);
+    }
+}
