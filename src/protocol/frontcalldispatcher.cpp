@@ -95,7 +95,7 @@ template <class T> std::optional<T> ask(ScreenOperations* screen, std::function<
         ~Guard() { state->finish(std::nullopt); }
     };
     auto state = std::make_shared<State>();
-    auto guard = std::make_shared<Guard>(Guard { state });
+    std::shared_ptr<Guard> guard(new Guard { state });
     queued(screen, [state, guard, question] { state->finish(question()); });
     guard.reset();
 
