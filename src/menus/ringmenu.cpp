@@ -1,0 +1,265 @@
+#include "menus/ringmenu.h"
+
+#include "common/trace.h"
+#include "menus/action.h"
+#include "menus/menubuttons.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+// Buttons made by createAction() stay invisible whatever the program shows.
+const char* const kInvisibleCommand = "invisibleCommand";
+}
+
+RingMenu::RingMenu(const QString& title, QWidget* form, const QString& style, QWidget* parent)
+    : QGroupBox(title, parent)
+    , m_form(form)
+{
+    NWT_TRACE(title + QLatin1String(", ") + style);
+    setAlignment(Qt::AlignRight);
+    if (!style.isEmpty())
+        m_menuStyle = style;
+    m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    m_layout->setAlignment(Qt::AlignTop);
+    m_layout->setSpacing(0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_buttonGroup = new QButtonGroup(this);
+    setEnabled(false);
+    hide();
+}
+
+QString RingMenu::iconFileName(const QString& text)
+{
+    QString qs_name = text.trimmed().toLower();
+    qs_name.replace(QChar(0x00f6), QLatin1String("oe"));
+    qs_name.replace(QChar(0x00fc), QLatin1String("ue"));
+    qs_name.replace(QChar(0x00e4), QLatin1String("ae"));
+    qs_name.replace(QChar(0x00df), QLatin1String("ss"));
+    return qs_name + QLatin1String(".png");
+}
+
+QPushButton* RingMenu::createButton(int id, const QString& text, const QString& tooltip)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text + QLatin1String(", ") + tooltip);
+    QString qs_icon = iconFileName(text);
+    QString qs_label;
+    QString qs_key;
+    const int amp = int(text.indexOf(QLatin1Char('&')));
+    if (amp < 0) {
+        qs_label = QLatin1Char('&') + text.trimmed();
+        qs_key = text.trimmed().left(1);
+    } else {
+        qs_label = text;
+        qs_key = text.mid(amp + 1, 1);
+    }
+    QFile iconFile(QLatin1String("pics:") + qs_icon);
+    if (!iconFile.open(QIODevice::ReadOnly))
+        qs_icon = QStringLiteral("blank.png");
+
+    auto* button = new QPushButton(qs_label, this);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setToolTip(tooltip);
+    button->setFlat(true);
+    button->installEventFilter(this);
+    button->setStyleSheet(QStringLiteral("QPushButton {text-align:left;}"));
+    button->setIcon(QIcon(QLatin1String("pics:") + qs_icon));
+    button->setIconSize(MenuButtons::iconSize());
+    // The bare letter chooses the command; Alt plus the letter answers to the mnemonic as usual.
+    button->setShortcut(QKeySequence(qs_key));
+    if (!qs_key.isEmpty()) {
+        auto* alt = new QShortcut(QKeySequence(Qt::ALT | QKeySequence(qs_key)[0].key()), button);
+        connect(alt, &QShortcut::activated, button, &QPushButton::animateClick);
+    }
+    button->setMinimumWidth(int(text.size()) * button->fontMetrics().averageCharWidth() + 100);
+
+    auto* action = new Action(text.toLower(), text, this);
+    action->setComment(tooltip);
+    action->setImage(qs_icon);
+    button->addAction(action);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
+
+    m_layout->addWidget(button);
+    m_buttonGroup->addButton(button, id);
+    return button;
+}
+
+QPushButton* RingMenu::createAction(int id, const QString& text)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
+    auto* button = new QPushButton(text.trimmed(), this);
+    button->setIcon(QIcon(QStringLiteral("pics:blank.png")));
+    button->setIconSize(MenuButtons::iconSize());
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setProperty(kInvisibleCommand, true);
+    auto* action = new Action(text.toLower(), text, this);
+    action->setImage(QStringLiteral("blank.png"));
+    button->addAction(action);
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
+    button->hide();
+    m_layout->addWidget(button);
+    m_buttonGroup->addButton(button, id);
+    return button;
+}
+
+QList<QAbstractButton*> RingMenu::buttons() const
+{
+    return m_buttonGroup->buttons();
+}
+
+QList<Action*> RingMenu::actions() const
+{
+    QList<Action*> list;
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all) {
+        const QList<QAction*> attached = button->actions();
+        for (QAction* a : attached) {
+            if (auto* action = qobject_cast<Action*>(a))
+                list.append(action);
+        }
+    }
+    return list;
+}
+
+Action* RingMenu::getAction(const QString& name)
+{
+    NWT_TRACE(name);
+    const QList<Action*> list = actions();
+    for (Action* action : list) {
+        if (action->name() == name)
+            return action;
+    }
+    return new Action(this);
+}
+
+void RingMenu::setCommandShown(QAbstractButton* button, bool shown)
+{
+    if (m_hideButtons) {
+        if (shown && button->property(kInvisibleCommand).toBool())
+            return;
+        button->setVisible(shown);
+    } else {
+        button->setEnabled(shown);
+    }
+}
+
+void RingMenu::hideButton(const QString& name)
+{
+    NWT_TRACE(name);
+    const QList<QAbstractButton*> all = buttons();
+    const bool all_ = name.toLower() == QLatin1String("_all_");
+    for (QAbstractButton* button : all) {
+        if (all_) {
+            setCommandShown(button, false);
+        } else if (MenuButtons::withoutMnemonic(button->text()) == name) {
+            setCommandShown(button, false);
+            return;
+        }
+    }
+}
+
+void RingMenu::showButton(const QString& name)
+{
+    NWT_TRACE(name);
+    const QList<QAbstractButton*> all = buttons();
+    const bool all_ = name.toLower() == QLatin1String("_all_");
+    for (QAbstractButton* button : all) {
+        const QString qs_text = MenuButtons::withoutMnemonic(button->text());
+        if (all_ ? qs_text.toLower() != QLatin1String("fgl_exit_menu") : qs_text == name)
+            setCommandShown(button, true);
+    }
+}
+
+void RingMenu::selectButton(const QString& name)
+{
+    NWT_TRACE(name);
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all) {
+        if (button->text() == QLatin1Char('&') + name) {
+            MenuButtons::focusLater(button);
+            return;
+        }
+    }
+}
+
+void RingMenu::setHideButtons(const QString& text)
+{
+    NWT_TRACE(text);
+    m_hideButtons = text != QLatin1String("disable");
+}
+
+QString RingMenu::hideButtonsText() const
+{
+    return m_hideButtons ? QString() : QStringLiteral("disable");
+}
+
+void RingMenu::setMenuStyle(const QString& text)
+{
+    NWT_TRACE(text);
+    m_menuStyle = text;
+    if (text == QLatin1String("none"))
+        hide();
+}
+
+void RingMenu::setOrientation(Qt::Orientation orientation)
+{
+    NWT_TRACE(QString::number(int(orientation)));
+    if (orientation == Qt::Horizontal)
+        m_layout->setDirection(QBoxLayout::TopToBottom);
+    else if (orientation == Qt::Vertical)
+        m_layout->setDirection(QBoxLayout::LeftToRight);
+}
+
+bool RingMenu::isActionButton(QAbstractButton*) const
+{
+    return false;
+}
+
+void RingMenu::clickFocused()
+{
+    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+        focused->animateClick();
+}
+
+bool RingMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonRelease))
+        return QGroupBox::eventFilter(watched, event);
+
+    m_currentText = button->text().remove(QLatin1Char('&'));
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (QAbstractButton* next = MenuButtons::neighbour(buttons(), button, key->key() == Qt::Key_Down ? 1 : -1))
+                next->setFocus(Qt::TabFocusReason);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            clickFocused();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void RingMenu::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        clickFocused();
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
+}
