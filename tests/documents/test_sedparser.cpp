@@ -1,0 +1,224 @@
+#include "documents/logger.h"
+#include "documents/sedparser.h"
+#include "odftestutil.h"
+
+#include <QDomDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace OdfTest;
+
+class TestSedParser : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void headerThenRecords();
+    void multiLineValues_data();
+    void multiLineValues();
+    void blaStandsForEntryEnd_data();
+    void blaStandsForEntryEnd();
+    void headerAfterRecordsEndsSequence();
+    void ignoresBrokenEntries();
+    void collectsAttributes();
+    void subRecordCount_data();
+    void subRecordCount();
+    void pictureEntry_data();
+    void pictureEntry();
+    void isNumber_data();
+    void isNumber();
+    void missingFileIsLogged();
+
+private:
+    QTemporaryDir m_dir;
+    QString write(const QByteArray& data);
+};
+
+QString TestSedParser::write(const QByteArray& data)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("data%1.sed").arg(++counter);
+    writeFile(m_dir.filePath(name), data);
+    return name;
+}
+
+void TestSedParser::headerThenRecords()
+{
+    SedParser sed(m_dir.path(), write("@TITLE%/Rechnung@#\n@CUSTOMER%/Muster GmbH@#\n"
+                                      "@1ITEM%/Schrauben@#\n@1PRICE%/1,50@#\n@2ITEM%/Muttern@#\n"));
+    QVERIFY(sed.readHeader(QStringLiteral("ods")));
+    QCOMPARE(sed.headerValues().size(), 2);
+    QCOMPARE(sed.headerValue(QStringLiteral("@CUSTOMER")), QStringLiteral("Muster GmbH"));
+
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    QCOMPARE(sed.currentRecord(), 1);
+    QCOMPARE(sed.recordValues().size(), 2);
+    QCOMPARE(sed.recordValue(QStringLiteral("@1PRICE")), QStringLiteral("1,50"));
+
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    QCOMPARE(sed.currentRecord(), 2);
+    QCOMPARE(sed.recordValues().size(), 1);
+    QCOMPARE(sed.recordValue(QStringLiteral("@2ITEM")), QStringLiteral("Muttern"));
+    QCOMPARE(sed.recordValue(QStringLiteral("@1ITEM")), QString());
+
+    QVERIFY(!sed.nextRecord(QStringLiteral("ods")));
+    // Reading the header again at the end finds nothing new.
+    sed.readHeader(QStringLiteral("ods"));
+    QCOMPARE(sed.headerValues().size(), 2);
+}
+
+void TestSedParser::multiLineValues_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text document record") << "odt" << false << "Zeile 1<line-break>Zeile 2<line-break>Zeile 3";
+    QTest::newRow("text document header") << "odt" << true << "Zeile 1<line-break>Zeile 2<line-break>Zeile 3";
+    QTest::newRow("spreadsheet record") << "ods" << false << "Zeile 1 Zeile 2 Zeile 3";
+    QTest::newRow("spreadsheet header keeps line ends") << "ods" << true << "Zeile 1 \nZeile 2 \nZeile 3";
+}
+
+void TestSedParser::multiLineValues()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, header);
+    QFETCH(QString, expected);
+    const QByteArray key = header ? "@ADDRESS" : "@1ADDRESS";
+    // A record value that is not the first entry of the records: header reading reads that one ahead.
+    const QByteArray before = header ? QByteArray() : QByteArray("@1FIRST%/x@#\n");
+    SedParser sed(m_dir.path(), write(before + key + "%/Zeile 1\nZeile 2\nZeile 3@#\n@1NEXT%/x@#\n"));
+    sed.readHeader(type);
+    if (!header)
+        QVERIFY(sed.nextRecord(type));
+    const QString value = header ? sed.headerValue(QString::fromLatin1(key)) : sed.recordValue(QString::fromLatin1(key));
+    QCOMPARE(value, expected);
+}
+
+void TestSedParser::blaStandsForEntryEnd_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one line") << QByteArray("@1MAIL%/info<bla>example.com@#\n") << "info@#example.com";
+    // The value goes on after the line that holds "<bla>"; the entry must not end there.
+    QTest::newRow("first of two lines") << QByteArray("@1MAIL%/a<bla>b\nc@#\n") << "a@#b<line-break>c";
+}
+
+void TestSedParser::blaStandsForEntryEnd()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    SedParser sed(m_dir.path(), write(file));
+    QVERIFY(!sed.readHeader(QStringLiteral("odt")));
+    QVERIFY(sed.nextRecord(QStringLiteral("odt")));
+    QCOMPARE(sed.recordValue(QStringLiteral("@1MAIL")), expected);
+}
+
+void TestSedParser::headerAfterRecordsEndsSequence()
+{
+    SedParser sed(m_dir.path(), write("@1A%/eins@#\n@LATE%/spaet@#\n@2A%/zwei@#\n"));
+    QVERIFY(!sed.readHeader(QStringLiteral("odt")));
+    QVERIFY(sed.nextRecord(QStringLiteral("odt")));
+    QCOMPARE(sed.recordValue(QStringLiteral("@1A")), QStringLiteral("eins"));
+    QVERIFY(!sed.nextRecord(QStringLiteral("odt")));
+    QVERIFY(!sed.nextRecord(QStringLiteral("odt")));
+}
+
+void TestSedParser::ignoresBrokenEntries()
+{
+    SedParser sed(m_dir.path(), write("@H%/kopf@#\r\nkein Eintrag@#\n@lower%/x@#\n@1A%/eins@#\n@1B/ohne Prozent@#\n"));
+    QVERIFY(!sed.readHeader(QStringLiteral("odt")));
+    QVERIFY(sed.nextRecord(QStringLiteral("odt")));
+    QCOMPARE(sed.recordValues().keys(), QStringList{"@1A"});
+}
+
+void TestSedParser::collectsAttributes()
+{
+    SedParser sed(m_dir.path(), write("@1A%G/gruen@#\n@1B%/ohne@#\n@2A%R/rot@#\n"));
+    sed.readHeader(QStringLiteral("ods"));
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    // Attributes of passed records stay known.
+    QCOMPARE(sed.attribute(QStringLiteral("@1A")), QStringLiteral("G"));
+    QCOMPARE(sed.attribute(QStringLiteral("@2A")), QStringLiteral("R"));
+    QCOMPARE(sed.attribute(QStringLiteral("@1B")), QString());
+}
+
+void TestSedParser::subRecordCount_data()
+{
+    QTest::addColumn<QList<int>>("path");
+    QTest::addColumn<int>("count");
+    QTest::newRow("level 2 of record 5") << QList<int>{5, 0, 0, 0} << 4;
+    QTest::newRow("level 3 below 5_2") << QList<int>{5, 2, 0, 0} << 3;
+    QTest::newRow("level 3 below 5_1") << QList<int>{5, 1, 0, 0} << 0;
+    QTest::newRow("no record") << QList<int>{0, 0, 0, 0} << 0;
+}
+
+void TestSedParser::subRecordCount()
+{
+    QFETCH(QList<int>, path);
+    QFETCH(int, count);
+    SedParser sed(m_dir.path(), write("@5NAME%/x@#\n@5_1PRICE%/1@#\n@5_2PRICE%/2@#\n@5_2_3NOTE%/n@#\n@5_4PRICE%/4@#\n"));
+    sed.readHeader(QStringLiteral("ods"));
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    QCOMPARE(sed.subRecordCount(path[0], path[1], path[2], path[3]), count);
+}
+
+void TestSedParser::pictureEntry_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("href");
+    QTest::newRow("path with folders") << "/home/user/bilder/logo.png" << "Pictures/logo.png";
+    QTest::newRow("bare name") << "logo.png" << "Pictures/logo.png";
+}
+
+void TestSedParser::pictureEntry()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, href);
+    SedParser sed(m_dir.path(), write("@3_2LOGO%/" + value.toUtf8() + "@#\n"));
+    sed.readHeader(QStringLiteral("odt"));
+    QVERIFY(sed.nextRecord(QStringLiteral("odt")));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray("<draw:frame><draw:image xlink:href=\"@LOGO\"/></draw:frame>")));
+    const QStringList entry = sed.pictureEntry(doc.documentElement(), QStringLiteral("3_2"));
+    QCOMPARE(entry, QStringList({"image/png", value}));
+    QCOMPARE(doc.documentElement().firstChildElement().attribute("xlink:href"), href);
+}
+
+void TestSedParser::isNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("thousands and decimals") << "1.234,5" << true;
+    QTest::newRow("negative") << "-12,50" << true;
+    QTest::newRow("blanks around") << "  7 " << true;
+    QTest::newRow("digit run") << "123456" << true;
+    QTest::newRow("millions") << "1.234.567" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << " " << false;
+    QTest::newRow("english decimals") << "1,234.5" << false;
+    QTest::newRow("bad grouping") << "12.34" << false;
+    QTest::newRow("with unit") << "5 EUR" << false;
+    QTest::newRow("date") << "14.12.2026" << false;
+}
+
+void TestSedParser::isNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QCOMPARE(SedParser::isNumber(text), number);
+}
+
+void TestSedParser::missingFileIsLogged()
+{
+    QSignalSpy spy(Logger::instance(), &Logger::logged);
+    SedParser sed(m_dir.path(), QStringLiteral("missing.sed"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 3);
+    QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Failed to open SED File."));
+    QVERIFY(!sed.readHeader(QStringLiteral("ods")));
+    QVERIFY(!sed.nextRecord(QStringLiteral("ods")));
+}
+
+QTEST_GUILESS_MAIN(TestSedParser)
+#include "test_sedparser.moc"
