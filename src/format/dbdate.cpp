@@ -1,0 +1,145 @@
+#include "format/dbdate.h"
+
+#include "common/trace.h"
+
+#include <QDebug>
+
+namespace Nwt {
+
+namespace {
+
+const QString defaultDbdate = QStringLiteral("MDY4/");
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('0');
+}
+
+// "DMY4/" -> "DMY"; empty unless each of D, M and Y appears exactly once.
+QString orderOf(const QString& dbdate)
+{
+    QString order;
+    for (const QChar c : dbdate) {
+        const QChar u = c.toUpper();
+        if (u == QLatin1Char('D') || u == QLatin1Char('M') || u == QLatin1Char('Y'))
+            order += u;
+    }
+    if (order.size() != 3 || order.count(QLatin1Char('D')) != 1 || order.count(QLatin1Char('M')) != 1)
+        return QString();
+    return order;
+}
+
+bool allDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DbDate::DbDate(const QString& dbdate)
+    : m_dbdate(dbdate.trimmed())
+{
+    m_order = orderOf(m_dbdate);
+    if (m_order.isEmpty()) {
+        m_dbdate = defaultDbdate;
+        m_order = orderOf(m_dbdate);
+    }
+    m_separator = separatorOf(m_dbdate);
+    m_displayFormat = displayFormatOf(m_dbdate);
+}
+
+QChar DbDate::separatorOf(const QString& dbdate)
+{
+    const QString d = dbdate.trimmed();
+    if (!d.isEmpty() && isSeparator(d.back()))
+        return d.back();
+    return QLatin1Char('/');
+}
+
+QString DbDate::displayFormatOf(const QString& dbdate)
+{
+    QString d = dbdate.trimmed().toUpper();
+    if (orderOf(d).isEmpty())
+        d = defaultDbdate;
+    const QChar separator = separatorOf(d);
+    if (isSeparator(d.back()))
+        d.chop(1);
+    QStringList parts;
+    int yearWidth = 4;
+    for (qsizetype i = 0; i < d.size(); ++i) {
+        const QChar c = d[i];
+        if (c == QLatin1Char('D')) {
+            parts << QStringLiteral("dd");
+        } else if (c == QLatin1Char('M')) {
+            parts << QStringLiteral("MM");
+        } else if (c == QLatin1Char('Y')) {
+            if (i + 1 < d.size() && (d[i + 1] == QLatin1Char('2') || d[i + 1] == QLatin1Char('4')))
+                yearWidth = d[++i].unicode() - '0';
+            parts << QString(yearWidth, QLatin1Char('y'));
+        }
+    }
+    return parts.join(separator == QLatin1Char('0') ? QString() : QString(separator));
+}
+
+QDate DbDate::parse(const QString& text) const
+{
+    return parse(text, QDate::currentDate().year());
+}
+
+QDate DbDate::parse(const QString& text, int currentYear) const
+{
+    NWT_TRACE(text);
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    QChar sep;
+    for (const QChar candidate : { QLatin1Char('/'), QLatin1Char('-'), QLatin1Char('.') }) {
+        if (t.contains(candidate))
+            sep = candidate;
+    }
+    const int y = yearIndex();
+    const QString century = QString::number(currentYear / 100);
+    if (sep.isNull() && allDigits(t)) {
+        if (t.size() == 6) {
+            t.insert(2, QLatin1Char('/'));
+            t.insert(5, QLatin1Char('/'));
+            t.insert(y * 3, century);
+        } else if (t.size() == 8) {
+            static const int cuts[3][2] = { { 4, 7 }, { 2, 7 }, { 2, 5 } };
+            t.insert(cuts[y][0], QLatin1Char('/'));
+            t.insert(cuts[y][1], QLatin1Char('/'));
+        }
+        sep = QLatin1Char('/');
+    }
+    QStringList parts = sep.isNull() ? QStringList { t } : t.split(sep);
+    bool ok = parts.size() == 3;
+    for (int i = 0; ok && i < 3; ++i) {
+        QString& part = parts[i];
+        part = part.trimmed();
+        ok = allDigits(part);
+        if (part.size() == 1)
+            part.prepend(QLatin1Char('0'));
+        if (i == y) {
+            // Two digits are a year of the current century, also when DBDATE shows two digits.
+            if (part.size() == 2)
+                part.prepend(century);
+            ok = ok && part.size() == 4;
+        } else {
+            ok = ok && part.size() == 2;
+        }
+    }
+    QDate date;
+    if (ok)
+        date = QDate(parts[y].toInt(), parts[monthIndex()].toInt(), parts[dayIndex()].toInt());
+    if (!date.isValid())
+        qDebug() << "DATE IS INVALID!";
+    return date;
+}
+
+} // namespace Nwt

@@ -1,0 +1,25 @@
+#pragma once
+// Key codes of the runtime (decimal text on the wire) and the key names used for accelerators.
+#include <QString>
+
+namespace Nwt {
+
+namespace KeyCode {
+constexpr int Return = 13;
+constexpr int Escape = 27;
+constexpr int Up = 2000;
+constexpr int Down = 2001;
+constexpr int Left = 2002;
+constexpr int Right = 2003;
+constexpr int PrevPage = 2006;
+constexpr int Help = 2008;
+constexpr int Accept = 2016;
+constexpr int F1 = 3000; // function key n is F1 + n - 1
+} // namespace KeyCode
+
+// "3000" -> "f1", "2016" -> "accept", "65" -> "A"; any other text comes back unchanged.
+QString keyName(const QString& qs_keyCode);
+// "F12" -> "3011", "enter" -> "2016", "esc" -> "27"; any other name comes back unchanged.
+QString keyCode(const QString& qs_keyName);
+
+} // namespace Nwt

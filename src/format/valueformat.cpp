@@ -1,0 +1,302 @@
+#include "format/valueformat.h"
+
+#include "common/trace.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace Nwt {
+
+struct ValueFormat::Data {
+    QString dbmoney;
+    QString numeric;
+    DbDate dbdate;
+    QChar moneySeparator; // null when DBMONEY names no decimal separator
+    NumberSymbols symbols;
+};
+
+namespace {
+
+bool isNumericType(int code)
+{
+    switch (code) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool readsAsInteger(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
+}
+
+// Every part of a range ("1:9") or of alternatives ("1|4|7") must be a number.
+bool allPartsIntegers(const QString& text, const QString& separators)
+{
+    QString normalised = text;
+    for (const QChar s : separators)
+        normalised.replace(s, QLatin1Char('|'));
+    const QStringList parts = normalised.split(QLatin1Char('|'));
+    for (const QString& part : parts) {
+        if (!readsAsInteger(part))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ValueFormat::ValueFormat()
+    : ValueFormat(QString(), QString(), QString())
+{
+}
+
+ValueFormat::ValueFormat(const QString& dbmoney, const QString& dbdate, const QString& a4glNumeric)
+{
+    auto data = std::make_shared<Data>();
+    data->dbmoney = dbmoney;
+    data->numeric = a4glNumeric.trimmed();
+    data->dbdate = DbDate(dbdate);
+    const QString money = dbmoney.trimmed();
+    for (qsizetype i = 0; i < money.size(); ++i) {
+        if (money[i] == QLatin1Char('.') || money[i] == QLatin1Char(',')) {
+            data->moneySeparator = money[i];
+            const QString leading = money.left(i).trimmed();
+            if (!leading.isEmpty())
+                data->symbols.currency = leading;
+            break;
+        }
+    }
+    const bool comma = data->moneySeparator == QLatin1Char(',');
+    data->symbols.decimalSeparator = comma ? QStringLiteral(",") : QStringLiteral(".");
+    data->symbols.thousandsSeparator = comma ? QStringLiteral(".") : QStringLiteral(",");
+    d = std::move(data);
+}
+
+ValueFormat ValueFormat::fromEnvironment(const QHash<QString, QString>& environment)
+{
+    return ValueFormat(environment.value(QStringLiteral("DBMONEY")), environment.value(QStringLiteral("DBDATE")),
+                       environment.value(QStringLiteral("A4GL_NUMERIC")));
+}
+
+QString ValueFormat::dbmoney() const { return d->dbmoney; }
+QString ValueFormat::a4glNumeric() const { return d->numeric; }
+const DbDate& ValueFormat::dbdate() const { return d->dbdate; }
+QString ValueFormat::decimalSeparator() const { return d->symbols.decimalSeparator; }
+QString ValueFormat::thousandsSeparator() const { return d->symbols.thousandsSeparator; }
+
+QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_value, int i_typeCode) const
+{
+    NWT_TRACE(qs_picture + QLatin1String(", ") + qs_value + QLatin1String(", ") + QString::number(i_typeCode));
+    if (qs_value.isEmpty())
+        return qs_value;
+    switch (i_typeCode) {
+    case 0:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+        // A time with a one-digit hour in a "##:##" picture keeps its columns aligned.
+        if (qs_picture.contains(QLatin1String("##:"))) {
+            const QString trimmed = qs_value.trimmed();
+            if (trimmed.size() > 1 && trimmed[1] == QLatin1Char(':'))
+                return QLatin1Char('0') + trimmed;
+        }
+        return qs_value;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 11:
+        // A field must not show a negative number as positive, whatever its picture.
+        return qs_picture.isEmpty() ? moneyDecimal(qs_value)
+                                    : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
+    case 7:
+        return datePicture(qs_picture, qs_value);
+    default:
+        for (const char* token : { "dd", "mm", "yy", "DD", "MM", "YY" }) {
+            if (qs_picture.contains(QLatin1String(token)))
+                return datePicture(qs_picture, qs_value);
+        }
+        return qs_picture.isEmpty() ? qs_value : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
+    }
+}
+
+QString ValueFormat::moneyDecimal(const QString& qs_value) const
+{
+    if (d->moneySeparator.isNull() || d->moneySeparator == QLatin1Char('.'))
+        return qs_value;
+    QString value = qs_value;
+    return value.replace(QLatin1Char('.'), d->moneySeparator);
+}
+
+QString ValueFormat::numericPicture(const QString& qs_picture, const QString& qs_value) const
+{
+    return UsingPicture::format(qs_picture, qs_value, d->symbols);
+}
+
+QString ValueFormat::toolkitDatePicture(const QString& qs_picture)
+{
+    QString picture = qs_picture;
+    // Month names and numbers in the toolkit's letters; "DD" and "YYYY" are read like "dd" and "yyyy".
+    picture.replace(QLatin1String("mmmm"), QLatin1String("MMMM"));
+    picture.replace(QLatin1String("mmm"), QLatin1String("MMM"));
+    picture.replace(QLatin1String("mm"), QLatin1String("MM"));
+    picture.replace(QLatin1Char('D'), QLatin1Char('d'));
+    picture.replace(QLatin1Char('Y'), QLatin1Char('y'));
+    return picture;
+}
+
+QString ValueFormat::datePicture(const QString& qs_picture, const QString& qs_value) const
+{
+    NWT_TRACE(qs_picture + QLatin1String(", ") + qs_value);
+    const QDate date = dateParse(qs_value);
+    if (!date.isValid())
+        return QString();
+    const QString format = qs_picture.isEmpty() ? d->dbdate.displayFormat() : toolkitDatePicture(qs_picture);
+    return QLocale().toString(date, format);
+}
+
+QDate ValueFormat::dateParse(const QString& qs_text) const
+{
+    return d->dbdate.parse(qs_text);
+}
+
+QString ValueFormat::withoutPictureMarks(const QString& shown, const QString& picture) const
+{
+    // What a USING picture adds around the digits: fill, currency, and the sign as "(...)" or a
+    // trailing "-". The runtime reads a plain signed number; a text that does not become one is
+    // left as it was.
+    QString plain = shown;
+    if (picture.contains(QLatin1Char('$')))
+        plain.remove(d->symbols.currency);
+    if (picture.contains(QLatin1Char('*')))
+        plain.remove(QLatin1Char('*'));
+    plain.remove(QLatin1Char(' '));
+    bool negative = false;
+    if (plain.startsWith(QLatin1Char('(')) && plain.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        plain = plain.mid(1, plain.size() - 2);
+    } else if (plain.endsWith(QLatin1Char('-')) || plain.endsWith(QLatin1Char('+'))) {
+        negative = plain.endsWith(QLatin1Char('-'));
+        plain.chop(1);
+    }
+    if (plain.startsWith(QLatin1Char('+')))
+        plain.remove(0, 1);
+    if (negative)
+        plain.prepend(QLatin1Char('-'));
+    QString probe = plain;
+    probe.replace(d->symbols.decimalSeparator, QLatin1String("."));
+    UsingPicture::Number number;
+    if (plain.isEmpty() || UsingPicture::readNumber(probe, number) != UsingPicture::ReadResult::Number)
+        return shown;
+    return plain;
+}
+
+QString ValueFormat::runtimeValue(const QString& qs_picture, const QString& qs_text, int i_typeCode) const
+{
+    NWT_TRACE(qs_picture + QLatin1String(", ") + qs_text + QLatin1String(", ") + QString::number(i_typeCode));
+    if (qs_text.isEmpty())
+        return qs_text;
+    if (i_typeCode == 0 && !qs_picture.isEmpty())
+        i_typeCode = 3;
+    if (!isNumericType(i_typeCode))
+        return qs_text;
+    QString value = qs_text;
+    // The separators are the ones the value was shown with, so "1.234,56" comes back as 1234.56
+    // also when DBMONEY carries a currency text ("DM,").
+    if (!qs_picture.isEmpty()) {
+        value.remove(d->symbols.thousandsSeparator);
+        value = withoutPictureMarks(value, qs_picture);
+    }
+    if (d->moneySeparator == QLatin1Char(','))
+        value.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (d->numeric == QLatin1String("."))
+        value.replace(QLatin1Char(','), QLatin1Char('.'));
+    else if (d->numeric == QLatin1String(","))
+        value.replace(QLatin1Char('.'), QLatin1Char(','));
+    return value;
+}
+
+bool ValueFormat::validate(int i_typeCode, const QString& qs_text, const QString& qs_picture) const
+{
+    NWT_TRACE(QString::number(i_typeCode) + QLatin1String(", ") + qs_text + QLatin1String(", ") + qs_picture);
+    if (qs_text.isEmpty())
+        return true;
+    switch (i_typeCode) {
+    case 0:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        return true;
+    case 1: {
+        bool ok = false;
+        qs_text.trimmed().toShort(&ok);
+        return ok;
+    }
+    case 2:
+    case 6: {
+        // A query condition: "<5", ">=10", "1:9", "1|4|7".
+        QString text = qs_text.trimmed();
+        if (text.startsWith(QLatin1Char('<')) || text.startsWith(QLatin1Char('>')))
+            text.remove(0, 1);
+        if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
+            return false;
+        text.remove(QLatin1Char('='));
+        if (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('|')))
+            return allPartsIntegers(text, QStringLiteral(":|"));
+        return readsAsInteger(text);
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 8: {
+        QString text = qs_text;
+        text.remove(d->symbols.thousandsSeparator);
+        if (text.trimmed().isEmpty())
+            return true;
+        text.remove(QLatin1Char(','));
+        bool ok = false;
+        const double number = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(number);
+    }
+    case 7:
+        if (!qs_picture.isEmpty()) {
+            const QString shown = datePicture(qs_picture, qs_text);
+            return !shown.isEmpty() && QLocale().toDate(shown, toolkitDatePicture(qs_picture)).isValid();
+        }
+        return dateParse(qs_text.trimmed()).isValid();
+    case 16:
+    case 17: {
+        QString text = qs_text;
+        text.remove(QLatin1Char('<'));
+        text.remove(QLatin1Char('>'));
+        if (text.contains(QLatin1Char('|')))
+            return allPartsIntegers(text, QStringLiteral("|"));
+        return readsAsInteger(text);
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace Nwt
