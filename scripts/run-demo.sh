@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Starts the client and, when it is built, the demo application against it.
+# Starts the client and the demo application against it.
+# Usage: scripts/run-demo.sh [build-dir] [client arguments...]
+# DEMO_PORT picks another port than the client's default 1350 (both sides get it).
 set -u
 build=${1:-build}
-"$build/src/nwt" "${@:2}" &
+port=${DEMO_PORT:-1350}
+args=("${@:2}")
+if [ "$port" != 1350 ]; then args+=(-p "$port"); fi
+"$build/src/nwt" "${args[@]}" &
 nwt=$!
-if [ -x "$build/tools/demo-runtime/demo-runtime" ]; then
-    sleep 2
-    "$build/tools/demo-runtime/demo-runtime" --demo
+runtime="$build/tools/demo-runtime/demo-runtime"
+if [ -x "$runtime" ]; then
+    # The client's listener needs a moment to come up; the runtime keeps trying meanwhile.
+    "$runtime" --demo --port "$port" --retry 30 || echo "demo-runtime ended with exit code $?" >&2
 fi
 wait $nwt
