@@ -17,6 +17,8 @@ public:
     virtual void deleteScreenHandler(int pid, int p_pid) = 0;
     // One line of protocol traffic for the debug window (dropped while it is hidden).
     virtual void debugText(const QString& text) = 0;
+    // Whether debugText would show anything now; lets the protocol skip building big traffic lines.
+    virtual bool debugTextWanted() const { return true; }
     // A notice box on the GUI thread: icon is "Error", "Warning", "Information" or "Question".
     virtual void showMessageBox(const QString& title, const QString& text, const QString& icon,
                                 const QString& buttons) = 0;
