@@ -52,6 +52,35 @@ DbDate::DbDate(const QString& dbdate)
     }
     m_separator = separatorOf(m_dbdate);
     m_displayFormat = displayFormatOf(m_dbdate);
+    m_yearWidth = m_displayFormat.count(QLatin1Char('y')) == 2 ? 2 : 4;
+    // Asking the clock costs more than the whole parse; the century does not change while we run.
+    m_currentYear = QDate::currentDate().year();
+}
+
+QString DbDate::format(const QDate& date) const
+{
+    if (!date.isValid())
+        return QString();
+    QString out;
+    out.reserve(10);
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        if (i > 0 && m_separator != QLatin1Char('0'))
+            out += m_separator;
+        switch (m_order[i].unicode()) {
+        case 'D':
+            out += QString::number(date.day()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case 'M':
+            out += QString::number(date.month()).rightJustified(2, QLatin1Char('0'));
+            break;
+        default:
+            if (m_yearWidth == 2)
+                out += QString::number(date.year() % 100).rightJustified(2, QLatin1Char('0'));
+            else
+                out += QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+        }
+    }
+    return out;
 }
 
 QChar DbDate::separatorOf(const QString& dbdate)
@@ -89,7 +118,7 @@ QString DbDate::displayFormatOf(const QString& dbdate)
 
 QDate DbDate::parse(const QString& text) const
 {
-    return parse(text, QDate::currentDate().year());
+    return parse(text, m_currentYear);
 }
 
 QDate DbDate::parse(const QString& text, int currentYear) const

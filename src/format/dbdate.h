@@ -16,6 +16,8 @@ public:
     QChar separator() const { return m_separator; }
     // The date format of the toolkit: "DMY4/" gives "dd/MM/yyyy", "MDY2-" gives "MM-dd-yy".
     QString displayFormat() const { return m_displayFormat; }
+    // The date in the display format, without the toolkit's general format parser.
+    QString format(const QDate& date) const;
     // Position (0-2) of the day, month and year in a date text.
     int dayIndex() const { return m_order.indexOf(QLatin1Char('D')); }
     int monthIndex() const { return m_order.indexOf(QLatin1Char('M')); }
@@ -35,6 +37,8 @@ private:
     QString m_order; // "DMY", "MDY", "YMD", ...
     QChar m_separator;
     QString m_displayFormat;
+    int m_yearWidth = 4; // of the display format
+    int m_currentYear = 0; // two-digit years take its century
 };
 
 } // namespace Nwt

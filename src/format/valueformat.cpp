@@ -168,8 +168,9 @@ QString ValueFormat::datePicture(const QString& qs_picture, const QString& qs_va
     const QDate date = dateParse(qs_value);
     if (!date.isValid())
         return QString();
-    const QString format = qs_picture.isEmpty() ? d->dbdate.displayFormat() : toolkitDatePicture(qs_picture);
-    return QLocale().toString(date, format);
+    if (qs_picture.isEmpty())
+        return d->dbdate.format(date);
+    return QLocale().toString(date, toolkitDatePicture(qs_picture));
 }
 
 QDate ValueFormat::dateParse(const QString& qs_text) const

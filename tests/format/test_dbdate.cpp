@@ -117,7 +117,8 @@ private Q_SLOTS:
         QFETCH(QString, dbdate);
         const DbDate d(dbdate);
         for (const QDate date : { QDate(2026, 2, 1), QDate(2026, 12, 31), QDate(2028, 2, 29), QDate(2000, 1, 9) }) {
-            const QString shown = date.toString(d.displayFormat());
+            const QString shown = d.format(date);
+            QCOMPARE(shown, date.toString(d.displayFormat()));
             QCOMPARE(d.parse(shown, date.year()), date);
         }
     }
