@@ -1,7 +1,7 @@
 #include "menus/action.h"
 
 #include "common/trace.h"
-#include "menus/keynames.h"
+#include "format/keycodes.h"
 
 #include <QIcon>
 #include <QRegularExpression>
@@ -25,7 +25,7 @@ Action::Action(const QString& name, const QString& text, QObject* parent)
 void Action::setName(const QString& name)
 {
     NWT_TRACE(name);
-    m_name = MenuKeys::keyCodeFromName(name);
+    m_name = Nwt::keyCode(name);
     setObjectName(m_name);
 }
 
