@@ -57,6 +57,14 @@ DbDate::DbDate(const QString& dbdate)
     m_currentYear = QDate::currentDate().year();
 }
 
+QString DbDate::parseFormat() const
+{
+    QString format = m_displayFormat;
+    if (m_yearWidth == 2)
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
 QString DbDate::format(const QDate& date) const
 {
     if (!date.isValid())

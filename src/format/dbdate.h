@@ -16,6 +16,9 @@ public:
     QChar separator() const { return m_separator; }
     // The date format of the toolkit: "DMY4/" gives "dd/MM/yyyy", "MDY2-" gives "MM-dd-yy".
     QString displayFormat() const { return m_displayFormat; }
+    // The toolkit format that reads a date with a four-digit year in this order: "DMY2." gives
+    // "dd.MM.yyyy", "YMD4-" gives "yyyy-MM-dd".
+    QString parseFormat() const;
     // The date in the display format, without the toolkit's general format parser.
     QString format(const QDate& date) const;
     // Position (0-2) of the day, month and year in a date text.

@@ -201,10 +201,16 @@ QString ValueFormat::withoutPictureMarks(const QString& shown, const QString& pi
         plain.remove(0, 1);
     if (negative)
         plain.prepend(QLatin1Char('-'));
+    // A zero drawn only with fill ("$*****.") is still zero; a blank field stays blank.
+    QString rest = plain;
+    rest.remove(QLatin1Char('-'));
+    rest.remove(d->symbols.decimalSeparator);
+    if (rest.isEmpty())
+        return shown.trimmed().isEmpty() ? shown : QStringLiteral("0");
     QString probe = plain;
     probe.replace(d->symbols.decimalSeparator, QLatin1String("."));
     UsingPicture::Number number;
-    if (plain.isEmpty() || UsingPicture::readNumber(probe, number) != UsingPicture::ReadResult::Number)
+    if (UsingPicture::readNumber(probe, number) != UsingPicture::ReadResult::Number)
         return shown;
     return plain;
 }

@@ -120,7 +120,10 @@ private Q_SLOTS:
             const QString shown = d.format(date);
             QCOMPARE(shown, date.toString(d.displayFormat()));
             QCOMPARE(d.parse(shown, date.year()), date);
+            QCOMPARE(QDate::fromString(date.toString(d.parseFormat()), d.parseFormat()), date);
+            QCOMPARE(d.parse(date.toString(d.parseFormat()), date.year()), date);
         }
+        QVERIFY(d.parseFormat().contains(QLatin1String("yyyy")));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "format/sqltype.h"
 #include "format/valueformat.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace Nwt;
@@ -96,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("blank zero stays blank") << "." << "" << "#####" << "     " << 2 << "     ";
         QTest::newRow("not a number stays") << "." << "" << "#####" << "n/a 5" << 2 << "n/a 5";
         QTest::newRow("star fill") << "." << "" << "$**,**&.&&" << "$***12.50" << 8 << "12.50";
+        QTest::newRow("zero in fill") << "," << "" << "$****.##" << "$****,00" << 8 << ".00";
+        QTest::newRow("zero only fill") << "," << "" << "$****." << "$****," << 8 << "0";
     }
     void runtimeValue()
     {
@@ -134,6 +137,77 @@ private Q_SLOTS:
             bool ok = false;
             QCOMPARE(back.toDouble(&ok), value.toDouble());
             QVERIFY2(ok, qPrintable(shown + QLatin1String(" -> ") + back));
+        }
+    }
+
+    // Pictures of every kind, built at random, with numbers of every size: each result is as long
+    // as its picture (or a row of "*"), and what a field shows reads back as the number it was
+    // given, cut to the picture's fraction digits.
+    void randomPicturesReadBack_data()
+    {
+        QTest::addColumn<QString>("dbmoney");
+        QTest::newRow("point") << ".";
+        QTest::newRow("comma") << ",";
+    }
+    void randomPicturesReadBack()
+    {
+        QFETCH(QString, dbmoney);
+        const ValueFormat f(dbmoney, QString(), QString());
+        QRandomGenerator random(4711);
+        const char* leads[] = { "", "-", "+", "$", "(", "--", "$$", "((", "-$", "(($$", "++", "---", "$$$" };
+        const char digitKinds[] = { '#', '&', '*', '<' };
+        for (int round = 0; round < 20000; ++round) {
+            const QChar kind = QLatin1Char(digitKinds[random.bounded(4)]);
+            QString lead = QString::fromLatin1(leads[random.bounded(int(std::size(leads)))]);
+            if (kind == QLatin1Char('*') || kind == QLatin1Char('<'))
+                lead = lead.left(1) == QLatin1String("(") ? QString() : lead.left(1);
+            QString body;
+            const int digits = 1 + random.bounded(9);
+            for (int i = 0; i < digits; ++i) {
+                if (i > 0 && i % 3 == 0 && random.bounded(2))
+                    body.prepend(QLatin1Char(','));
+                body.prepend(i == 0 && random.bounded(2) ? QLatin1Char('&') : kind);
+            }
+            QString picture = lead + body;
+            const int fraction = random.bounded(5);
+            if (fraction > 0 || random.bounded(2))
+                picture += QLatin1Char('.') + QString(fraction, random.bounded(2) ? QLatin1Char('#') : QLatin1Char('&'));
+            if (lead.contains(QLatin1Char('(')))
+                picture += QLatin1Char(')');
+            else if (lead.isEmpty() && random.bounded(4) == 0)
+                picture += QLatin1Char('-');
+
+            QString value = QString::number(random.bounded(Q_INT64_C(1), Q_INT64_C(10000000000)) / qint64(std::pow(10, random.bounded(10))));
+            if (random.bounded(2))
+                value += QLatin1Char('.') + QString::number(random.bounded(100000)).rightJustified(5, QLatin1Char('0')).left(1 + random.bounded(5));
+            if (random.bounded(2))
+                value.prepend(QLatin1Char('-'));
+
+            const QString shown = f.displayFormat(picture, value, SqlDecimal);
+            const QString context = picture + QLatin1String(" ") + value + QLatin1String(" -> [") + shown + QLatin1Char(']');
+            if (shown == QString(picture.size(), QLatin1Char('*')))
+                continue;
+            if (!picture.contains(QLatin1Char('<')) && !value.startsWith(QLatin1Char('-')))
+                QVERIFY2(shown.size() == picture.size(), qPrintable(context));
+
+            UsingPicture::Number expected;
+            QCOMPARE(UsingPicture::readNumber(value, expected), UsingPicture::ReadResult::Number);
+            expected.fractionDigits.truncate(fraction);
+            while (expected.fractionDigits.endsWith(QLatin1Char('0')))
+                expected.fractionDigits.chop(1);
+            expected.negative = expected.negative && !(expected.integerDigits + expected.fractionDigits).isEmpty();
+
+            const QString back = f.runtimeValue(picture, shown, SqlDecimal);
+            if (back.trimmed().isEmpty()) {
+                QVERIFY2(expected.integerDigits.isEmpty() && expected.fractionDigits.isEmpty(), qPrintable(context));
+                continue;
+            }
+            UsingPicture::Number read;
+            QVERIFY2(UsingPicture::readNumber(back, read) == UsingPicture::ReadResult::Number,
+                     qPrintable(context + QLatin1String(" read back as ") + back));
+            QVERIFY2(read.negative == expected.negative && read.integerDigits == expected.integerDigits
+                             && read.fractionDigits == expected.fractionDigits,
+                     qPrintable(context + QLatin1String(" read back as ") + back));
         }
     }
 
