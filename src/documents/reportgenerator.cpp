@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextStream>
 
 namespace {
 
@@ -100,18 +101,12 @@ bool ReportGenerator::generate()
             for (QDomElement element : records)
                 element.parentNode().removeChild(element);
         }
-        const QList<QDomElement> filled = fillRecords();
+        const QString positionFile = packageFolder + QStringLiteral("/position.xml");
+        const bool positionsWritten = fillRecords(positionFile);
         substituteDocument(content.documentElement());
-
-        logger->log(1, QStringLiteral("Merge Files"));
-        if (!placeholder.isNull()) {
-            QDomNode parent = placeholder.parentNode();
-            for (const QDomElement& element : filled)
-                parent.insertBefore(element, placeholder);
-            parent.removeChild(placeholder);
-        }
-        removeUnfilledPictures();
-        written = writeContent();
+        removeUnfilledPictures(content.documentElement());
+        written = positionsWritten && writeContent(positionFile);
+        QFile::remove(positionFile);
     }
     replaceVarsInStylesFile();
     const bool packed = written && pack();
@@ -150,9 +145,19 @@ void ReportGenerator::replaceBarcodes(QDomNode node)
     }
 }
 
-QList<QDomElement> ReportGenerator::fillRecords()
+bool ReportGenerator::fillRecords(const QString& qs_positionFile)
 {
-    NWT_TRACE(QString());
+    NWT_TRACE(qs_positionFile);
+    // Each filled record goes straight to the position file, so a long report never holds more
+    // than one record block in memory.
+    QFile file(qs_positionFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Logger::instance()->log(3, QStringLiteral("Cannot open file positions.xml"));
+        return false;
+    }
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+
     QDomDocument& content = m_template->content();
     QDomElement block = content.createElement(QStringLiteral("root"));
     for (const QDomElement& element : m_template->region(1))
@@ -160,18 +165,19 @@ QList<QDomElement> ReportGenerator::fillRecords()
 
     const QString type = m_template->templateType();
     m_data->readHeader(type);
-    QList<QDomElement> filled;
     const bool haveBlock = !m_template->region(1).isEmpty();
     while (m_data->nextRecord(type)) {
         if (!haveBlock)
             continue;
         QDomElement copy = block.cloneNode(true).toElement();
         fillBlock(copy, m_data->currentRecord());
+        removeUnfilledPictures(copy);
         for (QDomElement element = copy.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
-            filled.append(element);
+            element.save(out, -1);
     }
     m_data->readHeader(type);
-    return filled;
+    out.flush();
+    return file.error() == QFileDevice::NoError;
 }
 
 void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
@@ -485,11 +491,11 @@ void ReportGenerator::addManifestEntry(const QString& qs_mediaType, const QStrin
     file.write(manifest.toByteArray(-1));
 }
 
-void ReportGenerator::removeUnfilledPictures()
+void ReportGenerator::removeUnfilledPictures(const QDomElement& root)
 {
     // A picture the data did not name still points at its variable; office suites refuse to open
     // a document with such a reference, so the empty frame goes.
-    const QDomNodeList frames = m_template->content().elementsByTagName(QStringLiteral("draw:frame"));
+    const QDomNodeList frames = root.elementsByTagName(QStringLiteral("draw:frame"));
     QList<QDomElement> unfilled;
     for (int i = 0; i < frames.count(); ++i) {
         const QDomElement frame = frames.at(i).toElement();
@@ -501,14 +507,31 @@ void ReportGenerator::removeUnfilledPictures()
         frame.parentNode().removeChild(frame);
 }
 
-bool ReportGenerator::writeContent()
+bool ReportGenerator::writeContent(const QString& qs_positionFile)
 {
+    Logger* logger = Logger::instance();
+    logger->log(1, QStringLiteral("Merge Files"));
     QFile file(m_template->packageFolder() + QStringLiteral("/content.xml"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Logger::instance()->log(3, QStringLiteral("Cannot open template file for write."));
+        logger->log(3, QStringLiteral("Cannot open template file for write."));
         return false;
     }
-    return file.write(m_template->content().toByteArray(-1)) >= 0;
+    const QString document = m_template->content().toString(-1);
+    static const QLatin1String placeholder("<POSITION-1/>");
+    const qsizetype at = document.indexOf(placeholder);
+    if (at < 0)
+        return file.write(document.toUtf8()) >= 0;
+
+    QFile positions(qs_positionFile);
+    if (!positions.open(QIODevice::ReadOnly)) {
+        logger->log(3, QStringLiteral("Cannot open position.xml for read"));
+        return false;
+    }
+    bool ok = file.write(QStringView(document).left(at).toUtf8()) >= 0;
+    while (ok && !positions.atEnd())
+        ok = file.write(positions.read(1 << 20)) >= 0;
+    ok = ok && file.write(QStringView(document).mid(at + placeholder.size()).toUtf8()) >= 0;
+    return ok;
 }
 
 void ReportGenerator::replaceVarsInStylesFile()

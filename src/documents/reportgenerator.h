@@ -38,7 +38,7 @@ private:
     };
 
     void replaceBarcodes(QDomNode node);
-    QList<QDomElement> fillRecords();
+    bool fillRecords(const QString& qs_positionFile);
     void fillBlock(QDomElement blockRoot, int i_record);
     int fillElement(QDomElement element, const QString& qs_key, int i_level, int i_markers);
     void substituteDocument(QDomNode node);
@@ -47,8 +47,8 @@ private:
     void colourCell(QDomNode textNode, const QString& qs_attribute);
     void insertPicture(QDomElement frame, const QString& qs_key);
     void addManifestEntry(const QString& qs_mediaType, const QString& qs_fullPath);
-    void removeUnfilledPictures();
-    bool writeContent();
+    void removeUnfilledPictures(const QDomElement& root);
+    bool writeContent(const QString& qs_positionFile);
     bool pack();
     QDomElement cellOf(QDomNode node) const;
     QDomElement styleNamed(const QString& name);
