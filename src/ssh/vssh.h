@@ -1,0 +1,86 @@
+#pragma once
+// One SSH login: connects, checks the host key, authenticates, asks the server for a remote port
+// forwarding on a port of its choosing, starts the 4GL program in a shell with AFGLPORT set to that
+// port, and serves every connection the program opens through the forwarding with its own
+// SSHTunnel. The login window listens to the signals (all emitted from the session thread).
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <libssh/libssh.h>
+
+class SSHTunnel;
+class SshUserInterface;
+
+class VSSH : public QThread {
+    Q_OBJECT
+public:
+    VSSH(const QString& host, const QString& user, const QString& password, const QString& application,
+         QObject* parent = nullptr);
+    ~VSSH() override;
+
+    bool hasSession() const { return m_session != nullptr; }
+    // The server's SSH port; defaults to the local setting "sshport", else 22.
+    void setPort(int port) { m_port = port; }
+    int port() const { return m_port; }
+    // Where host-key and keyboard-interactive questions go; defaults to SshUserInterface::instance().
+    void setUserInterface(SshUserInterface* userInterface) { m_userInterface = userInterface; }
+    // The remote port the server granted for the forwarding (-1 before or when refused).
+    int boundPort() const { return m_boundPort.load(); }
+    // Tunnels created so far, in creation order (thread-safe snapshot).
+    QList<SSHTunnel*> tunnels() const;
+
+    // Thread-safe: ends the session (the program is quit). The shell is left without logout.
+    void requestStop();
+    bool stopRequested() const { return m_stop.load(); }
+
+Q_SIGNALS:
+    void connection_established();
+    void authsuccess();
+    void enviorment_set();
+    void command_executed(QString command);
+    void connectionfailed(int rc, QString host);
+    void authfailed(int rc, QString user);
+    void commandnotfound(int rc, QString command);
+    void error(QString text);
+    void fail();
+    // The forwarding is up and the program starts: the main window may step aside.
+    void closeMainWindow();
+    // A forwarded connection got its tunnel (emitted from the session thread before it starts).
+    void tunnelCreated(SSHTunnel* tunnel);
+
+protected:
+    void run() override;
+
+private:
+    void applyDemoAccount();
+    bool setOptions();
+    int connectSession();
+    bool checkHostKey();
+    int authenticate();
+    int authenticateKbdint();
+    void runShell();
+    void requestNewThread(ssh_channel channel);
+    void stopTunnels();
+    bool allTunnelsFinished() const;
+    void endSession();
+    void sshError(int number) const;
+    bool waitForServer(int timeoutMs) const;
+
+    ssh_session m_session = nullptr;
+    QString m_host;
+    QString m_user;
+    QString m_password;
+    QString m_application;
+    int m_port = 22;
+    SshUserInterface* m_userInterface = nullptr;
+    // Serialises every libssh call on the session and its channels across the session thread and
+    // all its tunnels.
+    QMutex m_sessionLock;
+    int m_tunnelCounter = 0;
+    mutable QMutex m_tunnelListLock;
+    QList<SSHTunnel*> m_tunnels;
+    std::atomic<int> m_boundPort { -1 };
+    std::atomic<bool> m_stop { false };
+};

@@ -1,0 +1,165 @@
+#include "scpconnector.h"
+
+#include "common/settings.h"
+#include "common/trace.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+#include <memory>
+
+namespace {
+constexpr int kBlockSize = 1000384;
+
+struct SessionDeleter {
+    void operator()(ssh_session session) const
+    {
+        if (ssh_is_connected(session))
+            ssh_disconnect(session);
+        ssh_free(session);
+    }
+};
+using SessionPtr = std::unique_ptr<ssh_session_struct, SessionDeleter>;
+
+struct SftpDeleter {
+    void operator()(sftp_session sftp) const { sftp_free(sftp); }
+};
+using SftpPtr = std::unique_ptr<sftp_session_struct, SftpDeleter>;
+
+QString sshError(ssh_session session) { return QString::fromLocal8Bit(ssh_get_error(session)); }
+} // namespace
+
+ScpConnector::ScpConnector(const QString& user, const QString& password, const QString& server,
+                           const QString& fileName, QObject* parent)
+    : QThread(parent)
+    , m_user(user)
+    , m_password(password)
+    , m_server(server)
+    , m_fileName(fileName)
+    , m_localFolder(QDir::tempPath())
+    , m_remoteFolder(QStringLiteral("/opt/quenda/ECHT/nwt/"))
+{
+    NWT_TRACE(user + QLatin1String(", ") + server + QLatin1String(", ") + fileName);
+    const int storedPort = Nwt::readLocalSetting(QString(), QStringLiteral("sshport")).toInt();
+    if (storedPort > 0 && storedPort < 65536)
+        m_port = storedPort;
+}
+
+ScpConnector::~ScpConnector() { wait(); }
+
+QString ScpConnector::localName(const QString& fileName)
+{
+    return fileName == QLatin1String("nwtupdate.xml") ? QStringLiteral("nwt.xml") : fileName;
+}
+
+QString ScpConnector::localPath() const { return m_localFolder + QLatin1Char('/') + localName(m_fileName); }
+
+void ScpConnector::run()
+{
+    NWT_TRACE(m_fileName);
+    if (!transfer())
+        m_result.store(1);
+}
+
+bool ScpConnector::transfer()
+{
+    SessionPtr session(ssh_new());
+    if (!session) {
+        qDebug() << "[SSH] session could not be created";
+        return false;
+    }
+    const QByteArray host = m_server.toLocal8Bit();
+    const QByteArray user = m_user.toLocal8Bit();
+    const QByteArray knownHosts = QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/.ssh/known_hosts")).toLocal8Bit();
+    const int verbosity = SSH_LOG_NOLOG;
+    const int port = m_port;
+    const bool processConfig = false;
+    ssh_options_set(session.get(), SSH_OPTIONS_HOST, host.constData());
+    ssh_options_set(session.get(), SSH_OPTIONS_USER, user.constData());
+    ssh_options_set(session.get(), SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
+    ssh_options_set(session.get(), SSH_OPTIONS_PORT, &port);
+    ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
+    ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
+    if (m_server.isEmpty() || ssh_connect(session.get()) != SSH_OK) {
+        qDebug().noquote() << "[SSH] connect to host failed: " << sshError(session.get());
+        return false;
+    }
+    // Nobody is asked here (the update runs unattended): only a key the user already trusts
+    // at login passes.
+    if (ssh_session_is_known_server(session.get()) != SSH_KNOWN_HOSTS_OK) {
+        qDebug().noquote() << "[SSH] host key of" << m_server << "is not trusted";
+        return false;
+    }
+
+    ssh_userauth_none(session.get(), nullptr);
+    const int methods = ssh_userauth_list(session.get(), nullptr);
+    qDebug() << "method: " << methods;
+    if (!(methods & SSH_AUTH_METHOD_PASSWORD)) {
+        qDebug() << "auth failed";
+        return false;
+    }
+    QByteArray password = m_password.toLocal8Bit();
+    const int rc = ssh_userauth_password(session.get(), nullptr, password.constData());
+    password.fill('\0');
+    if (rc != SSH_AUTH_SUCCESS) {
+        qDebug() << "auth failed";
+        return false;
+    }
+    qDebug() << "auth success";
+
+    SftpPtr sftp(sftp_new(session.get()));
+    if (!sftp) {
+        qDebug().noquote() << "Error allocating SFTP session: " << sshError(session.get());
+        return false;
+    }
+    if (sftp_init(sftp.get()) != SSH_OK) {
+        qDebug() << "Error initializing SFTP session: " << sftp_get_error(sftp.get());
+        return false;
+    }
+
+    const QByteArray remote = remotePath().toLocal8Bit();
+    if (sftp_attributes attributes = sftp_stat(sftp.get(), remote.constData())) {
+        m_totalSize.store(qint64(attributes->size));
+        sftp_attributes_free(attributes);
+    }
+    sftp_file file = sftp_open(sftp.get(), remote.constData(), O_RDONLY, 0);
+    if (!file) {
+        qDebug().noquote() << "Can't open file for reading: " << remotePath() << " - SSH Error: "
+                           << sshError(session.get());
+        return false;
+    }
+
+    QFile local(localPath());
+    if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qDebug().noquote() << "Can't create the local file: " << localPath() << local.errorString();
+        sftp_close(file);
+        return false;
+    }
+    QByteArray block(kBlockSize, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = sftp_read(file, block.data(), size_t(block.size()));
+        if (n < 0) {
+            qDebug().noquote() << "Error while reading file: " << sshError(session.get());
+            sftp_close(file);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (local.write(block.constData(), n) != n) {
+            qDebug().noquote() << "Can't write the local file: " << local.errorString();
+            sftp_close(file);
+            return false;
+        }
+        m_bytesRead.fetch_add(n);
+        Q_EMIT bytesChanged();
+    }
+    local.close();
+    if (sftp_close(file) != SSH_NO_ERROR) {
+        qDebug().noquote() << "Can't close the read file: " << sshError(session.get());
+        return false;
+    }
+    return true;
+}
