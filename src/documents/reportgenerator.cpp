@@ -28,6 +28,12 @@ const QRegularExpression& markerPattern()
     return re;
 }
 
+QRecursiveMutex& workingFolderMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
 QString fromTempFolder(const QString& name)
 {
     return QDir(QDir::tempPath()).filePath(name);
@@ -45,7 +51,8 @@ bool copyReplacing(const QString& source, const QString& target)
 
 ReportGenerator::ReportGenerator(const QString& qs_template, const QString& qs_sedFile,
                                  const QString& qs_destination)
-    : m_workingFolder(QDir::tempPath() + QStringLiteral("/repgen_") + QString::number(QCoreApplication::applicationPid()))
+    : m_workingFolderLock(workingFolderMutex())
+    , m_workingFolder(QDir::tempPath() + QStringLiteral("/repgen_") + QString::number(QCoreApplication::applicationPid()))
     , m_destination(qs_destination)
 {
     NWT_TRACE(qs_template + QLatin1String(", ") + qs_sedFile + QLatin1String(", ") + qs_destination);

@@ -9,8 +9,10 @@
 #include <QDomElement>
 #include <QHash>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class ReportGenerator : public QObject
 {
@@ -53,6 +55,9 @@ private:
     QDomElement cellOf(QDomNode node) const;
     QDomElement styleNamed(const QString& name);
 
+    // Generators of different connections share the working folder of the process; one at a time
+    // uses it, from construction to destruction.
+    std::unique_lock<QRecursiveMutex> m_workingFolderLock;
     QString m_workingFolder;
     QString m_destination;
     std::unique_ptr<TemplateDocument> m_template;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <thread>
 
 using namespace OdfTest;
 using Rows = QList<QStringList>;
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void destinationWithoutFolder();
     void replacesExistingDestination();
     void brokenTemplateIsLogged();
+    void generatorsOfTwoConnections();
 
 private:
     // Writes the SED file, generates into the output folder and returns the document's path.
@@ -307,6 +309,42 @@ void TestReportGenerator::brokenTemplateIsLogged()
     for (const QList<QVariant>& message : spy)
         logged |= message.at(0).toInt() == 3 && message.at(1).toString() == "Failed to extract Template. ABORT!";
     QVERIFY(logged);
+}
+
+void TestReportGenerator::generatorsOfTwoConnections()
+{
+    // Two protocol threads asking for reports at once share the process's working folder.
+    QString rows = row({"@TITLE"}) + row({"[P1[", "@NAME", "]P1]"});
+    QVERIFY(writeSpreadsheet(m_tmp->filePath("a.ods"), rows));
+    QVERIFY(writeSpreadsheet(m_tmp->filePath("b.ods"), rows));
+    QByteArray sedA = "@TITLE%/A@#\n";
+    QByteArray sedB = "@TITLE%/B@#\n";
+    for (int i = 1; i <= 300; ++i) {
+        sedA += "@" + QByteArray::number(i) + "NAME%/a" + QByteArray::number(i) + "@#\n";
+        sedB += "@" + QByteArray::number(i) + "NAME%/b" + QByteArray::number(i) + "@#\n";
+    }
+    QVERIFY(writeFile(m_tmp->filePath("a.sed"), sedA));
+    QVERIFY(writeFile(m_tmp->filePath("b.sed"), sedB));
+    bool written[2] = {false, false};
+    auto run = [&](int index, const QString& name) {
+        for (int round = 0; round < 3; ++round) {
+            ReportGenerator generator(name + ".ods", name + ".sed", m_out->filePath(name + "-result.ods"));
+            written[index] = generator.generate();
+            if (!written[index])
+                return;
+        }
+    };
+    std::thread first(run, 0, QStringLiteral("a"));
+    std::thread second(run, 1, QStringLiteral("b"));
+    first.join();
+    second.join();
+    QVERIFY(written[0] && written[1]);
+    for (const QString name : {"a", "b"}) {
+        const Rows found = tableRows(content(m_out->filePath(name + "-result.ods")));
+        QCOMPARE(found.size(), 301);
+        QCOMPARE(found.first(), QStringList{name.toUpper()});
+        QCOMPARE(found.last(), QStringList({"", name + "300", ""}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReportGenerator)

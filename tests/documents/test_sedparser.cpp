@@ -28,6 +28,8 @@ private Q_SLOTS:
     void isNumber_data();
     void isNumber();
     void missingFileIsLogged();
+    void loggerLevels_data();
+    void loggerLevels();
 
 private:
     QTemporaryDir m_dir;
@@ -218,6 +220,44 @@ void TestSedParser::missingFileIsLogged()
     QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Failed to open SED File."));
     QVERIFY(!sed.readHeader(QStringLiteral("ods")));
     QVERIFY(!sed.nextRecord(QStringLiteral("ods")));
+}
+
+void TestSedParser::loggerLevels_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("setting 0 writes nothing") << 0 << 3 << false;
+    QTest::newRow("setting 4 writes information") << 4 << 1 << true;
+    QTest::newRow("setting 4 writes errors") << 4 << 3 << true;
+    QTest::newRow("setting 3 writes errors") << 3 << 3 << true;
+    QTest::newRow("setting 3 skips information") << 3 << 1 << false;
+    QTest::newRow("setting 1 skips errors") << 1 << 3 << false;
+}
+
+namespace {
+QStringList g_messages;
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_messages << text;
+}
+} // namespace
+
+void TestSedParser::loggerLevels()
+{
+    QFETCH(int, setting);
+    QFETCH(int, level);
+    QFETCH(bool, written);
+    Logger* logger = Logger::instance();
+    QSignalSpy spy(logger, &Logger::logged);
+    logger->setLevelSetting(setting);
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    logger->log(level, QStringLiteral("Packing document."));
+    qInstallMessageHandler(previous);
+    logger->setLevelSetting(0);
+    QCOMPARE(g_messages, written ? QStringList{"[LOG]: Packing document."} : QStringList());
+    QCOMPARE(spy.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSedParser)
