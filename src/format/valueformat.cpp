@@ -1,6 +1,7 @@
 #include "format/valueformat.h"
 
 #include "common/trace.h"
+#include "format/sqltype.h"
 
 #include <QLocale>
 #include <cmath>
@@ -162,6 +163,16 @@ QString ValueFormat::toolkitDatePicture(const QString& qs_picture)
     return picture;
 }
 
+QDate ValueFormat::readDatePicture(const QString& picture, const QString& text) const
+{
+    const QString format = toolkitDatePicture(picture);
+    QDate date = QLocale().toDate(text.trimmed(), format);
+    // The toolkit puts two-digit years in the 1900s; the user means this century.
+    if (date.isValid() && !format.contains(QLatin1String("yyyy")))
+        date = date.addYears((QDate::currentDate().year() / 100 - 19) * 100);
+    return date;
+}
+
 QString ValueFormat::datePicture(const QString& qs_picture, const QString& qs_value) const
 {
     NWT_TRACE(qs_picture + QLatin1String(", ") + qs_value);
@@ -220,6 +231,14 @@ QString ValueFormat::runtimeValue(const QString& qs_picture, const QString& qs_t
     NWT_TRACE(qs_picture + QLatin1String(", ") + qs_text + QLatin1String(", ") + QString::number(i_typeCode));
     if (qs_text.isEmpty())
         return qs_text;
+    if (i_typeCode == SqlDate && !qs_picture.isEmpty()) {
+        // The runtime reads dates in DBDATE order only; a date shown or typed in the field's own
+        // picture ("01 Feb 2026") goes back in that order.
+        QDate date = readDatePicture(qs_picture, qs_text);
+        if (!date.isValid())
+            date = dateParse(qs_text);
+        return date.isValid() ? d->dbdate.format(date) : qs_text;
+    }
     if (i_typeCode == 0 && !qs_picture.isEmpty())
         i_typeCode = 3;
     if (!isNumericType(i_typeCode))
@@ -288,6 +307,8 @@ bool ValueFormat::validate(int i_typeCode, const QString& qs_text, const QString
     }
     case 7:
         if (!qs_picture.isEmpty()) {
+            if (readDatePicture(qs_picture, qs_text).isValid())
+                return true;
             const QString shown = datePicture(qs_picture, qs_text);
             return !shown.isEmpty() && QLocale().toDate(shown, toolkitDatePicture(qs_picture)).isValid();
         }

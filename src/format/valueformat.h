@@ -45,6 +45,7 @@ public:
 
 private:
     QString withoutPictureMarks(const QString& shown, const QString& picture) const;
+    QDate readDatePicture(const QString& picture, const QString& text) const;
 
     struct Data;
     std::shared_ptr<const Data> d;

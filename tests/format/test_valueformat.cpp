@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTest::newRow("char with picture counts as float") << "," << "" << "###.##" << "1,5" << 0 << "1.5";
         QTest::newRow("char without picture") << "," << "" << "" << "1,5" << 0 << "1,5";
         QTest::newRow("varchar") << "," << "" << "###.##" << "1,5" << 13 << "1,5";
-        QTest::newRow("date") << "," << "" << "dd.mm.yyyy" << "01.02.2026" << 7 << "01.02.2026";
+        QTest::newRow("date goes back in DBDATE order") << "," << "" << "dd.mm.yyyy" << "01.02.2026" << 7 << "02/01/2026";
         QTest::newRow("empty") << "," << "," << "###.##" << "" << 5 << "";
         QTest::newRow("blank zero stays blank") << "." << "" << "#####" << "     " << 2 << "     ";
         QTest::newRow("not a number stays") << "." << "" << "#####" << "n/a 5" << 2 << "n/a 5";
@@ -109,6 +109,36 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(QString, expected);
         QCOMPARE(ValueFormat(dbmoney, QString(), numeric).runtimeValue(picture, text, type), expected);
+    }
+
+    void dateRuntimeValue_data()
+    {
+        QTest::addColumn<QString>("dbdate");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("shownAgain");
+        QTest::newRow("no picture stays") << "DMY4." << "" << "1.2.26" << "1.2.26" << "01.02.2026";
+        QTest::newRow("same order") << "DMY4." << "dd.mm.yyyy" << "01.02.2026" << "01.02.2026" << "01.02.2026";
+        QTest::newRow("month name") << "DMY4." << "dd mmm yyyy" << "01 Feb 2026" << "01.02.2026" << "01 Feb 2026";
+        QTest::newRow("other order") << "MDY4/" << "dd.mm.yyyy" << "25.12.2026" << "12/25/2026" << "25.12.2026";
+        QTest::newRow("two-digit year picture") << "DMY4." << "dd.mm.yy" << "25.12.26" << "25.12.2026" << "25.12.26";
+        QTest::newRow("two-digit DBDATE") << "DMY2-" << "yyyy/mm/dd" << "2026/12/25" << "25-12-26" << "2026/12/25";
+        QTest::newRow("typed in DBDATE order") << "DMY4." << "dd mmm yyyy" << "1.2.26" << "01.02.2026" << "01 Feb 2026";
+        QTest::newRow("not a date stays") << "DMY4." << "dd.mm.yyyy" << "soon" << "soon" << "";
+    }
+    void dateRuntimeValue()
+    {
+        QFETCH(QString, dbdate);
+        QFETCH(QString, picture);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QFETCH(QString, shownAgain);
+        const ValueFormat f(QString(), dbdate, QString());
+        QCOMPARE(f.runtimeValue(picture, text, SqlDate), expected);
+        // What goes to the runtime passes the field check and shows as the field showed it.
+        QCOMPARE(f.validate(SqlDate, expected, picture), !shownAgain.isEmpty());
+        QCOMPARE(f.displayFormat(picture, expected, SqlDate), shownAgain);
     }
 
     // Whatever a number field shows, reading it back gives the runtime the same number.
@@ -280,6 +310,7 @@ private Q_SLOTS:
         QTest::newRow("date impossible") << 7 << "31.02.2026" << "" << "" << false;
         QTest::newRow("date letters") << 7 << "heute" << "" << "" << false;
         QTest::newRow("date with picture") << 7 << "01.02.2026" << "dd.mm.yyyy" << "" << true;
+        QTest::newRow("date in its picture") << 7 << "01 Feb 2026" << "dd mmm yyyy" << "" << true;
         QTest::newRow("date with picture, impossible") << 7 << "30.02.2026" << "dd.mm.yyyy" << "" << false;
         QTest::newRow("type 16") << 16 << "<5" << "" << "" << true;
         QTest::newRow("type 16 alternatives") << 16 << "0|5|7" << "" << "" << true;
