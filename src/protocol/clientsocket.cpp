@@ -13,7 +13,8 @@ ClientSocket::ClientSocket(QObject* parent, const QString& name, const QString& 
         const auto handlers = registry->screenHandlers();
         if (!handlers.isEmpty() && handlers.last()) {
             ScreenOperations* last = handlers.last();
-            QMetaObject::invokeMethod(last, [last] { last->stopProtocolTimer(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                last, [last] { last->stopProtocolTimer(); }, Qt::QueuedConnection);
         }
     }
     connect(this, &QTcpSocket::readyRead, this, &ClientSocket::readClient);

@@ -20,7 +20,10 @@ ClientTcp::ClientTcp(QObject* parent)
 
 ClientTcp::~ClientTcp() = default;
 
-void ClientTcp::setDebugWindowFactory(DebugWindowFactory factory) { debugWindowFactory() = std::move(factory); }
+void ClientTcp::setDebugWindowFactory(DebugWindowFactory factory)
+{
+    debugWindowFactory() = std::move(factory);
+}
 
 void ClientTcp::setDebugModus(bool debugModus, QWidget* parent)
 {

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <functional>
 
-class ClientSocket;
+#include "clientsocket.h"
 class QWidget;
 
 class ClientTcp : public QTcpServer {

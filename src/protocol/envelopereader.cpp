@@ -7,7 +7,10 @@
 namespace {
 
 // Text that the DOM would keep: whitespace-only character data is dropped, as QDomDocument does.
-bool keepsText(const QXmlStreamReader& reader) { return reader.isCDATA() || !reader.isWhitespace(); }
+bool keepsText(const QXmlStreamReader& reader)
+{
+    return reader.isCDATA() || !reader.isWhitespace();
+}
 
 class Builder {
 public:
@@ -96,8 +99,8 @@ private:
                 element.appendChild(m_envelope.document.createComment(m_reader.text().toString()));
                 break;
             case QXmlStreamReader::ProcessingInstruction:
-                element.appendChild(m_envelope.document.createProcessingInstruction(
-                        m_reader.processingInstructionTarget().toString(),
+                element.appendChild(
+                    m_envelope.document.createProcessingInstruction(m_reader.processingInstructionTarget().toString(),
                         m_reader.processingInstructionData().toString()));
                 break;
             default:
@@ -247,8 +250,8 @@ std::shared_ptr<const ArrayRows> ParsedEnvelope::rowsOf(const QDomElement& rowsE
     return rows;
 }
 
-bool EnvelopeReader::read(const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine,
-                          int& errorColumn)
+bool EnvelopeReader::read(
+    const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine, int& errorColumn)
 {
     NWT_TRACE(QString::number(bytes.size()));
     QXmlStreamReader reader;

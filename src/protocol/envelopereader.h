@@ -38,6 +38,6 @@ class EnvelopeReader {
 public:
     // Reads the envelope text. On failure returns false and sets errorText to the parser's message
     // and errorLine/errorColumn to its position.
-    static bool read(const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine,
-                     int& errorColumn);
+    static bool read(
+        const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine, int& errorColumn);
 };

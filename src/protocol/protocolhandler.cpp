@@ -13,7 +13,10 @@ namespace {
 
 const QByteArray kEnvelopeEnd = QByteArrayLiteral("</ENVELOPE>");
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The batch with leading and trailing white space removed, without copying a big buffer.
 QByteArrayView trimmedView(const QByteArray& bytes)
@@ -29,8 +32,7 @@ QByteArrayView trimmedView(const QByteArray& bytes)
 
 } // namespace
 
-ProtocolHandler::ProtocolHandler(QObject* parent, const QString& name, const QString& password,
-                                 const QString& program)
+ProtocolHandler::ProtocolHandler(QObject* parent, const QString& name, const QString& password, const QString& program)
     : QThread(parent)
     , m_name(name)
     , m_password(password)
@@ -84,9 +86,15 @@ QByteArray ProtocolHandler::receiveBuffer() const
     return m_receiveBuffer;
 }
 
-void ProtocolHandler::setTunnel(Tunnel* tunnel) { m_tunnel = tunnel; }
+void ProtocolHandler::setTunnel(Tunnel* tunnel)
+{
+    m_tunnel = tunnel;
+}
 
-Tunnel* ProtocolHandler::tunnel() const { return m_tunnel; }
+Tunnel* ProtocolHandler::tunnel() const
+{
+    return m_tunnel;
+}
 
 void ProtocolHandler::setLogin(const QString& name, const QString& password, const QString& program)
 {
@@ -143,9 +151,15 @@ void ProtocolHandler::setEncodingName(const QString& name)
     m_encodingName = name;
 }
 
-bool ProtocolHandler::isIsoEncodingName(const QString& name) { return !name.contains(QLatin1String("UTF8")); }
+bool ProtocolHandler::isIsoEncodingName(const QString& name)
+{
+    return !name.contains(QLatin1String("UTF8"));
+}
 
-bool ProtocolHandler::isIsoEncoding() const { return isIsoEncodingName(encodingName()); }
+bool ProtocolHandler::isIsoEncoding() const
+{
+    return isIsoEncodingName(encodingName());
+}
 
 QByteArray ProtocolHandler::encodeReply(const QString& text) const
 {
@@ -160,7 +174,10 @@ QMap<int, ScreenOperations*> ProtocolHandler::screenHandlers() const
     return result;
 }
 
-void ProtocolHandler::setCurrentScreenHandler(ScreenOperations* screen) { m_currentScreen = screen; }
+void ProtocolHandler::setCurrentScreenHandler(ScreenOperations* screen)
+{
+    m_currentScreen = screen;
+}
 
 void ProtocolHandler::sendRaw(const QString& text)
 {
@@ -170,8 +187,8 @@ void ProtocolHandler::sendRaw(const QString& text)
         Q_EMIT makeResponse(text);
 }
 
-void ProtocolHandler::showMessageBox(const QString& title, const QString& text, const QString& icon,
-                                     const QString& buttons)
+void ProtocolHandler::showMessageBox(
+    const QString& title, const QString& text, const QString& icon, const QString& buttons)
 {
     ScreenRegistry* registry = ScreenRegistry::instance();
     QCoreApplication* app = QCoreApplication::instance();
@@ -181,8 +198,8 @@ void ProtocolHandler::showMessageBox(const QString& title, const QString& text, 
     }
     // The box belongs to the GUI thread; the protocol thread does not wait for it.
     QMetaObject::invokeMethod(
-            app, [registry, title, text, icon, buttons] { registry->showMessageBox(title, text, icon, buttons); },
-            Qt::QueuedConnection);
+        app, [registry, title, text, icon, buttons] { registry->showMessageBox(title, text, icon, buttons); },
+        Qt::QueuedConnection);
 }
 
 void ProtocolHandler::fglFormResponse(const QString& qs_id)
@@ -213,8 +230,8 @@ void ProtocolHandler::closeAllScreenHandler()
         const int p_pid = entry.p_pid;
         if (m_tunnel && QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [registry, pid, p_pid] { registry->deleteScreenHandler(pid, p_pid); },
-                    Qt::QueuedConnection);
+                QCoreApplication::instance(), [registry, pid, p_pid] { registry->deleteScreenHandler(pid, p_pid); },
+                Qt::QueuedConnection);
         else
             registry->deleteScreenHandler(pid, p_pid);
     }
@@ -242,14 +259,14 @@ bool ProtocolHandler::handleHandshake(const QByteArray& work)
     } else if (word == "TIMEOUT") {
         sendRaw(QStringLiteral("100"));
         showMessageBox(QStringLiteral("Timeout"), QStringLiteral("Connection Timeout"), QStringLiteral("Error"),
-                       QStringLiteral("Ok"));
+            QStringLiteral("Ok"));
     } else if (word == "START") {
     } else if (word == "FAILED TO START") {
         showMessageBox(QStringLiteral("Start failed"), QStringLiteral("Program not found"), QStringLiteral("Error"),
-                       QStringLiteral("Ok"));
+            QStringLiteral("Ok"));
     } else if (word == "AUTHFAILED") {
         showMessageBox(QStringLiteral("Authentication failed"), QStringLiteral("Wrong Username or Password"),
-                       QStringLiteral("Warning"), QStringLiteral("Ok"));
+            QStringLiteral("Warning"), QStringLiteral("Ok"));
     } else {
         return false;
     }
@@ -358,9 +375,9 @@ void ProtocolHandler::processEnvelope(const QByteArray& text, bool& stop)
     if (!EnvelopeReader::read(text, envelope, errorText, line, column)) {
         qDebug().noquote() << "MISSMATCH : " + QString::fromUtf8(text);
         showMessageBox(QStringLiteral("Protocol Error"),
-                       errorText + QStringLiteral("\nLine:") + QString::number(line) + QStringLiteral("\nColumn")
-                               + QString::number(column),
-                       QStringLiteral("Warning"), QStringLiteral("Ok"));
+            errorText + QStringLiteral("\nLine:") + QString::number(line) + QStringLiteral("\nColumn")
+                + QString::number(column),
+            QStringLiteral("Warning"), QStringLiteral("Ok"));
         stop = true;
         return;
     }

@@ -22,8 +22,8 @@ class Tunnel;
 class ProtocolHandler : public QThread {
     Q_OBJECT
 public:
-    explicit ProtocolHandler(QObject* parent = nullptr, const QString& name = {}, const QString& password = {},
-                             const QString& program = {});
+    explicit ProtocolHandler(
+        QObject* parent = nullptr, const QString& name = {}, const QString& password = {}, const QString& program = {});
     ~ProtocolHandler() override;
 
     // Appends received bytes under the receive lock. Transports append while the thread is not
@@ -99,8 +99,7 @@ private:
     void loadResourceFiles(const QString& programName);
     void checkForUpdate(const QString& programName);
     // Invokes fn(screen) on the current screen handler's thread, after every call queued before it.
-    template <typename Fn>
-    void queue(Fn&& fn);
+    template <typename Fn> void queue(Fn&& fn);
 
     mutable QMutex m_receiveLock;
     QByteArray m_receiveBuffer;

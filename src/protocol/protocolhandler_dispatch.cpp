@@ -13,14 +13,26 @@
 
 namespace {
 
-QString attr(const QDomElement& element, const char* name) { return element.attribute(QLatin1String(name)); }
+QString attr(const QDomElement& element, const char* name)
+{
+    return element.attribute(QLatin1String(name));
+}
 
 // Missing or not a number reads as 0.
-int intAttr(const QDomElement& element, const char* name) { return element.attribute(QLatin1String(name)).toInt(); }
+int intAttr(const QDomElement& element, const char* name)
+{
+    return element.attribute(QLatin1String(name)).toInt();
+}
 
-int flagAttr(const QDomElement& element, const char* name) { return intAttr(element, name) != 0 ? 1 : 0; }
+int flagAttr(const QDomElement& element, const char* name)
+{
+    return intAttr(element, name) != 0 ? 1 : 0;
+}
 
-QString suffixOf(const QString& name) { return name.trimmed(); }
+QString suffixOf(const QString& name)
+{
+    return name.trimmed();
+}
 
 QDomDocument parseDocument(const QString& text)
 {
@@ -60,14 +72,13 @@ bool oldWindows()
 
 } // namespace
 
-template <typename Fn>
-void ProtocolHandler::queue(Fn&& fn)
+template <typename Fn> void ProtocolHandler::queue(Fn&& fn)
 {
     ScreenOperations* screen = m_currentScreen;
     if (!screen)
         return;
     QMetaObject::invokeMethod(
-            screen, [screen, fn = std::forward<Fn>(fn)]() mutable { fn(screen); }, Qt::QueuedConnection);
+        screen, [screen, fn = std::forward<Fn>(fn)]() mutable { fn(screen); }, Qt::QueuedConnection);
 }
 
 void ProtocolHandler::outputTree(const QDomNode& domNode)
@@ -301,8 +312,7 @@ void ProtocolHandler::checkForUpdate(const QString& programName)
         return;
     if (programName != QLatin1String("./p_master.4ae"))
         return;
-    qDebug().noquote() << "QSysInfo::windowsVersion(): "
-                       << QSysInfo::productVersion();
+    qDebug().noquote() << "QSysInfo::windowsVersion(): " << QSysInfo::productVersion();
     if (oldWindows())
         queue([](ScreenOperations* s) { s->showUpdateError(); });
     else
@@ -513,12 +523,18 @@ void ProtocolHandler::handleConstructElement(const QDomNode& domNode)
 void ProtocolHandler::handleEventsElement(const QDomNode& domNode)
 {
     static const QStringList plainEvents = {
-        QStringLiteral("BEFORE_INPUT_EVENT"),   QStringLiteral("BEFORE_CONSTRUCT_EVENT"),
-        QStringLiteral("BEFORE_DISPLAY_EVENT"), QStringLiteral("BEFORE_INSERT_EVENT"),
-        QStringLiteral("BEFORE_DELETE_EVENT"),  QStringLiteral("AFTER_INPUT_EVENT"),
-        QStringLiteral("AFTER_CONSTRUCT_EVENT"), QStringLiteral("AFTER_DISPLAY_EVENT"),
-        QStringLiteral("AFTER_INSERT_EVENT"),   QStringLiteral("AFTER_DELETE_EVENT"),
-        QStringLiteral("BEFORE_ROW_EVENT"),     QStringLiteral("AFTER_ROW_EVENT"),
+        QStringLiteral("BEFORE_INPUT_EVENT"),
+        QStringLiteral("BEFORE_CONSTRUCT_EVENT"),
+        QStringLiteral("BEFORE_DISPLAY_EVENT"),
+        QStringLiteral("BEFORE_INSERT_EVENT"),
+        QStringLiteral("BEFORE_DELETE_EVENT"),
+        QStringLiteral("AFTER_INPUT_EVENT"),
+        QStringLiteral("AFTER_CONSTRUCT_EVENT"),
+        QStringLiteral("AFTER_DISPLAY_EVENT"),
+        QStringLiteral("AFTER_INSERT_EVENT"),
+        QStringLiteral("AFTER_DELETE_EVENT"),
+        QStringLiteral("BEFORE_ROW_EVENT"),
+        QStringLiteral("AFTER_ROW_EVENT"),
     };
     const QDomElement e = domNode.toElement();
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
@@ -580,7 +596,7 @@ void ProtocolHandler::handleDisplayArrayElement(const QDomNode& domNode, const Q
             }
         } else if (c.tagName() == QLatin1String("ROWS")) {
             const std::shared_ptr<const ArrayRows> rows
-                    = m_currentEnvelope ? m_currentEnvelope->rowsOf(c) : ParsedEnvelope().rowsOf(c);
+                = m_currentEnvelope ? m_currentEnvelope->rowsOf(c) : ParsedEnvelope().rowsOf(c);
             // One queued call for all rows keeps the order and spares a posted event per row.
             const QString field = lastField;
             queue([rows, field](ScreenOperations* s) {
@@ -677,6 +693,6 @@ void ProtocolHandler::handleProgramStop(const QDomElement& e)
     file.close();
     queue([message](ScreenOperations* s) {
         s->MsgBox(QStringLiteral("Program stopped"), message, QStringLiteral("Warning"), QStringLiteral("Ok"),
-                  QStringLiteral("Ok"), 0);
+            QStringLiteral("Ok"), 0);
     });
 }

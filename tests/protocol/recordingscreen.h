@@ -40,7 +40,8 @@ public:
     void openEmailWithAttach(const QString& text) override;
     void openEmail(const QString& text) override;
     void openEmailWithTobit(const QString& text) override;
-    void fileBrowser(const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
+    void fileBrowser(
+        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
     void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) override;
     void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) override;
     void displayForm(const QString& formName) override;
@@ -66,7 +67,8 @@ public:
     void createMenuAction(int id, const QString& action) override;
     void createActionMenu() override;
     void setEvent(const QString& name, const QString& attribute, const QString& id) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons, const QString& defaultButton, int reply) override;
+    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply) override;
     void clearDisplayArrayRows(const QStringList& names) override;
     void displayAt(int y, int x, bool clearLine, const QString& text) override;
     void setFieldBuffer(int index, const QString& value, int attribute) override;
@@ -82,7 +84,8 @@ public:
     void setFieldFocus(const QString& name) override;
     void clearPendingResponses() override;
     void waitForEvent() override;
-    void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source, const QString& id) override;
+    void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
+        const QString& id) override;
 
 private:
     void record(const QString& call);

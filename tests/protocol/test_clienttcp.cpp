@@ -14,7 +14,7 @@ namespace {
 QByteArray envelope(int id, int pid, const QByteArray& commands)
 {
     return "<ENVELOPE ID=\"" + QByteArray::number(id) + "\" PID=\"" + QByteArray::number(pid) + "\"><COMMANDS>"
-            + commands + "</COMMANDS></ENVELOPE>\n";
+        + commands + "</COMMANDS></ENVELOPE>\n";
 }
 
 // Reads until the peer has received at least n bytes.
@@ -121,7 +121,8 @@ void TestClientTcp::replyCodecFollowsDbLocale()
     Q_EMIT m_registry->screen(3)->fglFormResponse(QStringLiteral("ä"));
     QCOMPARE(readBytes(*m_peer, 2), QByteArray("\xe4\n"));
 
-    m_peer->write(envelope(3, 0, "<PROGRAMSTARTUP PROGRAMNAME=\"p\"><ENV NAME=\"DB_LOCALE\" VALUE=\"en_US.UTF8\"/></PROGRAMSTARTUP>"));
+    m_peer->write(envelope(
+        3, 0, "<PROGRAMSTARTUP PROGRAMNAME=\"p\"><ENV NAME=\"DB_LOCALE\" VALUE=\"en_US.UTF8\"/></PROGRAMSTARTUP>"));
     QTRY_COMPARE(m_server->lastSocket()->encodingName(), QStringLiteral("en_US.UTF8"));
     Q_EMIT m_registry->screen(3)->fglFormResponse(QStringLiteral("ä"));
     QCOMPARE(readBytes(*m_peer, 3), QByteArray("\xc3\xa4\n"));
@@ -158,7 +159,8 @@ void TestClientTcp::outgoingConnectionAnswersLauncher()
 {
     QTcpServer launcher;
     QVERIFY(launcher.listen(QHostAddress::LocalHost, 0));
-    auto* client = new ClientSocket(nullptr, QStringLiteral("anna"), QStringLiteral("geheim"), QStringLiteral("p_main.4ae"));
+    auto* client
+        = new ClientSocket(nullptr, QStringLiteral("anna"), QStringLiteral("geheim"), QStringLiteral("p_main.4ae"));
     client->connectToHost(QHostAddress::LocalHost, launcher.serverPort());
     QTRY_VERIFY(launcher.hasPendingConnections());
     std::unique_ptr<QTcpSocket> side(launcher.nextPendingConnection());

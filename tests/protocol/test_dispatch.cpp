@@ -11,7 +11,10 @@
 
 namespace {
 
-QByteArray b64(const QByteArray& text) { return text.toBase64(); }
+QByteArray b64(const QByteArray& text)
+{
+    return text.toBase64();
+}
 
 } // namespace
 
@@ -93,36 +96,40 @@ void TestDispatch::commands_data()
     QTest::newRow("UIOPTION does nothing") << QByteArray("<UIOPTION NAME=\"a\" VALUE=\"b\"/>") << QStringList();
     QTest::newRow("RUNINFO") << QByteArray("<RUNINFO STARTSTOP=\"1\" CMD=\"fglrun p_x\" RUNCNT=\"3\" MODE=\"2\"/>")
                              << QStringList { "setRuninfo(2|fglrun p_x|3|true)" };
-    QTest::newRow("RUNINFO defaults") << QByteArray("<RUNINFO MODE=\"x\"/>") << QStringList { "setRuninfo(0||0|false)" };
+    QTest::newRow("RUNINFO defaults") << QByteArray("<RUNINFO MODE=\"x\"/>")
+                                      << QStringList { "setRuninfo(0||0|false)" };
     QTest::newRow("REQUESTFILE") << QByteArray("<REQUESTFILE FILEID=\"a.txt\"/>") << QStringList { "sendFile(a.txt)" };
     QTest::newRow("CALL openfile") << QByteArray("<CALL><F>openfile</F><P>a</P><P>b</P></CALL>")
                                    << QStringList { "fileBrowser(openfile|a|b||)" };
     QTest::newRow("CALL other") << QByteArray("<CALL><F>format</F><P>a</P></CALL>") << QStringList();
-    QTest::newRow("CREATEWINDOW")
-            << QByteArray("<CREATEWINDOW NAME=\"w\" ID=\"9\" X=\"1\" Y=\"2\" H=\"3\" W=\"4\" SOURCE=\"f\" STYLE=\"s\" "
-                          "ATTRIBUTE=\"x\" TEXT=\"t\"/>")
-            << QStringList { "createWindow(w|s|1|2|3|4|f|9)" };
+    QTest::newRow("CREATEWINDOW") << QByteArray(
+        "<CREATEWINDOW NAME=\"w\" ID=\"9\" X=\"1\" Y=\"2\" H=\"3\" W=\"4\" SOURCE=\"f\" STYLE=\"s\" "
+        "ATTRIBUTE=\"x\" TEXT=\"t\"/>")
+                                  << QStringList { "createWindow(w|s|1|2|3|4|f|9)" };
     QTest::newRow("DISPLAYFORM") << QByteArray("<DISPLAYFORM FORMNAME=\"f1\"/>") << QStringList { "displayForm(f1)" };
-    QTest::newRow("OPENFORM XMLFORM")
-            << "<OPENFORM FORMNAME=\"f1\"><XMLFORM>" + b64("<?xml version=\"1.0\"?>\n<FORM a=\"1\"/>") + "</XMLFORM></OPENFORM>"
-            << QStringList { "handleXMLForm(f1|<FORM a=\"1\"/>|false)" };
+    QTest::newRow("OPENFORM XMLFORM") << "<OPENFORM FORMNAME=\"f1\"><XMLFORM>"
+            + b64("<?xml version=\"1.0\"?>\n<FORM a=\"1\"/>")
+            + "</XMLFORM></OPENFORM>" << QStringList { "handleXMLForm(f1|<FORM a=\"1\"/>|false)" };
     QTest::newRow("OPENWINDOWWITHFORM FORM")
-            << QByteArray("<OPENWINDOWWITHFORM WINDOW=\"w\" ID=\"2\" X=\"3\" Y=\"4\" SOURCE=\"s\" STYLE=\"st\">"
-                          "<FORM NAME=\"x\"><A/></FORM></OPENWINDOWWITHFORM>")
-            << QStringList { "createWindow(w|st|3|4|0|0|s|2)",
-                             "handleAubitForm(w|<!DOCTYPE FORM>\n<FORM NAME=\"x\">\n <A/>\n</FORM>\n|true)" };
+        << QByteArray("<OPENWINDOWWITHFORM WINDOW=\"w\" ID=\"2\" X=\"3\" Y=\"4\" SOURCE=\"s\" STYLE=\"st\">"
+                      "<FORM NAME=\"x\"><A/></FORM></OPENWINDOWWITHFORM>")
+        << QStringList { "createWindow(w|st|3|4|0|0|s|2)",
+               "handleAubitForm(w|<!DOCTYPE FORM>\n<FORM NAME=\"x\">\n <A/>\n</FORM>\n|true)" };
     QTest::newRow("OPTIONS") << QByteArray("<OPTIONS TYPE=\"f\" VALUE=\"1\"/>") << QStringList { "setOptions(f|1)" };
-    QTest::newRow("SETWINDOWTITLE") << QByteArray("<SETWINDOWTITLE TEXT=\"T\"/>") << QStringList { "setInterfaceText(T)" };
+    QTest::newRow("SETWINDOWTITLE") << QByteArray("<SETWINDOWTITLE TEXT=\"T\"/>")
+                                    << QStringList { "setInterfaceText(T)" };
     QTest::newRow("CURRENTWINDOW") << QByteArray("<CURRENTWINDOW WINDOW=\"w\"/>") << QStringList { "activeWindow(w)" };
     QTest::newRow("NEXTOPTION") << QByteArray("<NEXTOPTION CONTEXT=\"2\" OPTION=\" Find \"/>")
                                 << QStringList { "nextOption(Find|2)" };
-    QTest::newRow("PROMPT") << QByteArray("<PROMPT TEXT=\"Name\" CHARMODE=\"1\" FIELDATTRIBUTE=\"5\" ATTRIB_STYLE=\"s\"/>")
+    QTest::newRow("PROMPT") << QByteArray(
+        "<PROMPT TEXT=\"Name\" CHARMODE=\"1\" FIELDATTRIBUTE=\"5\" ATTRIB_STYLE=\"s\"/>")
                             << QStringList { "createPrompt(Name|1|5|s)" };
     QTest::newRow("SETKEYLABEL") << QByteArray("<SETKEYLABEL LABEL=\"F5\" TEXT=\" Save \"/>")
                                  << QStringList { "setKeyLabel(F5|Save)", "checkFglformState()" };
     QTest::newRow("SETCURSOR 1") << QByteArray("<SETCURSOR POSITION=\"1\"/>") << QStringList { "setCursorPosition(0)" };
     QTest::newRow("SETCURSOR missing") << QByteArray("<SETCURSOR/>") << QStringList { "setCursorPosition(-1)" };
-    QTest::newRow("ERROR") << QByteArray("<ERROR>bad <B>value</B></ERROR>") << QStringList { "displayError(bad value)" };
+    QTest::newRow("ERROR") << QByteArray("<ERROR>bad <B>value</B></ERROR>")
+                           << QStringList { "displayError(bad value)" };
     QTest::newRow("MESSAGE") << QByteArray("<MESSAGE>x &amp; y</MESSAGE>") << QStringList { "displayMessage(x & y)" };
     QTest::newRow("HIDEOPTION/SHOWOPTION") << QByteArray("<HIDEOPTION OPTION=\"a\"/><SHOWOPTION OPTION=\"b\"/>")
                                            << QStringList { "hideOption(a)", "showOption(b)" };
@@ -137,142 +144,133 @@ void TestDispatch::commands_data()
     QTest::newRow("FREE") << QByteArray("<FREE TYPE=\"INPUT\" CONTEXT=\"3\"/>")
                           << QStringList { "clearPendingResponses()", "setFormOpts(INPUT|false|3)" };
     QTest::newRow("CLOSEWINDOW") << QByteArray("<CLOSEWINDOW WINDOW=\"w\"/>") << QStringList { "closeWindow(w)" };
-    QTest::newRow("WINQUESTION")
-            << QByteArray("<WINQUESTION TITLE=\"T\" TEXT=\"Sure?\" DEFAULT=\"No\" POS=\"Yes|No\" ICON=\"Question\"/>")
-            << QStringList { "MsgBox(T|Sure?|Question|Yes|No|No|1)" };
+    QTest::newRow("WINQUESTION") << QByteArray(
+        "<WINQUESTION TITLE=\"T\" TEXT=\"Sure?\" DEFAULT=\"No\" POS=\"Yes|No\" ICON=\"Question\"/>")
+                                 << QStringList { "MsgBox(T|Sure?|Question|Yes|No|No|1)" };
 
     // EXECUTE routing; the letter case of the text does not matter
-    QTest::newRow("EXECUTE mailto any case") << QByteArray("<EXECUTE>MailTo:a@b.c</EXECUTE>")
-                                             << QStringList { "openEmail(MailTo:a@b.c)" };
-    QTest::newRow("EXECUTE mailto and http") << QByteArray("<EXECUTE>http://x/?mailto:a</EXECUTE>")
-                                             << QStringList { "openLocalFile(http://x/?mailto:a)" };
-    QTest::newRow("EXECUTE tobit") << QByteArray("<EXECUTE>TIC://x</EXECUTE>") << QStringList { "openEmailWithTobit(TIC://x)" };
+    QTest::newRow("EXECUTE mailto any case")
+        << QByteArray("<EXECUTE>MailTo:a@b.c</EXECUTE>") << QStringList { "openEmail(MailTo:a@b.c)" };
+    QTest::newRow("EXECUTE mailto and http")
+        << QByteArray("<EXECUTE>http://x/?mailto:a</EXECUTE>") << QStringList { "openLocalFile(http://x/?mailto:a)" };
+    QTest::newRow("EXECUTE tobit") << QByteArray("<EXECUTE>TIC://x</EXECUTE>")
+                                   << QStringList { "openEmailWithTobit(TIC://x)" };
     QTest::newRow("EXECUTE to=") << QByteArray("<EXECUTE>x?TO=a&amp;attach=f</EXECUTE>")
                                  << QStringList { "openEmailWithAttach(x?TO=a&attach=f)" };
-    QTest::newRow("EXECUTE file") << QByteArray("<EXECUTE>/tmp/a.pdf</EXECUTE>") << QStringList { "openLocalFile(/tmp/a.pdf)" };
+    QTest::newRow("EXECUTE file") << QByteArray("<EXECUTE>/tmp/a.pdf</EXECUTE>")
+                                  << QStringList { "openLocalFile(/tmp/a.pdf)" };
 
     // menus
-    QTest::newRow("MENU")
-            << QByteArray("<MENU CONTEXT=\"1\" TITLE=\"Main\" COMMENT=\"c\" STYLE=\"s\" IMAGE=\"i\">"
-                          "<MENUCOMMAND KEYS=\"F1,,F2\" ID=\"3\" TEXT=\"Find\" DESCRIPTION=\"d\"/>"
-                          "<MENUCOMMAND KEYS=\"F3\" ID=\"4\" TEXT=\"\" DESCRIPTION=\"hidden\"/>"
-                          "<MENUACTION ID=\"5\" ACTION=\"help\"/><MENUACTION ID=\"6\" ACTION=\"\"/>"
-                          "<GROUP><MENUCOMMAND ID=\"7\" TEXT=\"Nested\"/></GROUP></MENU>")
-            << QStringList { "setFormOpts(MENU|true|1)", "createMenu(Main|c|s|i)", "createMenuButton(3|Find|d|[F1,F2])",
-                             "setIconForCommand(Find)",  "createMenuAction(5|help)", "createMenuButton(7|Nested||[])",
-                             "setIconForCommand(Nested)", "setWaitCursor()" };
+    QTest::newRow("MENU") << QByteArray("<MENU CONTEXT=\"1\" TITLE=\"Main\" COMMENT=\"c\" STYLE=\"s\" IMAGE=\"i\">"
+                                        "<MENUCOMMAND KEYS=\"F1,,F2\" ID=\"3\" TEXT=\"Find\" DESCRIPTION=\"d\"/>"
+                                        "<MENUCOMMAND KEYS=\"F3\" ID=\"4\" TEXT=\"\" DESCRIPTION=\"hidden\"/>"
+                                        "<MENUACTION ID=\"5\" ACTION=\"help\"/><MENUACTION ID=\"6\" ACTION=\"\"/>"
+                                        "<GROUP><MENUCOMMAND ID=\"7\" TEXT=\"Nested\"/></GROUP></MENU>")
+                          << QStringList { "setFormOpts(MENU|true|1)", "createMenu(Main|c|s|i)",
+                                 "createMenuButton(3|Find|d|[F1,F2])", "setIconForCommand(Find)",
+                                 "createMenuAction(5|help)", "createMenuButton(7|Nested||[])",
+                                 "setIconForCommand(Nested)", "setWaitCursor()" };
 
     // input, construct, events
-    QTest::newRow("INPUT")
-            << QByteArray("<INPUT CONTEXT=\"2\" WITHOUT_DEFAULTS=\"1\" WRAP=\"0\" ATTRIBUTE=\"7\">"
-                          "<EVENTS><BEFORE_INPUT_EVENT ID=\"10\"/><AFTER_FIELD_EVENT FIELD=\"b\" ID=\"11\"/>"
-                          "<ONKEY_EVENT KEY=\"3004\" ID=\"12\"/><ON_ACTION_EVENT ACTION=\"zoom\" ID=\"13\"/></EVENTS>"
-                          "<FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST></INPUT>")
-            << QStringList { "setFormOpts(INPUT|true|2)",
-                             "setEvent(BEFORE_INPUT_EVENT||10)",
-                             "setEvent(AFTER_FIELD_EVENT|b|11)",
-                             "setEvent(ONKEY_EVENT|3004|12)",
-                             "setEvent(ON_ACTION_EVENT|zoom|13)",
-                             "setFormOpts(INPUT|WITHOUT_DEFAULTS|1)",
-                             "setFormOpts(INPUT|WRAP|0)",
-                             "setFormOpts(INPUT|ATTRIBUTE|7)",
-                             "createActionMenu()",
-                             "setFieldEnabled(a|true|false|7)",
-                             "setFieldEnabled(b|true|false|7)",
-                             "setFieldOrder([a,b])",
-                             "setFieldFocus()",
-                             "checkFglformState()" };
+    QTest::newRow("INPUT") << QByteArray(
+        "<INPUT CONTEXT=\"2\" WITHOUT_DEFAULTS=\"1\" WRAP=\"0\" ATTRIBUTE=\"7\">"
+        "<EVENTS><BEFORE_INPUT_EVENT ID=\"10\"/><AFTER_FIELD_EVENT FIELD=\"b\" ID=\"11\"/>"
+        "<ONKEY_EVENT KEY=\"3004\" ID=\"12\"/><ON_ACTION_EVENT ACTION=\"zoom\" ID=\"13\"/></EVENTS>"
+        "<FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST></INPUT>")
+                           << QStringList { "setFormOpts(INPUT|true|2)", "setEvent(BEFORE_INPUT_EVENT||10)",
+                                  "setEvent(AFTER_FIELD_EVENT|b|11)", "setEvent(ONKEY_EVENT|3004|12)",
+                                  "setEvent(ON_ACTION_EVENT|zoom|13)", "setFormOpts(INPUT|WITHOUT_DEFAULTS|1)",
+                                  "setFormOpts(INPUT|WRAP|0)", "setFormOpts(INPUT|ATTRIBUTE|7)", "createActionMenu()",
+                                  "setFieldEnabled(a|true|false|7)", "setFieldEnabled(b|true|false|7)",
+                                  "setFieldOrder([a,b])", "setFieldFocus()", "checkFglformState()" };
     QTest::newRow("ONKEY_EVENT key not a number")
-            << QByteArray("<INPUT><ONKEY_EVENT KEY=\"F1\" ID=\"1\"/></INPUT>")
-            << QStringList { "setFormOpts(INPUT|true|0)", "setEvent(ONKEY_EVENT|0|1)", "setFormOpts(INPUT|WITHOUT_DEFAULTS|0)",
-                             "setFormOpts(INPUT|WRAP|0)", "setFormOpts(INPUT|ATTRIBUTE|0)", "createActionMenu()",
-                             "setFieldOrder([])", "setFieldFocus()", "checkFglformState()" };
-    QTest::newRow("CONSTRUCT")
-            << QByteArray("<CONSTRUCT CONTEXT=\"1\" WRAP=\"1\" ATTRIBUTE=\"4\"><BEFORE_CONSTRUCT_EVENT ID=\"2\"/>"
-                          "<FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST><FIELD NAME=\"c\"/></CONSTRUCT>")
-            << QStringList { "setFormOpts(CONSTRUCT|true|1)", "setEvent(BEFORE_CONSTRUCT_EVENT||2)", "createActionMenu()",
-                             "setFormOpts(CONSTRUCT|WRAP|1)", "setFormOpts(CONSTRUCT|ATTRIBUTE|4)",
-                             "setFieldEnabled(a|true|true|0)", "setFieldEnabled(b|true|false|0)",
-                             "setFieldEnabled(c|true|false|4)", "setFieldOrder([a,b,c])", "setFieldFocus()",
-                             "checkFglformState()" };
+        << QByteArray("<INPUT><ONKEY_EVENT KEY=\"F1\" ID=\"1\"/></INPUT>")
+        << QStringList { "setFormOpts(INPUT|true|0)", "setEvent(ONKEY_EVENT|0|1)",
+               "setFormOpts(INPUT|WITHOUT_DEFAULTS|0)", "setFormOpts(INPUT|WRAP|0)", "setFormOpts(INPUT|ATTRIBUTE|0)",
+               "createActionMenu()", "setFieldOrder([])", "setFieldFocus()", "checkFglformState()" };
+    QTest::newRow("CONSTRUCT") << QByteArray(
+        "<CONSTRUCT CONTEXT=\"1\" WRAP=\"1\" ATTRIBUTE=\"4\"><BEFORE_CONSTRUCT_EVENT ID=\"2\"/>"
+        "<FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST><FIELD NAME=\"c\"/></CONSTRUCT>")
+                               << QStringList { "setFormOpts(CONSTRUCT|true|1)", "setEvent(BEFORE_CONSTRUCT_EVENT||2)",
+                                      "createActionMenu()", "setFormOpts(CONSTRUCT|WRAP|1)",
+                                      "setFormOpts(CONSTRUCT|ATTRIBUTE|4)", "setFieldEnabled(a|true|true|0)",
+                                      "setFieldEnabled(b|true|false|0)", "setFieldEnabled(c|true|false|4)",
+                                      "setFieldOrder([a,b,c])", "setFieldFocus()", "checkFglformState()" };
 
     // arrays
     QTest::newRow("DISPLAYARRAY")
-            << QByteArray("<DISPLAYARRAY CONTEXT=\"3\" ARRCOUNT=\"2\" ARRVARIABLES=\"2\" MAXARRSIZE=\"100\" "
-                          "WITHOUT_DEFAULTS=\"5\" ALLOWINSERT=\"0\" ALLOWDELETE=\"1\" NONEWLINES=\"x\" WRAP=\"1\">"
-                          "<BEFORE_ROW_EVENT ID=\"8\"/>"
-                          "<FIELDLIST><FIELD NAME=\"sa.a\"/><FIELD NAME=\"sa.b\"/></FIELDLIST>"
-                          "<ROWS><ROW SUBSCRIPT=\"1\"><VS><V>x</V><V> </V></VS></ROW>"
-                          "<ROW SUBSCRIPT=\"2\"><VS><V>y</V><V>z</V></VS><VS><V>ignored</V></VS></ROW></ROWS>"
-                          "</DISPLAYARRAY>")
-            << QStringList { "setFormOpts(DISPLAYARRAY|true|3)",
-                             "setEvent(BEFORE_ROW_EVENT||8)",
-                             "setFormOpts(DISPLAYARRAY|ARRCOUNT|2)",
-                             "setFormOpts(DISPLAYARRAY|ARRVARIABLES|2)",
-                             "setFormOpts(DISPLAYARRAY|MAXARRSIZE|100)",
-                             "setFormOpts(DISPLAYARRAY|WITHOUT_DEFAULTS|1)",
-                             "setFormOpts(DISPLAYARRAY|ALLOWINSERT|0)",
-                             "setFormOpts(DISPLAYARRAY|ALLOWDELETE|1)",
-                             "setFormOpts(DISPLAYARRAY|NONEWLINES|0)",
-                             "setFormOpts(DISPLAYARRAY|WRAP|1)",
-                             "createActionMenu()",
-                             "setScreenRecordEnabled(sa.a|true|false)",
-                             "setScreenRecordEnabled(sa.b|true|false)",
-                             "setArrayBuffer(0|sa.b|[x,])",
-                             "setArrayBuffer(1|sa.b|[y,z])",
-                             "checkFglformState()" };
+        << QByteArray("<DISPLAYARRAY CONTEXT=\"3\" ARRCOUNT=\"2\" ARRVARIABLES=\"2\" MAXARRSIZE=\"100\" "
+                      "WITHOUT_DEFAULTS=\"5\" ALLOWINSERT=\"0\" ALLOWDELETE=\"1\" NONEWLINES=\"x\" WRAP=\"1\">"
+                      "<BEFORE_ROW_EVENT ID=\"8\"/>"
+                      "<FIELDLIST><FIELD NAME=\"sa.a\"/><FIELD NAME=\"sa.b\"/></FIELDLIST>"
+                      "<ROWS><ROW SUBSCRIPT=\"1\"><VS><V>x</V><V> </V></VS></ROW>"
+                      "<ROW SUBSCRIPT=\"2\"><VS><V>y</V><V>z</V></VS><VS><V>ignored</V></VS></ROW></ROWS>"
+                      "</DISPLAYARRAY>")
+        << QStringList { "setFormOpts(DISPLAYARRAY|true|3)", "setEvent(BEFORE_ROW_EVENT||8)",
+               "setFormOpts(DISPLAYARRAY|ARRCOUNT|2)", "setFormOpts(DISPLAYARRAY|ARRVARIABLES|2)",
+               "setFormOpts(DISPLAYARRAY|MAXARRSIZE|100)", "setFormOpts(DISPLAYARRAY|WITHOUT_DEFAULTS|1)",
+               "setFormOpts(DISPLAYARRAY|ALLOWINSERT|0)", "setFormOpts(DISPLAYARRAY|ALLOWDELETE|1)",
+               "setFormOpts(DISPLAYARRAY|NONEWLINES|0)", "setFormOpts(DISPLAYARRAY|WRAP|1)", "createActionMenu()",
+               "setScreenRecordEnabled(sa.a|true|false)", "setScreenRecordEnabled(sa.b|true|false)",
+               "setArrayBuffer(0|sa.b|[x,])", "setArrayBuffer(1|sa.b|[y,z])", "checkFglformState()" };
     QTest::newRow("INPUTARRAY without field list")
-            << QByteArray("<INPUTARRAY CONTEXT=\"1\"><ROWS><ROW SUBSCRIPT=\"3\"><VS><V>a</V></VS></ROW></ROWS></INPUTARRAY>")
-            << QStringList { "setFormOpts(INPUTARRAY|true|1)",         "setFormOpts(INPUTARRAY|ARRCOUNT|0)",
-                             "setFormOpts(INPUTARRAY|ARRVARIABLES|0)",  "setFormOpts(INPUTARRAY|MAXARRSIZE|0)",
-                             "setFormOpts(INPUTARRAY|WITHOUT_DEFAULTS|0)", "setFormOpts(INPUTARRAY|ALLOWINSERT|0)",
-                             "setFormOpts(INPUTARRAY|ALLOWDELETE|0)",   "setFormOpts(INPUTARRAY|NONEWLINES|0)",
-                             "setFormOpts(INPUTARRAY|WRAP|0)",          "createActionMenu()",
-                             "setArrayBuffer(2|[a])",                   "checkFglformState()" };
+        << QByteArray(
+               "<INPUTARRAY CONTEXT=\"1\"><ROWS><ROW SUBSCRIPT=\"3\"><VS><V>a</V></VS></ROW></ROWS></INPUTARRAY>")
+        << QStringList { "setFormOpts(INPUTARRAY|true|1)", "setFormOpts(INPUTARRAY|ARRCOUNT|0)",
+               "setFormOpts(INPUTARRAY|ARRVARIABLES|0)", "setFormOpts(INPUTARRAY|MAXARRSIZE|0)",
+               "setFormOpts(INPUTARRAY|WITHOUT_DEFAULTS|0)", "setFormOpts(INPUTARRAY|ALLOWINSERT|0)",
+               "setFormOpts(INPUTARRAY|ALLOWDELETE|0)", "setFormOpts(INPUTARRAY|NONEWLINES|0)",
+               "setFormOpts(INPUTARRAY|WRAP|0)", "createActionMenu()", "setArrayBuffer(2|[a])", "checkFglformState()" };
 
     // field values
     QTest::newRow("DISPLAYTO positional")
-            << QByteArray("<DISPLAYTO ATTRIBUTE=\"3\"><VS><V> a </V><V>b</V><TEXT> c </TEXT></VS></DISPLAYTO>")
-            << QStringList { "setFieldBuffer(0| a |3)", "setFieldBuffer(1|b|3)", "setFieldBuffer(2|c|3)" };
+        << QByteArray("<DISPLAYTO ATTRIBUTE=\"3\"><VS><V> a </V><V>b</V><TEXT> c </TEXT></VS></DISPLAYTO>")
+        << QStringList { "setFieldBuffer(0| a |3)", "setFieldBuffer(1|b|3)", "setFieldBuffer(2|c|3)" };
     QTest::newRow("DISPLAYTO named")
-            << "<DISPLAYTO><FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST><VS><V>1</V>"
-               "<TEXT TYPE=\"BLOB\">" + b64("blob text") + "</TEXT></VS></DISPLAYTO>"
-            << QStringList { "setFieldBuffer([a,b]|[1,blob text]|0)" };
+        << "<DISPLAYTO><FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST><VS><V>1</V>"
+           "<TEXT TYPE=\"BLOB\">"
+            + b64("blob text") + "</TEXT></VS></DISPLAYTO>"
+        << QStringList { "setFieldBuffer([a,b]|[1,blob text]|0)" };
 
     // waiting
-    QTest::newRow("WAITFOREVENT cached") << QByteArray("<WAITFOREVENT CACHED=\"1\" CHANGED=\"2\"><VS><V>a</V></VS></WAITFOREVENT>")
+    QTest::newRow("WAITFOREVENT cached") << QByteArray(
+        "<WAITFOREVENT CACHED=\"1\" CHANGED=\"2\"><VS><V>a</V></VS></WAITFOREVENT>")
                                          << QStringList();
     QTest::newRow("WAITFOREVENT unchanged values")
-            << QByteArray("<WAITFOREVENT CHANGED=\"0\"><VS><V>a</V></VS></WAITFOREVENT>") << QStringList { "waitForEvent()" };
+        << QByteArray("<WAITFOREVENT CHANGED=\"0\"><VS><V>a</V></VS></WAITFOREVENT>")
+        << QStringList { "waitForEvent()" };
     QTest::newRow("WAITFOREVENT changed values")
-            << QByteArray("<WAITFOREVENT CHANGED=\"1\"><VS><V>a</V></VS></WAITFOREVENT>")
-            << QStringList { "setFieldBuffer(0|a|-1)", "waitForEvent()" };
-    QTest::newRow("WAITFOREVENT rows")
-            << QByteArray("<WAITFOREVENT><ROWS><ROW SUBSCRIPT=\"5\"><VS><V>r</V></VS></ROW></ROWS></WAITFOREVENT>")
-            << QStringList { "setArrayBuffer(4|[r])", "waitForEvent()" };
+        << QByteArray("<WAITFOREVENT CHANGED=\"1\"><VS><V>a</V></VS></WAITFOREVENT>")
+        << QStringList { "setFieldBuffer(0|a|-1)", "waitForEvent()" };
+    QTest::newRow("WAITFOREVENT rows") << QByteArray(
+        "<WAITFOREVENT><ROWS><ROW SUBSCRIPT=\"5\"><VS><V>r</V></VS></ROW></ROWS></WAITFOREVENT>")
+                                       << QStringList { "setArrayBuffer(4|[r])", "waitForEvent()" };
     QTest::newRow("WAITFOREVENT bad id") << QByteArray("<WAITFOREVENT ERR=\"Bad Id in Triggered\"/>")
                                          << QStringList { "waitForEvent()" };
 
     // files by suffix
     const QByteArray toolbar = b64("<ToolBar/>");
-    QTest::newRow("FILE 4tb applied and saved")
-            << "<FILE NAME=\"/srv/a.4tb\">" + toolbar + "</FILE>"
-            << QStringList { "saveFile(/srv/a.4tb|)", "handleXMLToolBar(<ToolBar/>)" };
-    QTest::newRow("FILE 4sm applied, not saved")
-            << "<FILE NAME=\"m.4sm\">" + b64("<StartMenu/>") + "</FILE>" << QStringList { "handleXMLStartMenu(<StartMenu/>)" };
-    QTest::newRow("FILE 4ad 4st 4cf")
-            << "<FILE NAME=\"a.4ad\">" + b64("<A/>") + "</FILE><FILE NAME=\"a.4st\">" + b64("<S/>")
-                       + "</FILE><FILE NAME=\"a.4cf\">" + b64("<C/>") + "</FILE>"
-            << QStringList { "saveFile(a.4ad|)", "saveFile(a.4st|)", "saveFile(a.4cf|)", "handleXMLActions(<A/>)",
-                             "handleXMLStyles(<S/>)", "handleXMLColors(<C/>)" };
-    QTest::newRow("FILE other") << QByteArray("<FILE NAME=\"report.pdf\">AAAA</FILE>") << QStringList { "saveFile(report.pdf|)" };
+    QTest::newRow("FILE 4tb applied and saved") << "<FILE NAME=\"/srv/a.4tb\">" + toolbar
+            + "</FILE>" << QStringList { "saveFile(/srv/a.4tb|)", "handleXMLToolBar(<ToolBar/>)" };
+    QTest::newRow("FILE 4sm applied, not saved") << "<FILE NAME=\"m.4sm\">" + b64("<StartMenu/>") + "</FILE>"
+                                                 << QStringList { "handleXMLStartMenu(<StartMenu/>)" };
+    QTest::newRow("FILE 4ad 4st 4cf") << "<FILE NAME=\"a.4ad\">" + b64("<A/>") + "</FILE><FILE NAME=\"a.4st\">"
+            + b64("<S/>") + "</FILE><FILE NAME=\"a.4cf\">" + b64("<C/>") + "</FILE>"
+                                      << QStringList { "saveFile(a.4ad|)", "saveFile(a.4st|)", "saveFile(a.4cf|)",
+                                             "handleXMLActions(<A/>)", "handleXMLStyles(<S/>)",
+                                             "handleXMLColors(<C/>)" };
+    QTest::newRow("FILE other") << QByteArray("<FILE NAME=\"report.pdf\">AAAA</FILE>")
+                                << QStringList { "saveFile(report.pdf|)" };
     QTest::newRow("FILE bad base64") << QByteArray("<FILE NAME=\"x.4tb\">!!!</FILE>")
                                      << QStringList { "saveFile(x.4tb|)", "handleXMLToolBar()" };
-    QTest::newRow("SETAPPLICATIONLAUNCHERXML")
-            << "<SETAPPLICATIONLAUNCHERXML NAME=\" a.4ad \">" + b64("<A/>") + "</SETAPPLICATIONLAUNCHERXML>"
-                       "<SETAPPLICATIONLAUNCHERXML NAME=\"a.4cf\">" + b64("<C/>") + "</SETAPPLICATIONLAUNCHERXML>"
-                       "<SETAPPLICATIONLAUNCHERXML NAME=\"a.4sm\">" + b64("<M/>") + "</SETAPPLICATIONLAUNCHERXML>"
-            << QStringList { "handleXMLActions(<A/>)", "handleXMLStartMenu(<M/>)" };
+    QTest::newRow("SETAPPLICATIONLAUNCHERXML") << "<SETAPPLICATIONLAUNCHERXML NAME=\" a.4ad \">" + b64("<A/>")
+            + "</SETAPPLICATIONLAUNCHERXML>"
+              "<SETAPPLICATIONLAUNCHERXML NAME=\"a.4cf\">"
+            + b64("<C/>")
+            + "</SETAPPLICATIONLAUNCHERXML>"
+              "<SETAPPLICATIONLAUNCHERXML NAME=\"a.4sm\">"
+            + b64("<M/>")
+            + "</SETAPPLICATIONLAUNCHERXML>" << QStringList { "handleXMLActions(<A/>)", "handleXMLStartMenu(<M/>)" };
 }
 
 void TestDispatch::commands()
@@ -292,8 +290,8 @@ void TestDispatch::everyCommandStopsTheProtocolTimer()
     handler.wait();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(registry.screen(4)->calls(),
-             (QStringList { "stopProtocolTimer()", "displayMessage(a)", "stopProtocolTimer()", "stopProtocolTimer()",
-                            "setArrLine(1)" }));
+        (QStringList { "stopProtocolTimer()", "displayMessage(a)", "stopProtocolTimer()", "stopProtocolTimer()",
+            "setArrLine(1)" }));
 }
 
 void TestDispatch::callsRunOnTheScreenThreadInOrder()
@@ -364,8 +362,10 @@ void TestDispatch::startupChecksForUpdateOnlyWithVersion_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<bool>("checks");
     QTest::newRow("no version") << QString() << "./p_master.4ae" << false;
-    QTest::newRow("version, master") << "7.1" << "./p_master.4ae" << true;
-    QTest::newRow("version, other program") << "7.1" << "./p_other.4ae" << false;
+    QTest::newRow("version, master") << "7.1"
+                                     << "./p_master.4ae" << true;
+    QTest::newRow("version, other program") << "7.1"
+                                            << "./p_other.4ae" << false;
 }
 
 void TestDispatch::startupChecksForUpdateOnlyWithVersion()
@@ -376,10 +376,11 @@ void TestDispatch::startupChecksForUpdateOnlyWithVersion()
     if (!version.isEmpty())
         Nwt::writeSetting(QString(), QStringLiteral("a4gl_version"), version);
     const QStringList calls = run("<PROGRAMSTARTUP PROGRAMNAME=\"" + program.toUtf8()
-                                  + "\" ID=\"12\"><ENV NAME=\"DBDATE\" VALUE=\"DMY4.\"/><OTHER/>"
-                                    "<ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>");
-    QStringList expected { "storeEnv(DBDATE|DMY4.)", "storeEnv(DB_LOCALE|de_DE.UTF8)", "setEnv(DBDATE|DMY4.)", "setEnv(DB_LOCALE|de_DE.UTF8)", "refreshImageSearchPaths()",
-                           "setProgramName(" + program + ")", "relinkRunChain()" };
+        + "\" ID=\"12\"><ENV NAME=\"DBDATE\" VALUE=\"DMY4.\"/><OTHER/>"
+          "<ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>");
+    QStringList expected { "storeEnv(DBDATE|DMY4.)", "storeEnv(DB_LOCALE|de_DE.UTF8)", "setEnv(DBDATE|DMY4.)",
+        "setEnv(DB_LOCALE|de_DE.UTF8)", "refreshImageSearchPaths()", "setProgramName(" + program + ")",
+        "relinkRunChain()" };
     if (checks)
         expected << "checkForUpdate()";
     expected << "createWindow(dummy_quenda||0|0|100|100||12)";
@@ -404,12 +405,14 @@ void TestDispatch::startupResourceFiles()
     write("p.4sc", "<Shortcuts/>");
     RecordingScreen* direct = nullptr;
     const QStringList calls = run("<PROGRAMSTARTUP PROGRAMNAME=\"p\" ID=\"1\"/>", &direct);
-    QCOMPARE(calls, (QStringList { "setIconDocument(Icons)", "parseXmlFile(Icons)", "parseXmlFile(Shortcuts)",
-                                   "refreshImageSearchPaths()", "setProgramName(p)", "relinkRunChain()",
-                                   "handleXMLStyles(<Styles own=\"1\"/>)", "handleXMLToolBar(<ToolBar/>)",
-                                   "handleXMLColors(<FORMS/>)", "createWindow(dummy_quenda||0|0|100|100||1)" }));
+    QCOMPARE(calls,
+        (QStringList { "setIconDocument(Icons)", "parseXmlFile(Icons)", "parseXmlFile(Shortcuts)",
+            "refreshImageSearchPaths()", "setProgramName(p)", "relinkRunChain()",
+            "handleXMLStyles(<Styles own=\"1\"/>)", "handleXMLToolBar(<ToolBar/>)", "handleXMLColors(<FORMS/>)",
+            "createWindow(dummy_quenda||0|0|100|100||1)" }));
     // the icon and shortcut documents were handed over on the protocol thread, before any queued call ran
-    QCOMPARE(direct->objectName(), QStringLiteral("setIconDocument(Icons);parseXmlFile(Icons);parseXmlFile(Shortcuts);"));
+    QCOMPARE(
+        direct->objectName(), QStringLiteral("setIconDocument(Icons);parseXmlFile(Icons);parseXmlFile(Shortcuts);"));
     delete direct;
 }
 
@@ -417,8 +420,8 @@ void TestDispatch::fileIconDefinitionsAreParsedDirect()
 {
     RecordingScreen* direct = nullptr;
     const QStringList calls = run("<FILE NAME=\"p.4id\">" + b64("<Icons><Icon") + "</FILE><FILE NAME=\"p.4sc\">"
-                                  + b64("<Shortcuts><Shortcut name=\"a\"/></Shortcuts>") + "</FILE>",
-                                  &direct);
+            + b64("<Shortcuts><Shortcut name=\"a\"/></Shortcuts>") + "</FILE>",
+        &direct);
     // a definition that does not parse is not passed on; both files are saved
     QCOMPARE(calls, (QStringList { "saveFile(p.4id|)", "parseXmlFile(Shortcuts)", "saveFile(p.4sc|)" }));
     QCOMPARE(direct->objectName(), calls.join(';') + ';');

@@ -11,10 +11,13 @@ namespace {
 QByteArray envelope(int id, int pid, const QByteArray& commands)
 {
     return "<ENVELOPE ID=\"" + QByteArray::number(id) + "\" PID=\"" + QByteArray::number(pid) + "\"><COMMANDS>"
-            + commands + "</COMMANDS></ENVELOPE>\n";
+        + commands + "</COMMANDS></ENVELOPE>\n";
 }
 
-QByteArray message(const QByteArray& text) { return "<MESSAGE>" + text + "</MESSAGE>"; }
+QByteArray message(const QByteArray& text)
+{
+    return "<MESSAGE>" + text + "</MESSAGE>";
+}
 
 // The calls of a screen without the timer stop that every command makes.
 QStringList screenCalls(RecordingScreen* screen)
@@ -119,8 +122,7 @@ void TestProtocolHandler::envelopesJoinedInOneRead()
 {
     Connection c;
     c.batch(envelope(1, 0, message("first")) + envelope(1, 0, message("second")));
-    QCOMPARE(screenCalls(c.registry.screen(1)),
-             (QStringList { "displayMessage(first)", "displayMessage(second)" }));
+    QCOMPARE(screenCalls(c.registry.screen(1)), (QStringList { "displayMessage(first)", "displayMessage(second)" }));
     // what follows the last envelope end waits for the next batch
     QCOMPARE(c.handler.receiveBuffer(), QByteArray("\n"));
 }
@@ -168,7 +170,7 @@ void TestProtocolHandler::malformedMiddleEnvelope()
 {
     Connection c;
     c.batch(envelope(1, 0, message("one")) + "<ENVELOPE ID=\"1\"><COMMANDS>\n<MESSAGE>two</MSG></COMMANDS></ENVELOPE>"
-            + envelope(1, 0, message("three")));
+        + envelope(1, 0, message("three")));
     QCOMPARE(screenCalls(c.registry.screen(1)), QStringList { "displayMessage(one)" });
     const QStringList boxes = c.registry.boxes();
     QCOMPARE(boxes.size(), 1);
@@ -202,16 +204,18 @@ void TestProtocolHandler::programStopSkipsRestOfEnvelope()
 {
     Connection c;
     c.batch(envelope(1, 0, message("before") + "<PROGRAMSTOP EXITCODE=\"0\"/>" + message("skipped"))
-            + envelope(1, 0, message("next")));
+        + envelope(1, 0, message("next")));
     QCOMPARE(screenCalls(c.registry.screen(1)), (QStringList { "displayMessage(before)", "displayMessage(next)" }));
 }
 
 void TestProtocolHandler::nonUtf8BytesAreReadAsReplacement()
 {
     Connection c;
-    c.batch(envelope(1, 0, message("a\xff\xfe" "b")));
-    QCOMPARE(screenCalls(c.registry.screen(1)), QStringList { QString("displayMessage(a") + QChar(0xFFFD)
-                                                              + QChar(0xFFFD) + "b)" });
+    c.batch(envelope(1, 0,
+        message("a\xff\xfe"
+                "b")));
+    QCOMPARE(screenCalls(c.registry.screen(1)),
+        QStringList { QString("displayMessage(a") + QChar(0xFFFD) + QChar(0xFFFD) + "b)" });
     QVERIFY(c.registry.boxes().isEmpty());
 }
 
@@ -223,7 +227,8 @@ void TestProtocolHandler::encodingFollowsDbLocale()
     QCOMPARE(c.handler.encodingName(), QStringLiteral("UTF-8"));
     QVERIFY(c.handler.isIsoEncoding());
     QCOMPARE(c.handler.encodeReply(QStringLiteral("ä")), QByteArray("\xe4"));
-    c.batch(envelope(1, 0, "<PROGRAMSTARTUP PROGRAMNAME=\"p\"><ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>"));
+    c.batch(envelope(
+        1, 0, "<PROGRAMSTARTUP PROGRAMNAME=\"p\"><ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>"));
     QCOMPARE(c.handler.encodingName(), QStringLiteral("de_DE.UTF8"));
     QVERIFY(!c.handler.isIsoEncoding());
     QCOMPARE(c.handler.encodeReply(QStringLiteral("ä")), QByteArray("\xc3\xa4"));

@@ -43,8 +43,7 @@ public:
         QMutexLocker locker(&m_lock);
         m_traffic.append(text);
     }
-    void showMessageBox(const QString& title, const QString& text, const QString& icon,
-                        const QString& buttons) override
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons) override
     {
         QMutexLocker locker(&m_lock);
         m_boxes.append(QStringList { title, text, icon, buttons }.join(QLatin1Char('|')));
@@ -67,10 +66,26 @@ public:
                 return screen.data();
         return nullptr;
     }
-    QStringList requests() const { QMutexLocker locker(&m_lock); return m_requests; }
-    QStringList deleted() const { QMutexLocker locker(&m_lock); return m_deleted; }
-    QStringList traffic() const { QMutexLocker locker(&m_lock); return m_traffic; }
-    QStringList boxes() const { QMutexLocker locker(&m_lock); return m_boxes; }
+    QStringList requests() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_requests;
+    }
+    QStringList deleted() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_deleted;
+    }
+    QStringList traffic() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_traffic;
+    }
+    QStringList boxes() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_boxes;
+    }
 
 private:
     mutable QMutex m_lock;

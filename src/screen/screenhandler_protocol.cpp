@@ -1,0 +1,333 @@
+// Screen operations the command dispatcher calls. Each one traces and waits for the screen work
+// that fills it in.
+#include "common/trace.h"
+#include "screenhandler.h"
+
+namespace {
+QString arg(const QString& s)
+{
+    return s;
+}
+QString arg(int i)
+{
+    return QString::number(i);
+}
+QString arg(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString arg(const QStringList& l)
+{
+    return QLatin1Char('[') + l.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+QString arg(const QDomDocument& d)
+{
+    return d.documentElement().tagName();
+}
+template <typename... A> QString args(const A&... a)
+{
+    return QStringList { arg(a)... }.join(QStringLiteral(", "));
+}
+} // namespace
+
+void ScreenHandler::stopProtocolTimer()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::storeEnv(const QString& name, const QString& value)
+{
+    NWT_TRACE(args(name, value));
+}
+
+void ScreenHandler::setEnv(const QString& name, const QString& value)
+{
+    NWT_TRACE(args(name, value));
+}
+
+void ScreenHandler::refreshImageSearchPaths()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::setProgramName(const QString& name)
+{
+    NWT_TRACE(args(name));
+}
+
+void ScreenHandler::relinkRunChain()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::checkForUpdate()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::showUpdateError()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::handleXMLStyles(const QString& xml)
+{
+    NWT_TRACE(args(xml));
+}
+
+void ScreenHandler::handleXMLToolBar(const QString& xml)
+{
+    NWT_TRACE(args(xml));
+}
+
+void ScreenHandler::handleXMLActions(const QString& xml)
+{
+    NWT_TRACE(args(xml));
+}
+
+void ScreenHandler::handleXMLColors(const QString& xml)
+{
+    NWT_TRACE(args(xml));
+}
+
+void ScreenHandler::handleXMLStartMenu(const QString& xml)
+{
+    NWT_TRACE(args(xml));
+}
+
+void ScreenHandler::parseXmlFile(const QDomDocument& document)
+{
+    NWT_TRACE(args(document));
+}
+
+void ScreenHandler::setIconDocument(const QDomDocument& document)
+{
+    NWT_TRACE(args(document));
+}
+
+void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool start)
+{
+    NWT_TRACE(args(mode, cmd, runCount, start));
+}
+
+void ScreenHandler::openLocalFile(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::openEmailWithAttach(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::openEmail(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::openEmailWithTobit(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::fileBrowser(
+    const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
+{
+    NWT_TRACE(args(function, p1, p2, p3, p4));
+}
+
+void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
+{
+    NWT_TRACE(args(formName, xml, openWindow));
+}
+
+void ScreenHandler::handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
+{
+    NWT_TRACE(args(formName, xml, openWindow));
+}
+
+void ScreenHandler::displayForm(const QString& formName)
+{
+    NWT_TRACE(args(formName));
+}
+
+void ScreenHandler::setOptions(const QString& type, const QString& value)
+{
+    NWT_TRACE(args(type, value));
+}
+
+void ScreenHandler::setInterfaceText(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::activeWindow(const QString& name)
+{
+    NWT_TRACE(args(name));
+}
+
+void ScreenHandler::closeWindow(const QString& name)
+{
+    NWT_TRACE(args(name));
+}
+
+void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
+{
+    NWT_TRACE(args(type, start, context));
+}
+
+void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
+{
+    NWT_TRACE(args(type, attribute, value));
+}
+
+void ScreenHandler::setWaitCursor()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::nextOption(const QString& option, int context)
+{
+    NWT_TRACE(args(option, context));
+}
+
+void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
+{
+    NWT_TRACE(args(text, charMode, fieldAttribute, style));
+}
+
+void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
+{
+    NWT_TRACE(args(label, text));
+}
+
+void ScreenHandler::checkFglformState()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::setCursorPosition(int position)
+{
+    NWT_TRACE(args(position));
+}
+
+void ScreenHandler::displayError(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::displayMessage(const QString& text)
+{
+    NWT_TRACE(args(text));
+}
+
+void ScreenHandler::hideOption(const QString& option)
+{
+    NWT_TRACE(args(option));
+}
+
+void ScreenHandler::showOption(const QString& option)
+{
+    NWT_TRACE(args(option));
+}
+
+void ScreenHandler::createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
+{
+    NWT_TRACE(args(title, comment, style, image));
+}
+
+void ScreenHandler::createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
+{
+    NWT_TRACE(args(id, text, description, keys));
+}
+
+void ScreenHandler::setIconForCommand(const QString& command)
+{
+    NWT_TRACE(args(command));
+}
+
+void ScreenHandler::createMenuAction(int id, const QString& action)
+{
+    NWT_TRACE(args(id, action));
+}
+
+void ScreenHandler::createActionMenu()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::setEvent(const QString& name, const QString& attribute, const QString& id)
+{
+    NWT_TRACE(args(name, attribute, id));
+}
+
+void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    const QString& defaultButton, int reply)
+{
+    NWT_TRACE(args(title, text, icon, buttons, defaultButton, reply));
+}
+
+void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
+{
+    NWT_TRACE(args(names));
+}
+
+void ScreenHandler::displayAt(int y, int x, bool clearLine, const QString& text)
+{
+    NWT_TRACE(args(y, x, clearLine, text));
+}
+
+void ScreenHandler::setFieldBuffer(int index, const QString& value, int attribute)
+{
+    NWT_TRACE(args(index, value, attribute));
+}
+
+void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
+{
+    NWT_TRACE(args(names, values, attribute));
+}
+
+void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
+{
+    NWT_TRACE(args(row, values));
+}
+
+void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
+{
+    NWT_TRACE(args(row, fieldName, values));
+}
+
+void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
+{
+    NWT_TRACE(args(name, enabled, input));
+}
+
+void ScreenHandler::setArrLine(int line)
+{
+    NWT_TRACE(args(line));
+}
+
+void ScreenHandler::setScrLine(int line)
+{
+    NWT_TRACE(args(line));
+}
+
+void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool first, int attribute)
+{
+    NWT_TRACE(args(name, enabled, first, attribute));
+}
+
+void ScreenHandler::setFieldOrder(const QStringList& names)
+{
+    NWT_TRACE(args(names));
+}
+
+void ScreenHandler::setFieldFocus()
+{
+    NWT_TRACE("");
+}
+
+void ScreenHandler::setFieldFocus(const QString& name)
+{
+    NWT_TRACE(args(name));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Shows the protocol traffic of the connections ("<< " received, ">> " sent) for diagnosis, with a
+// search in both directions and a way to clear it.
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+class DebugWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit DebugWindow(QWidget* parent = nullptr);
+
+    // Lets the protocol listener create this window (the listener cannot know widgets).
+    static void registerWithClientTcp();
+
+    QString buffer() const { return m_buffer; }
+    QString logText() const;
+    QLineEdit* searchField() const { return m_search; }
+    QTextEdit* log() const { return m_log; }
+
+public Q_SLOTS:
+    void debugOut(const QString& debugtext);
+    void forwardsearch();
+    void backwardsearch();
+    void clear();
+
+Q_SIGNALS:
+    void debugClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QTextEdit* m_log = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_backward = nullptr;
+    QPushButton* m_forward = nullptr;
+    QPushButton* m_clear = nullptr;
+    QString m_buffer;
+};
