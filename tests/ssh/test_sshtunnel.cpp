@@ -16,15 +16,21 @@ namespace {
 QString runtimeBinary() { return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime"); }
 
 // One program's conversation: an envelope, our reply, a second envelope that proves the reply
-// arrived, then the program ends.
-QString script(int id)
+// arrived, then the program ends. A program that announces a UTF8 locale gets its replies in UTF-8,
+// any other in ISO-8859-1; the runtime decodes them accordingly, so "Grüße" only matches when the
+// tunnel encoded it the right way.
+QString script(int id, bool utf8)
 {
+    const QString startup = utf8 ? QStringLiteral("<PROGRAMSTARTUP PROGRAMNAME=\"second\">"
+                                                  "<ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>")
+                                 : QString();
     return QStringLiteral("timeout 20000\n"
                           "handshake\n"
-                          "send <ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS><CLOSEWINDOW WINDOW=\"start\"/></COMMANDS></ENVELOPE>\n"
+                          "send <ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS>%2<CLOSEWINDOW WINDOW=\"start\"/></COMMANDS></ENVELOPE>\n"
                           "expect ^<TRIGGERED ENVELOPEID=\"%1\" ID=\"ACCEPT\" TEXT=\"Grüße&#x0A;\"/>$\n"
                           "send <ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS><CLOSEWINDOW WINDOW=\"done\"/></COMMANDS></ENVELOPE>\n")
-            .arg(id);
+            .arg(id)
+            .arg(startup);
 }
 } // namespace
 
@@ -35,12 +41,12 @@ private:
     QTemporaryDir m_settings;
     SshdFixture m_sshd;
 
-    bool writeScript(const QString& name, int id)
+    bool writeScript(const QString& name, int id, bool utf8)
     {
         QFile file(m_sshd.dir() + QLatin1Char('/') + name);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        file.write(script(id).toUtf8());
+        file.write(script(id, utf8).toUtf8());
         file.setPermissions(file.permissions() | QFileDevice::ReadOther);
         return true;
     }
@@ -57,8 +63,8 @@ private Q_SLOTS:
     void programThroughTunnels()
     {
         TestRegistry registry;
-        QVERIFY(writeScript(QStringLiteral("first.txt"), 7));
-        QVERIFY(writeScript(QStringLiteral("second.txt"), 8));
+        QVERIFY(writeScript(QStringLiteral("first.txt"), 7, false));
+        QVERIFY(writeScript(QStringLiteral("second.txt"), 8, true));
         // One program that opens two connections.
         const QString runtime = runtimeBinary();
         const QString application = QStringLiteral("%1 --script %2/first.txt & %1 --script %2/second.txt; wait")
@@ -99,6 +105,34 @@ private Q_SLOTS:
         const QStringList events = recorder.events();
         QVERIFY2(!events.contains(QStringLiteral("fail")), qPrintable(events.join(' ')));
         QVERIFY(events.contains(QStringLiteral("command_executed(%1)").arg(application)));
+    }
+
+    void largeStreamArrivesWhole()
+    {
+        // More than the tunnel keeps for a busy handler: the rest waits in the channel and must
+        // neither be lost nor cut off when the program (and with it the shell) ends first.
+        TestRegistry registry;
+        const QByteArray head = "<ENVELOPE ID=\"9\" PID=\"0\"><COMMANDS><CLOSEWINDOW WINDOW=\"";
+        const QByteArray tail = "\"/></COMMANDS></ENVELOPE>\n";
+        const QByteArray envelope = head + QByteArray(65536 - head.size() - tail.size(), 'w') + tail;
+        const int count = 400;
+        QFile data(m_sshd.dir() + QStringLiteral("/stream.xml"));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        for (int i = 0; i < count; ++i)
+            data.write(envelope);
+        data.close();
+        data.setPermissions(data.permissions() | QFileDevice::ReadOther);
+
+        VSSH session(QStringLiteral("127.0.0.1"), SshdFixture::user(), SshdFixture::password(),
+                     QStringLiteral("socat -u FILE:%1 TCP:127.0.0.1:$AFGLPORT").arg(data.fileName()));
+        session.setPort(m_sshd.port());
+        session.start();
+        QTRY_VERIFY_WITH_TIMEOUT(registry.deleted().contains(QStringLiteral("9/0")), 120000);
+        QVERIFY(session.wait(30000));
+        const QStringList traffic = registry.traffic();
+        const qsizetype arrived = std::count_if(traffic.cbegin(), traffic.cend(),
+                                                [](const QString& line) { return line.startsWith(QLatin1String("<< ")) && line.contains(QLatin1String("<ENVELOPE ID=\"9\"")); });
+        QCOMPARE(arrived, qsizetype(count));
     }
 
     void quitEndsSession()
