@@ -550,7 +550,7 @@ void ReportGenerator::replaceVarsInStylesFile()
         return;
     }
     QDomDocument styles;
-    if (!styles.setContent(&file))
+    if (!styles.setContent(TemplateDocument::keepInlineBlanks(file.readAll())))
         return;
     substituteDocument(styles.documentElement());
     file.resize(0);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 TemplateDocument::TemplateDocument(const QString& qs_folder, const QString& qs_filename)
     : m_folder(qs_folder)
@@ -36,7 +37,7 @@ bool TemplateDocument::loadContent()
         Logger::instance()->log(3, QStringLiteral("Cannot open content xml"));
         return false;
     }
-    if (!m_content.setContent(&file)) {
+    if (!m_content.setContent(keepInlineBlanks(file.readAll()))) {
         Logger::instance()->log(3, QStringLiteral("Failed to setContent!"));
         return false;
     }
@@ -85,4 +86,27 @@ void TemplateDocument::collectRegions(const QDomElement& parent)
         if (!collected)
             collectRegions(element);
     }
+}
+
+QByteArray TemplateDocument::keepInlineBlanks(const QByteArray& xml)
+{
+    static const QRegularExpression blanks(QStringLiteral(
+            "(</text:span>|</text:a>|<text:span(?: [^>]*)?>|<text:a(?: [^>]*)?>|<text:s(?: [^>]*)?/>|"
+            "<text:tab(?: [^>]*)?/>|<text:line-break/>)( +)(?=<)"));
+    const QString text = QString::fromUtf8(xml);
+    if (!text.contains(blanks))
+        return xml;
+    QString result;
+    result.reserve(text.size());
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = blanks.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(last, match.capturedStart(2) - last);
+        const qsizetype count = match.capturedLength(2);
+        result += count == 1 ? QStringLiteral("<text:s/>") : QStringLiteral("<text:s text:c=\"%1\"/>").arg(count);
+        last = match.capturedEnd(2);
+    }
+    result += QStringView(text).mid(last);
+    return result.toUtf8();
 }

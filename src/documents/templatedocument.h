@@ -23,6 +23,10 @@ public:
     void collectRegions(const QDomElement& parent);
     const QList<QDomElement>& region(int i_level) const { return m_regions[i_level - 1]; }
 
+    // The DOM drops text that is only blanks, such as the blank between two differently formatted
+    // words; this turns such blanks inside a paragraph into the document's own space elements first.
+    static QByteArray keepInlineBlanks(const QByteArray& xml);
+
     // Whether an element can open or close a block: table rows of spreadsheets, paragraphs and
     // spans of text documents.
     bool qualifies(const QDomElement& element) const;

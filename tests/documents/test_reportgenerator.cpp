@@ -26,6 +26,7 @@ private Q_SLOTS:
     void numbers();
     void lineBreaksInTextDocument();
     void headerVariablesInStyles();
+    void blanksBetweenFormattedWords();
     void picturesAndBarcodes();
     void destinationWithoutFolder();
     void replacesExistingDestination();
@@ -222,6 +223,24 @@ void TestReportGenerator::lineBreaksInTextDocument()
     }
     QCOMPARE(paragraphs, QStringList({"Weg 1|text:line-break|12345 Ort|text:line-break|Land", "",
                                       "Pos erste|text:line-break|zweite", "", "", "Pos nur eine", ""}));
+}
+
+void TestReportGenerator::blanksBetweenFormattedWords()
+{
+    QVERIFY(writeTextDocument(m_tmp->filePath("names.odt"),
+                              "<text:p><text:span text:style-name=\"T1\">@FIRST</text:span> "
+                              "<text:span text:style-name=\"T2\">@LAST</text:span>   <text:span>!</text:span></text:p>",
+                              "<text:span>@FIRST</text:span> <text:span>@LAST</text:span>"));
+    const QString document = generate("names.odt", "@FIRST%/Erika@#\n@LAST%/Mustermann@#\n");
+    auto paragraph = [](const QDomDocument& doc) {
+        QString text;
+        const QDomElement p = doc.elementsByTagName("text:p").at(0).toElement();
+        for (QDomElement child = p.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+            text += child.tagName() == "text:s" ? QString(child.attribute("text:c", "1").toInt(), ' ') : child.text();
+        return text;
+    };
+    QCOMPARE(paragraph(content(document)), QStringLiteral("Erika Mustermann   !"));
+    QCOMPARE(paragraph(parse(zipEntry(document, "styles.xml"))), QStringLiteral("Erika Mustermann"));
 }
 
 void TestReportGenerator::headerVariablesInStyles()
