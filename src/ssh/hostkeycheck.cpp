@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString tr(const char* text) { return QCoreApplication::translate("HostKeyCheck", text); }
@@ -68,10 +70,16 @@ HostKeyCheck::Result HostKeyCheck::verify(ssh_session session, const QString& ho
     switch (userInterface->askUnknownHostKey(host, port, keyType, fingerprint)) {
     case SshUserInterface::HostKeyAnswer::TrustOnce:
         return Accepted;
-    case SshUserInterface::HostKeyAnswer::TrustAndRemember:
+    case SshUserInterface::HostKeyAnswer::TrustAndRemember: {
+        char* file = nullptr;
+        if (ssh_options_get(session, SSH_OPTIONS_KNOWNHOSTS, &file) == SSH_OK && file) {
+            QDir().mkpath(QFileInfo(QString::fromLocal8Bit(file)).path());
+            ssh_string_free_char(file);
+        }
         if (ssh_session_update_known_hosts(session) != SSH_OK)
             qDebug().noquote() << "Could not remember the host key:" << ssh_get_error(session);
         return Accepted;
+    }
     case SshUserInterface::HostKeyAnswer::Refuse:
     default:
         *message = tr("The host key of the server %1 was not accepted.").arg(host);

@@ -97,7 +97,8 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(bool, connected);
         QFETCH(bool, remembered);
-        QFile::remove(knownHostsFile());
+        // Without even the folder: remembering a key creates it.
+        QDir(QDir::homePath() + QStringLiteral("/.ssh")).removeRecursively();
         if (knownHosts == QLatin1String("ours"))
             m_sshd.writeKnownHosts(knownHostsFile());
         else if (knownHosts == QLatin1String("other"))
