@@ -29,7 +29,7 @@ QString orderOf(const QString& dbdate)
     return order;
 }
 
-bool allDigits(const QString& text)
+bool allDigits(QStringView text)
 {
     if (text.isEmpty())
         return false;
@@ -67,28 +67,32 @@ QString DbDate::parseFormat() const
 
 QString DbDate::format(const QDate& date) const
 {
-    if (!date.isValid())
-        return QString();
-    QString out;
-    out.reserve(10);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(m_displayFormat);
+    // Written by hand: a display array formats thousands of dates at once.
+    char16_t buffer[12];
+    int n = 0;
+    auto two = [&](int v) {
+        buffer[n++] = char16_t(u'0' + v / 10 % 10);
+        buffer[n++] = char16_t(u'0' + v % 10);
+    };
     for (qsizetype i = 0; i < m_order.size(); ++i) {
         if (i > 0 && m_separator != QLatin1Char('0'))
-            out += m_separator;
+            buffer[n++] = m_separator.unicode();
         switch (m_order[i].unicode()) {
         case 'D':
-            out += QString::number(date.day()).rightJustified(2, QLatin1Char('0'));
+            two(date.day());
             break;
         case 'M':
-            out += QString::number(date.month()).rightJustified(2, QLatin1Char('0'));
+            two(date.month());
             break;
         default:
-            if (m_yearWidth == 2)
-                out += QString::number(date.year() % 100).rightJustified(2, QLatin1Char('0'));
-            else
-                out += QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+            if (m_yearWidth == 4)
+                two(date.year() / 100);
+            two(date.year() % 100);
         }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(buffer), n);
 }
 
 QChar DbDate::separatorOf(const QString& dbdate)
@@ -141,12 +145,11 @@ QDate DbDate::parse(const QString& text, int currentYear) const
             sep = candidate;
     }
     const int y = yearIndex();
-    const QString century = QString::number(currentYear / 100);
     if (sep.isNull() && allDigits(t)) {
         if (t.size() == 6) {
             t.insert(2, QLatin1Char('/'));
             t.insert(5, QLatin1Char('/'));
-            t.insert(y * 3, century);
+            t.insert(y * 3, QString::number(currentYear / 100));
         } else if (t.size() == 8) {
             static const int cuts[3][2] = { { 4, 7 }, { 2, 7 }, { 2, 5 } };
             t.insert(cuts[y][0], QLatin1Char('/'));
@@ -154,26 +157,38 @@ QDate DbDate::parse(const QString& text, int currentYear) const
         }
         sep = QLatin1Char('/');
     }
-    QStringList parts = sep.isNull() ? QStringList { t } : t.split(sep);
-    bool ok = parts.size() == 3;
-    for (int i = 0; ok && i < 3; ++i) {
-        QString& part = parts[i];
-        part = part.trimmed();
-        ok = allDigits(part);
-        if (part.size() == 1)
-            part.prepend(QLatin1Char('0'));
-        if (i == y) {
-            // Two digits are a year of the current century, also when DBDATE shows two digits.
-            if (part.size() == 2)
-                part.prepend(century);
-            ok = ok && part.size() == 4;
-        } else {
-            ok = ok && part.size() == 2;
+    QStringView parts[3];
+    int count = 0;
+    bool ok = true;
+    qsizetype start = 0;
+    for (qsizetype i = 0; ok && i <= t.size(); ++i) {
+        if (i == t.size() || (!sep.isNull() && t[i] == sep)) {
+            ok = count < 3;
+            if (ok)
+                parts[count++] = QStringView(t).mid(start, i - start).trimmed();
+            start = i + 1;
         }
+    }
+    ok = ok && count == 3;
+    int numbers[3] = { 0, 0, 0 };
+    for (int i = 0; ok && i < 3; ++i) {
+        const QStringView part = parts[i];
+        ok = allDigits(part);
+        if (!ok)
+            break;
+        // One digit gets a leading zero; the year needs four digits, and two are a year of the
+        // current century (also when DBDATE shows two digits).
+        if (i == y)
+            ok = part.size() <= 2 || part.size() == 4;
+        else
+            ok = part.size() <= 2;
+        numbers[i] = part.toInt();
+        if (i == y && part.size() <= 2)
+            numbers[i] += currentYear / 100 * 100;
     }
     QDate date;
     if (ok)
-        date = QDate(parts[y].toInt(), parts[monthIndex()].toInt(), parts[dayIndex()].toInt());
+        date = QDate(numbers[y], numbers[monthIndex()], numbers[dayIndex()]);
     if (!date.isValid())
         qDebug() << "DATE IS INVALID!";
     return date;
