@@ -1,13 +1,83 @@
+#include "mainframe.h"
+
+#include "common/fileutils.h"
 #include "common/log.h"
+#include "common/settings.h"
+#include "platform/crashhandler.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QModelIndex>
+#include <QSplashScreen>
+#include <QTranslator>
+#include <libssh/callbacks.h>
+#include <libssh/libssh.h>
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("NWT - Quenda Desktop Client"));
-    label.show();
+    // The window may be hidden in the tray while programs still connect.
+    app.setQuitOnLastWindowClosed(false);
+
+    ssh_threads_set_callbacks(ssh_threads_get_noop());
+    ssh_init();
+
+    Nwt::installCrashHandler();
+
+    Nwt::setPictureSearchPaths();
+    QSplashScreen splash(QPixmap(QStringLiteral("pics:QUENDA_10_splashscreen.png")));
+    splash.show();
+    app.processEvents();
+
+    QCoreApplication::setOrganizationName(QStringLiteral("QUENDA"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("quenda.de"));
+    QCoreApplication::setApplicationName(QStringLiteral("NWT - Quenda Desktop Client"));
+
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qt_") + QLocale::system().name(),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTranslator);
+
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/LiberationMono-Regular.ttf"));
+    QFont font(QStringLiteral("Arial"), 8);
+    font.setFixedPitch(true);
+    QApplication::setFont(font);
+    QApplication::setWindowIcon(QIcon(QStringLiteral("pics:nwt.png")));
+
+    // Event types the form windows post, and the types that travel through queued calls.
+    QEvent::registerEventType(1337);
+    QEvent::registerEventType(1400);
+    QEvent::registerEventType(1401);
+    qRegisterMetaType<QStringList>("QStringList");
+    qRegisterMetaType<QModelIndex>("QModelIndex");
+    qRegisterMetaType<QDomDocument>("QDomDocument");
+    qRegisterMetaType<QDomElement>("QDomElement");
+
+    const int posX = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posX")).toInt();
+    const int posY = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posY")).toInt();
+    MainFrame mainFrame(app.arguments());
+    mainFrame.move(Nwt::validWindowPosition(posX, posY));
+
+    if (mainFrame.listenToPort(1350)) {
+        mainFrame.applySystemProxy();
+        mainFrame.show();
+        mainFrame.adjustSize();
+        mainFrame.activateWindow();
+        mainFrame.raise();
+        splash.finish(&mainFrame);
+    } else {
+        splash.close();
+    }
+
+    app.installEventFilter(&mainFrame);
     Nwt::installMessageHandler();
-    return app.exec();
+    const int code = app.exec();
+    ssh_finalize();
+    return code;
 }

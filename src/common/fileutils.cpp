@@ -101,4 +101,18 @@ void showWaitCursor()
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
+void setPictureSearchPaths()
+{
+    QStringList paths;
+    const QDir current = QDir::current();
+    for (const char* folder : { "pics", "images" }) {
+        if (current.exists(QLatin1String(folder)))
+            paths << current.absoluteFilePath(QLatin1String(folder));
+    }
+    paths << QDir::searchPaths(QStringLiteral("pics"));
+    paths << QStringLiteral(":/pics/");
+    paths.removeDuplicates();
+    QDir::setSearchPaths(QStringLiteral("pics"), paths);
+}
+
 } // namespace Nwt

@@ -13,6 +13,10 @@ bool copyRecursively(const QString& source, const QString& target, bool overwrit
 QPoint validWindowPosition(int x, int y, const QSize& screenSize);
 QPoint validWindowPosition(int x, int y); // against the primary screen
 QColor colorByName(const QString& name);
+// Search paths of the "pics:" prefix: "pics" and then "images" under the current folder (where
+// they exist), then the paths registered before, then the embedded ":/pics/". Calling it again
+// keeps each path once.
+void setPictureSearchPaths();
 void showWaitCursor();
 
 } // namespace Nwt

@@ -15,6 +15,10 @@ QWidget* ScreenHandler::currentFormWidget() const { return nullptr; }
 
 int ScreenHandler::currentFormState() const { return 0; }
 
+bool ScreenHandler::hasPendingFormEvent() const { return false; }
+
+void ScreenHandler::focusFormField() { }
+
 void ScreenHandler::bufferKey(std::unique_ptr<QKeyEvent> event) { m_keyBuffer.push_back(std::move(event)); }
 
 void ScreenHandler::replayKeyboard()

@@ -19,6 +19,10 @@ public:
     virtual QWidget* currentFormWidget() const;
     // Top of the current form's state stack (1 = MENU); 0 without a form.
     virtual int currentFormState() const;
+    // Whether the form window's list of pending events ends with a non-empty entry.
+    virtual bool hasPendingFormEvent() const;
+    // Gives the focus back to the form's current field.
+    virtual void focusFormField();
     void bufferKey(std::unique_ptr<QKeyEvent> event);
     int bufferedKeyCount() const { return int(m_keyBuffer.size()); }
 public Q_SLOTS:

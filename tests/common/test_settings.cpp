@@ -126,6 +126,25 @@ private Q_SLOTS:
         QCOMPARE(colorByName(QStringLiteral("red")), QColor(255, 12, 128));
         QCOMPARE(colorByName(QStringLiteral("purple")).alpha(), 0);
     }
+
+    void pictureSearchPathOrder()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QVERIFY(QDir(work.path()).mkdir("images"));
+        QVERIFY(QDir(work.path()).mkdir("pics"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        QDir::setSearchPaths("pics", { "/opt/customer/pics" });
+        setPictureSearchPaths();
+        setPictureSearchPaths(); // a program start registers them again: no path twice
+        QDir::setCurrent(before);
+        const QString root = QDir(work.path()).canonicalPath();
+        QStringList got = QDir::searchPaths("pics");
+        for (QString& path : got)
+            path.replace(work.path(), root);
+        QCOMPARE(got, QStringList({ root + "/pics", root + "/images", "/opt/customer/pics", ":/pics/" }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

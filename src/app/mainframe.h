@@ -1,0 +1,110 @@
+#pragma once
+// The one main window of NWT. It owns the protocol listeners, the registry of screen handlers (one
+// per running 4GL program), the tray icon, the application-wide keyboard filter that holds back
+// type-ahead while a form is busy, and the rules for closing the program.
+#include "protocol/clientsocket.h"
+#include "protocol/clienttcp.h"
+#include "protocol/screenregistry.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMutex>
+#include <QPointer>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <functional>
+
+class Dialog;
+class QErrorMessage;
+class QProcess;
+class ScreenHandler;
+
+class MainFrame : public QMainWindow, public ScreenRegistry {
+    Q_OBJECT
+public:
+    // arguments: the program's command line, argument 0 included.
+    explicit MainFrame(const QStringList& arguments, QWidget* parent = nullptr);
+    ~MainFrame() override;
+
+    // The process-wide main frame (the last one constructed and still alive), or none.
+    static MainFrame* instance();
+
+    // ---- screen-handler registry (ScreenRegistry) ----
+    // Safe from any thread: from a protocol thread the handler is created on the GUI thread while
+    // the caller waits.
+    ScreenOperations* requestScreenHandler(int pid, int p_pid) override;
+    void deleteScreenHandler(int pid, int p_pid) override;
+    void debugText(const QString& text) override;
+    void showMessageBox(const QString& title, const QString& text, const QString& icon,
+                        const QString& buttons) override;
+    QList<ScreenOperations*> screenHandlers() const override;
+    // Adds a handler made elsewhere; it leaves the registry when it is destroyed.
+    void registerScreenHandler(ScreenHandler* handler);
+    // The last registered handler whose form window is the active window, or none.
+    ScreenHandler* activeScreenHandler() const;
+
+    // ---- listening ----
+    bool listenToPort(int port);
+    ClientTcp* listener() const { return m_listener; }
+    QList<ClientTcp*> listeners() const;
+    // Extra port given with "-p", 0 without.
+    int extraPort() const { return m_extraPort; }
+    // Asks the system for the proxy of an ordinary web request and makes it the application's proxy.
+    void applySystemProxy();
+
+    // ---- state ----
+    bool startFlag() const { return m_startFlag; }
+    bool messageLogging() const { return m_logging; }
+    void setMessageLogging(bool on);
+    bool isClosing() const { return m_closing; }
+    QString programPath() const { return m_programPath; }
+    QErrorMessage* errorMessageBox() const { return m_errorMessage; }
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+    // How the process ends (the event loop's exit by default); tests watch it instead.
+    void setExitFunction(std::function<void(int)> exitFunction) { m_exitFunction = std::move(exitFunction); }
+
+    // The program's own notice: a Dialog with the notice skin, one stop image, shown without blocking.
+    // Every button closes the notice; onClick (by button index) runs first.
+    Dialog* showNotice(const QString& title, const QString& text, const QList<QStringList>& buttons,
+                       const std::function<void(int)>& onClick);
+
+public Q_SLOTS:
+    void debugClose();
+    void trayIconClicked(QSystemTrayIcon::ActivationReason reason);
+    void setSystemTrayMessage(const QString& title, const QString& text);
+    void closeAction();
+    void closeNWT();
+    void openFontSettings();
+
+Q_SIGNALS:
+    void debugSignal();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    ScreenHandler* createScreenHandler(int pid, int p_pid);
+    void readSettings();
+    void createTrayIcon();
+    void endProcess();
+
+    QStringList m_arguments;
+    QString m_programPath;
+    QPointer<QProcess> m_process;
+    QPointer<ClientTcp> m_listener;
+    QList<QPointer<ClientTcp>> m_listeners;
+    int m_extraPort = 0;
+    bool m_startFlag = true;
+    bool m_logging = false;
+    bool m_closing = false;
+    bool m_repeat = false;
+    QErrorMessage* m_errorMessage = nullptr;
+    QString m_loginText;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    std::function<void(int)> m_exitFunction;
+
+    mutable QMutex m_registryLock;
+    QList<QPointer<ScreenHandler>> m_screenHandlers;
+};

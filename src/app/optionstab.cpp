@@ -1,0 +1,109 @@
+#include "optionstab.h"
+
+#include "common/settings.h"
+#include "common/trace.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const char kButtonStyle[] = "QPushButton { border-image: url(pics:QUENDA_9_knopf_menu_inaktiv.png); padding-top: -1; "
+                            "padding-right: 10; text-align: left; height: 36px; min-width: 50px; }";
+
+QString describe(const QFont& font)
+{
+    QString text = font.family() + QLatin1Char(',') + QString::number(font.pointSize());
+    if (text == QLatin1String("Arial,8"))
+        text += QStringLiteral("(Default)");
+    return text;
+}
+} // namespace
+
+OptionsTab::OptionsTab(QWidget* parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::Window, QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png")));
+    setPalette(palette);
+
+    m_fontLabel = new QLabel(this);
+    m_fontLabel->setObjectName(QStringLiteral("fontLabel"));
+    m_fontLabel->setFrameShape(QFrame::StyledPanel);
+    m_fontLabel->setMinimumWidth(220);
+
+    struct ButtonSpec {
+        QString text;
+        const char* picture;
+        void (OptionsTab::*slot)();
+    };
+    const ButtonSpec specs[] = {
+        { tr("&Select"), "pics:vor.png", &OptionsTab::fontdialog },
+        { tr("&Reset"), "pics:loeschen.png", &OptionsTab::reset },
+        { tr("Save"), "pics:ok_gruen.png", nullptr },
+        { tr("&Close"), "pics:nein.png", nullptr },
+    };
+    auto* buttons = new QHBoxLayout;
+    for (const ButtonSpec& spec : specs) {
+        auto* button = new QPushButton(QIcon(QLatin1String(spec.picture)), spec.text, this);
+        button->setIconSize(QSize(40, 25));
+        button->setStyleSheet(QLatin1String(kButtonStyle));
+        if (spec.slot)
+            connect(button, &QPushButton::clicked, this, spec.slot);
+        else
+            connect(button, &QPushButton::clicked, this, &QWidget::close);
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Font:"), this));
+    layout->addWidget(m_fontLabel);
+    layout->addLayout(buttons);
+    showCurrentFont();
+}
+
+QString OptionsTab::fontText() const { return m_fontLabel->text(); }
+
+void OptionsTab::showCurrentFont() { m_fontLabel->setText(describe(QApplication::font())); }
+
+void OptionsTab::fontdialog()
+{
+    NWT_TRACE("");
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, QApplication::font(), this);
+    if (ok)
+        applyFont(font);
+}
+
+void OptionsTab::applyFont(const QFont& font)
+{
+    NWT_TRACE(font.toString());
+    QApplication::setFont(font);
+    const QString text = describe(font);
+    m_fontLabel->setText(text);
+    if (text.endsWith(QLatin1String("(Default)")))
+        Q_EMIT showMessage(tr("Font set to Default"));
+    else
+        Q_EMIT showMessage(tr("Font set to ") + text);
+    writeSettings();
+}
+
+void OptionsTab::reset()
+{
+    NWT_TRACE("");
+    QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+    m_fontLabel->setText(QStringLiteral("Arial,8(Default)"));
+    Q_EMIT showMessage(tr("Font set to Default"));
+    writeSettings();
+}
+
+void OptionsTab::writeSettings()
+{
+    NWT_TRACE("");
+    Nwt::writeNativeSetting(QStringLiteral("font"), QApplication::font().toString());
+}

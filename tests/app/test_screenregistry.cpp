@@ -1,0 +1,109 @@
+// The main frame's registry of screen handlers: created per (ID, PID) on the GUI thread even when a
+// protocol thread asks, found again by the pair, deleted with their windows.
+#include "app/mainframe.h"
+#include "screen/screenhandler.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class TestScreenRegistry : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_settings;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.isValid());
+        qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
+    }
+
+    void isTheProcessWideRegistry()
+    {
+        MainFrame frame({ "nwt" });
+        QCOMPARE(ScreenRegistry::instance(), static_cast<ScreenRegistry*>(&frame));
+        QCOMPARE(MainFrame::instance(), &frame);
+    }
+
+    void createdFromProtocolThreadLivesOnGuiThread()
+    {
+        MainFrame frame({ "nwt" });
+        ScreenOperations* fromThread = nullptr;
+        QThread* creatorThread = nullptr;
+        std::unique_ptr<QThread> protocol(QThread::create([&] {
+            creatorThread = QThread::currentThread();
+            fromThread = frame.requestScreenHandler(7, 1);
+        }));
+        protocol->start();
+        // The GUI thread must keep serving events while the protocol thread waits for it.
+        QTRY_VERIFY(protocol->isFinished());
+        QVERIFY(fromThread);
+        QVERIFY(creatorThread != QThread::currentThread());
+        QCOMPARE(fromThread->thread(), QThread::currentThread());
+        QCOMPARE(fromThread->parent(), &frame);
+        QCOMPARE(fromThread->pid, 7);
+        QCOMPARE(fromThread->p_pid, 1);
+        QVERIFY(qobject_cast<ScreenHandler*>(fromThread));
+        QCOMPARE(frame.screenHandlers(), QList<ScreenOperations*>({ fromThread }));
+    }
+
+    void handlersPerIdAndPid()
+    {
+        MainFrame frame({ "nwt" });
+        ScreenOperations* first = frame.requestScreenHandler(7, 1);
+        ScreenOperations* child = frame.requestScreenHandler(8, 7);
+        ScreenOperations* other = frame.requestScreenHandler(7, 2);
+        QCOMPARE(frame.screenHandlers(), QList<ScreenOperations*>({ first, child, other }));
+
+        QPointer<ScreenOperations> gone = first;
+        frame.deleteScreenHandler(7, 1);
+        // Gone from the registry at once, destroyed by the event loop.
+        QCOMPARE(frame.screenHandlers(), QList<ScreenOperations*>({ child, other }));
+        QTRY_VERIFY(gone.isNull());
+
+        frame.deleteScreenHandler(99, 99); // unknown pair: nothing happens
+        QCOMPARE(frame.screenHandlers().size(), 2);
+    }
+
+    void deletingClosesTheFormWindow()
+    {
+        struct WithForm : ScreenHandler {
+            QPointer<QWidget> form = new QWidget;
+            QWidget* currentFormWidget() const override { return form; }
+        };
+        MainFrame frame({ "nwt" });
+        auto* handler = new WithForm;
+        handler->pid = 3;
+        handler->p_pid = 0;
+        QPointer<QWidget> form = handler->form;
+        form->show();
+        frame.registerScreenHandler(handler);
+        frame.deleteScreenHandler(3, 0);
+        QVERIFY(!form.isNull() && !form->isVisible());
+        QTRY_VERIFY(form.isNull());
+        QVERIFY(frame.screenHandlers().isEmpty());
+    }
+
+    void deletionFromProtocolThreadIsQueued()
+    {
+        MainFrame frame({ "nwt" });
+        QPointer<ScreenOperations> handler = frame.requestScreenHandler(5, 0);
+        std::unique_ptr<QThread> protocol(QThread::create([&] { frame.deleteScreenHandler(5, 0); }));
+        protocol->start();
+        QVERIFY(protocol->wait(5000));
+        QTRY_VERIFY(handler.isNull());
+        QVERIFY(frame.screenHandlers().isEmpty());
+    }
+
+    void destroyedHandlerLeavesTheRegistry()
+    {
+        MainFrame frame({ "nwt" });
+        ScreenOperations* handler = frame.requestScreenHandler(1, 0);
+        delete handler;
+        QVERIFY(frame.screenHandlers().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestScreenRegistry)
+#include "test_screenregistry.moc"
