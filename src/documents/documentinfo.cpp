@@ -49,7 +49,7 @@ int DocumentInfo::check()
     readVariables(m_packageFolder + QStringLiteral("/styles.xml"), entries);
 
     QFile out(outputPath());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
     static const char* const levels[] = {"", "01", "012", "0123"};
     QString text = QStringLiteral("EBENEN:") + QLatin1String(levels[qBound(0, m_level, 3)]) + QLatin1Char('\n');

@@ -462,10 +462,17 @@ void ReportGenerator::insertPicture(QDomElement frame, const QString& qs_key)
         return;
     const QString source = fromTempFolder(entry.at(1));
     const QString fileName = entry.at(1).mid(entry.at(1).lastIndexOf(QLatin1Char('/')) + 1);
+    // A picture that every record shows is copied and listed once.
+    if (m_copiedPictures.value(fileName) == source)
+        return;
     const QString pictures = m_template->packageFolder() + QStringLiteral("/Pictures");
     QDir().mkpath(pictures);
-    if (!copyReplacing(source, pictures + QLatin1Char('/') + fileName))
+    if (!copyReplacing(source, pictures + QLatin1Char('/') + fileName)) {
+        // Listing a file the package lacks would make office suites call the document broken.
         Logger::instance()->log(3, QStringLiteral("Cannot copy picture %1").arg(source));
+        return;
+    }
+    m_copiedPictures.insert(fileName, source);
     addManifestEntry(entry.at(0), QStringLiteral("Pictures/") + fileName);
 }
 

@@ -65,4 +65,5 @@ private:
     bool m_ods = false;
     QHash<QString, QDomElement> m_styles;
     bool m_stylesIndexed = false;
+    QHash<QString, QString> m_copiedPictures; // file name in "Pictures/" -> source path
 };

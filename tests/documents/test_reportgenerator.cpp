@@ -28,6 +28,7 @@ private Q_SLOTS:
     void headerVariablesInStyles();
     void blanksBetweenFormattedWords();
     void picturesAndBarcodes();
+    void missingPictureIsNotListed();
     void destinationWithoutFolder();
     void replacesExistingDestination();
     void brokenTemplateIsLogged();
@@ -297,6 +298,21 @@ void TestReportGenerator::picturesAndBarcodes()
     const QDomElement issn = frameNodes.at(3).toElement();
     QCOMPARE(issn.attribute("svg:height"), QStringLiteral("5.00 mm"));
     QCOMPARE(issn.attribute("text:anchor-type"), QStringLiteral("paragraph"));
+}
+
+void TestReportGenerator::missingPictureIsNotListed()
+{
+    QVERIFY(writeTextDocument(m_tmp->filePath("pic.odt"),
+                              "<text:p>[P1[</text:p><text:p><draw:frame><draw:image xlink:href=\"@PIC\"/>"
+                              "</draw:frame></text:p><text:p>]P1]</text:p>"));
+    QSignalSpy spy(Logger::instance(), &Logger::logged);
+    const QString document = generate("pic.odt", "@1PIC%/fehlt.png@#\n");
+    QVERIFY(!zipEntry(document, "META-INF/manifest.xml").contains("fehlt.png"));
+    QVERIFY(zipEntry(document, "Pictures/fehlt.png").isNull());
+    bool logged = false;
+    for (const QList<QVariant>& message : spy)
+        logged |= message.at(0).toInt() == 3 && message.at(1).toString().startsWith("Cannot copy picture");
+    QVERIFY(logged);
 }
 
 void TestReportGenerator::destinationWithoutFolder()
