@@ -215,7 +215,9 @@ int main(int argc, char* argv[])
                 if (n <= 0)
                     break;
                 batch.append(chunk.constData(), n);
-                if (!feeder.handler.isRunning()) {
+                // Like the tunnel: a new batch as soon as the handler is free, and no more than
+                // 8 MB held back for it (beyond that the sender waits).
+                if (!feeder.handler.isRunning() || batch.size() >= 8 * 1024 * 1024) {
                     feeder.feed(batch);
                     batch.clear();
                 }

@@ -40,6 +40,7 @@ class TestSshTunnel : public QObject {
 private:
     QTemporaryDir m_settings;
     SshdFixture m_sshd;
+    QString m_runtime;
 
     bool writeScript(const QString& name, int id, bool utf8)
     {
@@ -57,6 +58,11 @@ private Q_SLOTS:
         qputenv("NWT_SETTINGS_DIR", m_settings.path().toLocal8Bit());
         QVERIFY(QFile::exists(runtimeBinary()));
         QVERIFY(m_sshd.start());
+        // The test user may not reach the build folder: the program is installed beside the server.
+        m_runtime = m_sshd.dir() + QStringLiteral("/demo-runtime");
+        QVERIFY(QFile::copy(runtimeBinary(), m_runtime));
+        QVERIFY(QFile::setPermissions(m_runtime, QFile::permissions(m_runtime) | QFileDevice::ExeOther
+                                                         | QFileDevice::ReadOther));
         QVERIFY(m_sshd.writeKnownHosts(QDir::homePath() + QStringLiteral("/.ssh/known_hosts")));
     }
 
@@ -66,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(writeScript(QStringLiteral("first.txt"), 7, false));
         QVERIFY(writeScript(QStringLiteral("second.txt"), 8, true));
         // One program that opens two connections.
-        const QString runtime = runtimeBinary();
+        const QString runtime = m_runtime;
         const QString application = QStringLiteral("%1 --script %2/first.txt & %1 --script %2/second.txt; wait")
                                             .arg(runtime, m_sshd.dir());
 
