@@ -3,6 +3,7 @@
 #include "protocol/filetransfer.h"
 #include "protocol/frontcalldispatcher.h"
 #include "common/settings.h"
+#include "protocol/screenregistry.h"
 #include "screen/screenhandler.h"
 
 #include <QClipboard>
@@ -22,6 +23,20 @@ public:
     QStringList got;
 public Q_SLOTS:
     void fglFormResponse(const QString& text) { got << text; }
+};
+
+// Records the notice boxes the screen handler asks the main frame for.
+class BoxRegistry : public ScreenRegistry {
+public:
+    QStringList boxes;
+    ScreenOperations* requestScreenHandler(int, int) override { return nullptr; }
+    void deleteScreenHandler(int, int) override { }
+    void debugText(const QString&) override { }
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons) override
+    {
+        boxes << QStringList { title, text, icon, buttons }.join('|');
+    }
+    QList<ScreenOperations*> screenHandlers() const override { return {}; }
 };
 
 QStringList texts(const QSignalSpy& spy)
@@ -199,9 +214,21 @@ private Q_SLOTS:
         QCOMPARE(stored.readAll(), QByteArray("inhalt"));
         stored.remove();
 
-        // An unwritable target is refused (the user gets the "Save File Error" box).
+        // An unwritable target is refused; the user is told which file, the runtime is not.
+        BoxRegistry registry;
+        ScreenRegistry::setInstance(&registry);
+        QSignalSpy spy(&screen, &ScreenOperations::fglFormResponse);
         QTemporaryDir dir;
         QVERIFY(!screen.saveFile(file, dir.path()));
+        QTRY_COMPARE(registry.boxes, QStringList { "Save File Error|Filename: " + dir.path() + "|Warning|Ok" });
+        QVERIFY(spy.isEmpty());
+
+        // Not a FILE element: refused without a box.
+        QDomElement other = doc.createElement("REQUESTFILE");
+        QVERIFY(!screen.saveFile(other, QString()));
+        QTest::qWait(50);
+        QCOMPARE(registry.boxes.size(), 1);
+        ScreenRegistry::setInstance(nullptr);
     }
 };
 
