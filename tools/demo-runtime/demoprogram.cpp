@@ -167,7 +167,7 @@ bool DemoProgram::startUp()
         c.setAttribute(QStringLiteral("KEYS"), keys);
         c.setAttribute(QStringLiteral("CONTEXT"), 0);
     }
-    addMessage(e, QStringLiteral("Willkommen! %1 customers loaded.").arg(m_store.customers().size()));
+    addMessage(e, QStringLiteral("Welcome to the demo: %1 customers loaded.").arg(m_store.customers().size()));
     addWaitForEvent(e);
     return send(e);
 }

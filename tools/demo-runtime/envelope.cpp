@@ -36,7 +36,7 @@ QByteArray Envelope::toBytes() const
     // Line feeds inside values are written as references so that one envelope stays one line.
     QByteArray bytes = m_doc.toByteArray(-1);
     bytes.replace('\n', "&#x0A;");
-    bytes.replace('\r', "");
+    bytes.replace('\r', "&#x0D;");
     bytes.append('\n');
     return bytes;
 }
