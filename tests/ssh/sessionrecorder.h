@@ -10,7 +10,7 @@
 class SessionRecorder : public SshUserInterface {
 public:
     HostKeyAnswer hostKeyAnswer = HostKeyAnswer::Refuse;
-    QString keyboardAnswer; // empty: the dialog is cancelled
+    QStringList keyboardAnswers; // one per prompt, in order; none left: the dialog is cancelled
 
     void watch(VSSH* session)
     {
@@ -58,9 +58,11 @@ public:
                                 QString& answer) override
     {
         QMutexLocker locker(&m_lock);
-        m_questions.append(QStringLiteral("prompt|%1|%2").arg(prompt).arg(echo));
-        answer = keyboardAnswer;
-        return !keyboardAnswer.isEmpty();
+        m_questions.append(QStringLiteral("prompt|%1|%2").arg(prompt.simplified()).arg(echo));
+        if (keyboardAnswers.isEmpty())
+            return false;
+        answer = keyboardAnswers.takeFirst();
+        return true;
     }
 
 private:

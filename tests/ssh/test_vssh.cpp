@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -186,6 +187,49 @@ private Q_SLOTS:
         } else {
             QCOMPARE(events.size(), expected.size());
         }
+    }
+
+    void keyboardInteractiveDialog_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("answered") << QStringList { QStringLiteral("Nwt-old-1"), QStringLiteral("Quenda-Neu-2024!x"),
+                                                   QStringLiteral("Quenda-Neu-2024!x") }
+                                  << "authsuccess";
+        QTest::newRow("cancelled") << QStringList() << "authfailed(1,)";
+    }
+
+    // A password that must be changed at login: the server asks questions beyond "Password:",
+    // which go to the user's dialog, hidden as the server wants.
+    void keyboardInteractiveDialog()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, outcome);
+        const QString user = QStringLiteral("nwtexpired");
+        QByteArray output;
+        SshdFixture::run(QStringLiteral("userdel"), { QStringLiteral("-f"), QStringLiteral("-r"), user }, &output);
+        QCOMPARE(SshdFixture::run(QStringLiteral("useradd"), { QStringLiteral("-m"), QStringLiteral("-s"), QStringLiteral("/bin/bash"), user }), 0);
+        QProcess chpasswd;
+        chpasswd.start(QStringLiteral("chpasswd"));
+        chpasswd.write((user + QStringLiteral(":Nwt-old-1\n")).toLatin1());
+        chpasswd.closeWriteChannel();
+        QVERIFY(chpasswd.waitForFinished(30000));
+        QCOMPARE(SshdFixture::run(QStringLiteral("chage"), { QStringLiteral("-d"), QStringLiteral("0"), user }), 0);
+
+        SshdFixture sshd(QStringLiteral("PasswordAuthentication no\nPubkeyAuthentication no\nUsePAM yes\n"
+                                        "KbdInteractiveAuthentication yes"));
+        QVERIFY(sshd.start());
+        sshd.writeKnownHosts(knownHostsFile());
+        SessionRecorder recorder;
+        recorder.keyboardAnswers = answers;
+        const QStringList events = runSession(user, QStringLiteral("Nwt-old-1"), QStringLiteral("exit"), sshd.port(), recorder);
+        SshdFixture::run(QStringLiteral("userdel"), { QStringLiteral("-f"), QStringLiteral("-r"), user }, &output);
+
+        QVERIFY2(events.value(1) == outcome, qPrintable(events.join(QLatin1Char(' '))));
+        const QStringList questions = recorder.questions();
+        QVERIFY2(!questions.isEmpty(), "no question reached the dialog");
+        QVERIFY2(questions.first().contains(QLatin1String("password")) && questions.first().endsWith(QLatin1String("|0")),
+                 qPrintable(questions.join(QLatin1Char('\n'))));
     }
 
     void unreachableServer()
