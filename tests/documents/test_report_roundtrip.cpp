@@ -78,6 +78,15 @@ void TestReportRoundTrip::roundTrip_data()
                            "Unterlegscheiben", "1000", "500", "SN-3001", "SN-3002", "SN-3003",
                            "Summe", "1234.5"}
             << 0;
+    // The same template after LibreOffice saved it: its own XML layout, folders and thumbnail.
+    QTest::newRow("invoice saved by LibreOffice")
+            << "invoice-saved.ods" << "invoice.sed"
+            << QStringList{"Rechnung R-2026-0042 fuer Muster GmbH", "R-2026-0042", "Muster GmbH", "14.12.2026",
+                           "Schrauben", "100", "234.5", "SN-1001", "60", "SN-1002", "40",
+                           "Muttern", "200", "500",
+                           "Unterlegscheiben", "1000", "500", "SN-3001", "SN-3002", "SN-3003",
+                           "Summe", "1234.5"}
+            << 0;
     QTest::newRow("letter text document")
             << "letter.odt" << "letter.sed"
             << QStringList{"Quenda Beispiel AG - Briefbogen", "Erika Mustermann", "Heidestraße 17", "51147 Köln",
