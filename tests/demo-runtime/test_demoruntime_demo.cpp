@@ -105,6 +105,15 @@ void TestDemoRuntimeDemo::conversation_data()
                            "<FIELD NAME=\"city\"/></FIELDLIST><VS><V>Köln</V>",
                            "<ERROR>The name must not be empty.</ERROR>",
                            "Customer 1031 (Ölmann, Eva) added."};
+    // Leaving the zip code backwards raises AFTER FIELD zip and BEFORE FIELD name in one write;
+    // both are answered in one envelope with a single WAITFOREVENT.
+    QTest::newRow("input with a two-part reply") << QList<FakeClient::Rule>{
+            onWait("<TRIGGERED ID=\"2\"/>"),
+            onWait("<TRIGGERED ID=\"12\" CNT=\"1\" MAXCNT=\"2\" ENVELOPEID=\"9\"><SVS><SV FN=\"zip\" T=\"1\">80331</SV></SVS></TRIGGERED>\n"
+                   "<TRIGGERED ID=\"10\" CNT=\"2\" MAXCNT=\"2\" ENVELOPEID=\"9\"/>"),
+            onWait("<TRIGGERED ID=\"INTERRUPT\"/>")}
+            << QStringList{"re:<V>München</V>.*Enter the customer's name; it is required\\.</MESSAGE><WAITFOREVENT [^>]*/></COMMANDS>",
+                           "Input cancelled, nothing was added."};
     QTest::newRow("input rejects a bad credit limit") << QList<FakeClient::Rule>{
             onWait("<TRIGGERED ID=\"2\"/>"),
             onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV FN=\"name\" T=\"1\">X</SV><SV FN=\"credit\" T=\"1\">lots</SV></SVS></TRIGGERED>"),

@@ -47,8 +47,10 @@ bool DemoProgram::send(const Envelope& e)
     return false;
 }
 
-bool DemoProgram::waitEvent(Reply* reply)
+bool DemoProgram::waitEvent(Reply* reply, QList<Reply>* parts)
 {
+    if (parts)
+        parts->clear();
     for (;;) {
         const auto w = m_connection->waitReply(reply, -1);
         if (w != RuntimeConnection::Wait::Ok) {
@@ -63,8 +65,21 @@ bool DemoProgram::waitEvent(Reply* reply)
             m_error = QStringLiteral("the client closed the program");
             return false;
         }
-        return true;
+        break;
     }
+    if (parts)
+        parts->append(*reply);
+    const int count = reply->intAttribute(QStringLiteral("MAXCNT"));
+    for (int k = reply->intAttribute(QStringLiteral("CNT")); k > 0 && k < count; ++k) {
+        Reply more;
+        if (m_connection->waitReply(&more, 10000) != RuntimeConnection::Wait::Ok) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        if (parts)
+            parts->append(more);
+    }
+    return true;
 }
 
 void DemoProgram::addWaitForEvent(Envelope& e)
@@ -330,11 +345,11 @@ bool DemoProgram::doAdd()
 
     for (;;) {
         Reply r;
-        if (!waitEvent(&r))
+        QList<Reply> parts;
+        if (!waitEvent(&r, &parts))
             return false;
-        const QHash<QString, QString> v = valuesByField(r);
+        const QHash<QString, QString> v = valuesByField(r); // only the first part carries values
         Envelope next = envelope();
-        const int id = r.id().toInt();
         if (isId(r, "INTERRUPT")) {
             addFree(next, "INPUT", 1);
             addDisplayCustomer(next, m_store.customers().at(m_current));
@@ -372,24 +387,33 @@ bool DemoProgram::doAdd()
                 addWaitForEvent(next);
                 return send(next);
             }
-        } else if (id == kEvBeforeName) {
-            addMessage(next, QStringLiteral("Enter the customer's name; it is required."));
-        } else if (id == kEvAfterName) {
-            if (v.value(QStringLiteral("name")).trimmed().isEmpty()) {
-                addMessage(next, QStringLiteral("The name must not be empty."), true);
-                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+        }
+        // Every part is one event block of the statement; a NEXT FIELD ends the chain, as in 4GL.
+        for (const Reply& part : parts) {
+            const int id = part.id().toInt();
+            bool nextField = false;
+            if (id == kEvBeforeName) {
+                addMessage(next, QStringLiteral("Enter the customer's name; it is required."));
+            } else if (id == kEvAfterName) {
+                if (v.value(QStringLiteral("name")).trimmed().isEmpty()) {
+                    addMessage(next, QStringLiteral("The name must not be empty."), true);
+                    next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+                    nextField = true;
+                }
+            } else if (id == kEvAfterZip || id == kEvLookup) {
+                const QString zip = v.value(QStringLiteral("zip")).trimmed();
+                const QString city = CustomerStore::cityOfZip(zip);
+                if (!city.isEmpty()) {
+                    QDomElement d = next.command(QStringLiteral("DISPLAYTO"));
+                    d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+                    addFieldList(next, d, {QStringLiteral("city")});
+                    next.child(next.child(d, QStringLiteral("VS")), QStringLiteral("V"), city);
+                } else if (id == kEvLookup || !zip.isEmpty()) {
+                    addMessage(next, QStringLiteral("Zip code \"%1\" is not known; enter the city yourself.").arg(zip), true);
+                }
             }
-        } else if (id == kEvAfterZip || id == kEvLookup) {
-            const QString zip = v.value(QStringLiteral("zip")).trimmed();
-            const QString city = CustomerStore::cityOfZip(zip);
-            if (!city.isEmpty()) {
-                QDomElement d = next.command(QStringLiteral("DISPLAYTO"));
-                d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
-                addFieldList(next, d, {QStringLiteral("city")});
-                next.child(next.child(d, QStringLiteral("VS")), QStringLiteral("V"), city);
-            } else if (id == kEvLookup || !zip.isEmpty()) {
-                addMessage(next, QStringLiteral("Zip code \"%1\" is not known; enter the city yourself.").arg(zip), true);
-            }
+            if (nextField)
+                break;
         }
         addWaitForEvent(next);
         if (!send(next))

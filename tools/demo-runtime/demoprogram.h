@@ -37,7 +37,10 @@ private:
     Envelope envelope() const { return Envelope(m_id, 0); }
     bool send(const Envelope& e);
     // Waits for the reply to a WAITFOREVENT, skipping replies that belong to nothing waiting.
-    bool waitEvent(Reply* reply);
+    // One user action may raise several events (AFTER FIELD of one field, BEFORE FIELD of the
+    // next); the client then writes one reply per event with CNT and MAXCNT, and only the
+    // first carries the values. `reply` is the first; `parts` receives all of them.
+    bool waitEvent(Reply* reply, QList<Reply>* parts = nullptr);
     void addWaitForEvent(Envelope& e);
     void addMessage(Envelope& e, const QString& text, bool error = false);
     void addDisplayCustomer(Envelope& e, const CustomerStore::Customer& c);
