@@ -27,7 +27,7 @@ ClientSocket::ClientSocket(QObject* parent, const QString& name, const QString& 
 ClientSocket::~ClientSocket()
 {
     NWT_TRACE("");
-    m_handler.requestInterruption();
+    m_handler.shutdown();
     m_handler.wait();
     m_handler.closeAllScreenHandler();
 }
@@ -61,17 +61,28 @@ void ClientSocket::makeOwnResponse(const QString& qs_replyString)
 
 void ClientSocket::peerClosed()
 {
+    // Everything received before the close is still executed (a program stop is often the last
+    // thing a program sends); the socket goes when its handler is idle. Waiting for it on the GUI
+    // thread could deadlock with a batch that waits for a new screen handler.
+    if (bytesAvailable() > 0)
+        readClient();
+    deleteWhenIdle();
+}
+
+void ClientSocket::deleteWhenIdle()
+{
     if (m_deleteScheduled)
         return;
-    m_deleteScheduled = true;
-    // The batch in progress may still be waiting for the GUI thread (a new screen handler); let it
-    // finish before the socket goes, instead of blocking the GUI thread on it.
-    if (m_handler.isRunning()) {
-        m_handler.requestInterruption();
-        connect(&m_handler, &QThread::finished, this, &QObject::deleteLater);
+    m_handler.wait(50); // a batch that just reported its end
+    if (m_handler.isRunning() || m_handler.hasPendingData()) {
+        if (!m_waitingForIdle) {
+            m_waitingForIdle = true;
+            connect(&m_handler, &QThread::finished, this, &ClientSocket::deleteWhenIdle, Qt::QueuedConnection);
+        }
         if (!m_handler.isRunning())
-            deleteLater();
-    } else {
-        deleteLater();
+            m_handler.start();
+        return;
     }
+    m_deleteScheduled = true;
+    deleteLater();
 }

@@ -3,8 +3,197 @@
 #include "common/trace.h"
 
 #include <QXmlStreamReader>
+#include <cstring>
 
 namespace {
+
+// Marks a ROWS element whose rows were read ahead by RowsScanner.
+constexpr const char* kPrereadMarker = "nwt-preread";
+
+// Reads the rows of array commands straight from the bytes, for the regular shape the runtime
+// sends: <ROW SUBSCRIPT="n"><VS><V>text</V>...</VS></ROW>, white space between tags, the five
+// predefined entities. Anything else (comments, character references, other attributes or
+// children, line ends inside values) makes it give up, and the envelope is read by the general
+// path alone. What it accepts is well-formed and yields the same rows as the general path.
+class RowsScanner {
+public:
+    explicit RowsScanner(const QByteArray& bytes)
+        : m_data(bytes.constData())
+        , m_size(bytes.size())
+    {
+    }
+
+    // The envelope with the content of every <ROWS> element taken out, and those rows; false when
+    // the fast path does not apply.
+    bool scan(QByteArray& reduced, std::vector<std::shared_ptr<ArrayRows>>& blocks)
+    {
+        const QByteArrayView all(m_data, m_size);
+        // '<' only starts markup outside comments, CDATA and processing instructions; without those
+        // every "<ROWS>" in the bytes is a start tag. An XML declaration at the very start is fine.
+        qsizetype body = 0;
+        while (body < m_size && isSpace(m_data[body]))
+            ++body;
+        if (all.sliced(body).startsWith("<?xml")) {
+            const qsizetype end = all.indexOf("?>", body);
+            if (end < 0)
+                return false;
+            body = end + 2;
+        }
+        if (all.indexOf("<!", body) >= 0 || all.indexOf("<?", body) >= 0 || all.indexOf(kPrereadMarker) >= 0)
+            return false;
+        qsizetype copied = 0;
+        qsizetype at = all.indexOf("<ROWS>", body);
+        if (at < 0)
+            return false;
+        reduced.reserve(1024);
+        while (at >= 0) {
+            m_pos = at + 6;
+            auto rows = std::make_shared<ArrayRows>();
+            if (!readRows(*rows))
+                return false;
+            reduced.append(m_data + copied, at - copied);
+            reduced.append("<ROWS ");
+            reduced.append(kPrereadMarker);
+            reduced.append("=\"" + QByteArray::number(qulonglong(blocks.size())) + "\"></ROWS>");
+            copied = m_pos;
+            blocks.push_back(std::move(rows));
+            at = all.indexOf("<ROWS>", m_pos);
+        }
+        reduced.append(m_data + copied, m_size - copied);
+        return true;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipSpace()
+    {
+        while (m_pos < m_size && isSpace(m_data[m_pos]))
+            ++m_pos;
+    }
+
+    bool take(const char* text, qsizetype length)
+    {
+        if (m_size - m_pos < length || memcmp(m_data + m_pos, text, size_t(length)) != 0)
+            return false;
+        m_pos += length;
+        return true;
+    }
+
+    template <qsizetype N> bool take(const char (&text)[N]) { return take(text, N - 1); }
+
+    // After "<ROWS>"; leaves m_pos after "</ROWS>".
+    bool readRows(ArrayRows& rows)
+    {
+        for (;;) {
+            skipSpace();
+            if (take("</ROWS>"))
+                return true;
+            if (!take("<ROW SUBSCRIPT=\""))
+                return false;
+            const qsizetype digits = m_pos;
+            while (m_pos < m_size && m_data[m_pos] >= '0' && m_data[m_pos] <= '9')
+                ++m_pos;
+            if (m_pos == digits || m_pos - digits > 9)
+                return false;
+            ArrayRow row;
+            row.subscript = QByteArrayView(m_data + digits, m_pos - digits).toInt();
+            row.values.reserve(m_columns); // rows of one array have the same width
+            if (!take("\">"))
+                return false;
+            skipSpace();
+            if (take("<VS/>")) {
+            } else if (take("<VS>")) {
+                for (;;) {
+                    skipSpace();
+                    if (take("</VS>"))
+                        break;
+                    if (take("<V/>")) {
+                        row.values.append(QString());
+                        continue;
+                    }
+                    if (!take("<V>"))
+                        return false;
+                    QString value;
+                    if (!readText(value) || !take("</V>"))
+                        return false;
+                    row.values.append(value);
+                }
+            } else {
+                return false;
+            }
+            skipSpace();
+            if (!take("</ROW>"))
+                return false;
+            m_columns = row.values.size();
+            rows.append(std::move(row));
+        }
+    }
+
+    // Character data up to the next '<'.
+    bool readText(QString& value)
+    {
+        const qsizetype start = m_pos;
+        bool entities = false;
+        bool blank = true;
+        while (m_pos < m_size) {
+            const unsigned char c = static_cast<unsigned char>(m_data[m_pos]);
+            if (c == '<')
+                break;
+            if (c == '&')
+                entities = true;
+            else if (c == '\r' || (c < 0x20 && c != '\t' && c != '\n'))
+                return false; // line-end normalisation and invalid characters: the general path
+            else if (c == '>' && m_pos - start >= 2 && m_data[m_pos - 1] == ']' && m_data[m_pos - 2] == ']')
+                return false;
+            if (!isSpace(char(c)))
+                blank = false;
+            ++m_pos;
+        }
+        if (m_pos >= m_size)
+            return false;
+        if (blank) // white space alone is no text, as in the DOM
+            return true;
+        const QByteArrayView raw(m_data + start, m_pos - start);
+        if (!entities) {
+            value = QString::fromUtf8(raw);
+            return true;
+        }
+        QByteArray decoded;
+        decoded.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '&') {
+                decoded.append(raw[i]);
+                continue;
+            }
+            const QByteArrayView rest = raw.sliced(i);
+            static const struct {
+                const char* name;
+                qsizetype length;
+                char replacement;
+            } known[] = { { "&amp;", 5, '&' }, { "&lt;", 4, '<' }, { "&gt;", 4, '>' }, { "&quot;", 6, '"' },
+                { "&apos;", 6, '\'' } };
+            bool matched = false;
+            for (const auto& entity : known) {
+                if (rest.startsWith(QByteArrayView(entity.name, entity.length))) {
+                    decoded.append(entity.replacement);
+                    i += entity.length - 1;
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched)
+                return false;
+        }
+        value = QString::fromUtf8(decoded);
+        return true;
+    }
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    qsizetype m_columns = 0;
+};
 
 // Text that the DOM would keep: whitespace-only character data is dropped, as QDomDocument does.
 bool keepsText(const QXmlStreamReader& reader)
@@ -14,9 +203,10 @@ bool keepsText(const QXmlStreamReader& reader)
 
 class Builder {
 public:
-    Builder(QXmlStreamReader& reader, ParsedEnvelope& envelope)
+    Builder(QXmlStreamReader& reader, ParsedEnvelope& envelope, std::vector<std::shared_ptr<ArrayRows>> preread = {})
         : m_reader(reader)
         , m_envelope(envelope)
+        , m_preread(std::move(preread))
     {
     }
 
@@ -195,7 +385,15 @@ private:
     QDomElement readRows()
     {
         QDomElement element = m_envelope.document.createElement(QStringLiteral("ROWS"));
-        auto rows = std::make_shared<ArrayRows>();
+        std::shared_ptr<ArrayRows> rows;
+        const auto marker = m_reader.attributes().value(QLatin1String(kPrereadMarker));
+        if (!marker.isNull()) {
+            const qsizetype index = marker.toLongLong();
+            if (index >= 0 && size_t(index) < m_preread.size())
+                rows = std::move(m_preread[size_t(index)]);
+        }
+        if (!rows)
+            rows = std::make_shared<ArrayRows>();
         while (!m_reader.atEnd()) {
             const auto token = m_reader.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -214,6 +412,7 @@ private:
 
     QXmlStreamReader& m_reader;
     ParsedEnvelope& m_envelope;
+    std::vector<std::shared_ptr<ArrayRows>> m_preread;
 };
 
 // Envelopes are always read as UTF-8, whatever an XML declaration claims; bytes that are not UTF-8
@@ -254,8 +453,24 @@ bool EnvelopeReader::read(
     const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine, int& errorColumn)
 {
     NWT_TRACE(QString::number(bytes.size()));
+    const bool decode = needsTextDecoding(bytes);
+    if (!decode) {
+        // Rows read ahead from the bytes; the rest of the envelope, now small, is read as usual.
+        QByteArray reduced;
+        std::vector<std::shared_ptr<ArrayRows>> blocks;
+        if (RowsScanner(bytes).scan(reduced, blocks)) {
+            QXmlStreamReader reader(reduced);
+            reader.setNamespaceProcessing(false);
+            Builder builder(reader, envelope, std::move(blocks));
+            builder.run();
+            if (!reader.hasError())
+                return true;
+            // The error is reported with the position in the envelope as received.
+            envelope = ParsedEnvelope();
+        }
+    }
     QXmlStreamReader reader;
-    if (needsTextDecoding(bytes))
+    if (decode)
         reader.addData(QString::fromUtf8(bytes));
     else
         reader.addData(bytes);

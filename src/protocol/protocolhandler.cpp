@@ -45,16 +45,22 @@ ProtocolHandler::ProtocolHandler(QObject* parent, const QString& name, const QSt
             QMutexLocker locker(&m_receiveLock);
             pending = m_dataPending;
         }
-        if (pending) {
+        if (pending && !m_closing) {
             wait();
             start();
         }
     });
 }
 
+void ProtocolHandler::shutdown()
+{
+    m_closing = true;
+    requestInterruption();
+}
+
 ProtocolHandler::~ProtocolHandler()
 {
-    requestInterruption();
+    shutdown();
     wait();
     for (const ScreenEntry& entry : std::as_const(m_screenHandlers)) {
         if (entry.screen) {
@@ -84,6 +90,12 @@ QByteArray ProtocolHandler::receiveBuffer() const
 {
     QMutexLocker locker(&m_receiveLock);
     return m_receiveBuffer;
+}
+
+bool ProtocolHandler::hasPendingData() const
+{
+    QMutexLocker locker(&m_receiveLock);
+    return m_dataPending;
 }
 
 void ProtocolHandler::setTunnel(Tunnel* tunnel)
@@ -350,7 +362,7 @@ void ProtocolHandler::run()
 
     bool stop = false;
     for (const QByteArrayView& envelope : std::as_const(envelopes)) {
-        if (stop || isInterruptionRequested())
+        if (stop || m_closing)
             break;
         processEnvelope(QByteArray::fromRawData(envelope.data(), envelope.size()), stop);
     }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 
 class ScreenOperations;
 class Tunnel;
@@ -33,6 +34,13 @@ public:
     void feed(const QByteArray& bytes);
     // Bytes received and not yet consumed (an incomplete envelope waits here).
     QByteArray receiveBuffer() const;
+    // Bytes arrived that no batch has taken yet.
+    bool hasPendingData() const;
+
+    // The connection is closing: the running batch stops after its current command and no further
+    // batch starts.
+    void shutdown();
+    bool isShutDown() const { return m_closing.load(); }
 
     void setTunnel(Tunnel* tunnel);
     Tunnel* tunnel() const;
@@ -105,6 +113,7 @@ private:
     QByteArray m_receiveBuffer;
     qsizetype m_searchFrom = 0; // bytes of the buffer already searched for the envelope end
     bool m_dataPending = false; // bytes arrived since the running batch took the buffer
+    std::atomic<bool> m_closing { false };
 
     struct ScreenEntry {
         QPointer<ScreenOperations> screen;

@@ -29,6 +29,12 @@ template <typename... A> QString args(const A&... a)
 }
 } // namespace
 
+RecordingScreen::~RecordingScreen()
+{
+    if (onDestroy)
+        onDestroy(calls());
+}
+
 QStringList RecordingScreen::calls() const
 {
     QMutexLocker locker(&m_lock);

@@ -10,6 +10,9 @@ class RecordingScreen : public ScreenOperations {
     Q_OBJECT
 public:
     using ScreenOperations::ScreenOperations;
+    ~RecordingScreen() override;
+    // Receives the calls when the screen is deleted.
+    std::function<void(const QStringList&)> onDestroy;
 
     QStringList calls() const;
     void clear();

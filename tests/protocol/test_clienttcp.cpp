@@ -45,6 +45,7 @@ private Q_SLOTS:
     void replyCodecFollowsDbLocale();
     void closingConnectionClosesEveryProgram();
     void peerClosesMidEnvelope();
+    void everythingSentBeforeCloseRuns();
     void outgoingConnectionAnswersLauncher();
 
 private:
@@ -153,6 +154,24 @@ void TestClientTcp::peerClosesMidEnvelope()
     connectPeer();
     m_peer->write("PROTOCOL?\n");
     QCOMPARE(readBytes(*m_peer, 14), QByteArray("UIVERSION 1.0\n"));
+}
+
+void TestClientTcp::everythingSentBeforeCloseRuns()
+{
+    QByteArray data;
+    for (int i = 0; i < 50; ++i)
+        data += envelope(6, 0, "<MESSAGE>" + QByteArray::number(i) + "</MESSAGE>");
+    data += envelope(6, 0, "<CLOSEWINDOW WINDOW=\"last\"/>");
+    QPointer<ClientSocket> socket = m_server->lastSocket();
+    m_peer->write(data);
+    m_peer->disconnectFromHost();
+    QTRY_VERIFY(!socket);
+    QCOMPARE(m_registry->deleted(), QStringList { "6/0" });
+    QTRY_VERIFY(!m_registry->deletedCalls().isEmpty());
+    QStringList calls = m_registry->deletedCalls();
+    calls.removeAll(QStringLiteral("stopProtocolTimer()"));
+    QCOMPARE(calls.size(), 51);
+    QCOMPARE(calls.last(), QStringLiteral("closeWindow(last)"));
 }
 
 void TestClientTcp::outgoingConnectionAnswersLauncher()

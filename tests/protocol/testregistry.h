@@ -25,6 +25,10 @@ public:
         screen->pid = pid;
         screen->p_pid = p_pid;
         screen->moveToThread(QCoreApplication::instance()->thread());
+        screen->onDestroy = [this](const QStringList& calls) {
+            QMutexLocker locker(&m_lock);
+            m_deletedCalls.append(calls);
+        };
         QMutexLocker locker(&m_lock);
         m_screens.append(screen);
         m_requests.append(QStringLiteral("%1/%2").arg(pid).arg(p_pid));
@@ -35,8 +39,9 @@ public:
         QMutexLocker locker(&m_lock);
         m_deleted.append(QStringLiteral("%1/%2").arg(pid).arg(p_pid));
         for (auto& screen : m_screens)
-            if (screen && screen->pid == pid && screen->p_pid == p_pid)
+            if (screen && screen->pid == pid && screen->p_pid == p_pid) {
                 screen->deleteLater();
+            }
     }
     void debugText(const QString& text) override
     {
@@ -71,6 +76,12 @@ public:
         QMutexLocker locker(&m_lock);
         return m_requests;
     }
+    // Calls a screen had received when it was deleted.
+    QStringList deletedCalls() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_deletedCalls;
+    }
     QStringList deleted() const
     {
         QMutexLocker locker(&m_lock);
@@ -92,6 +103,7 @@ private:
     QList<QPointer<RecordingScreen>> m_screens;
     QStringList m_requests;
     QStringList m_deleted;
+    QStringList m_deletedCalls;
     QStringList m_traffic;
     QStringList m_boxes;
 };
