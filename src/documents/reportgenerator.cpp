@@ -91,6 +91,10 @@ bool ReportGenerator::generate()
     QDir(packageFolder).removeRecursively();
     if (!ZipUnzip().unzipArchiv(m_workingFolder, m_template->fileName(), packageFolder)) {
         logger->log(3, QStringLiteral("Failed to extract Template. ABORT!"));
+        m_data->close();
+        // The copies of the server's files do not stay behind in the temporary folder either.
+        if (logger->levelSetting() <= 1)
+            QDir(m_workingFolder).removeRecursively();
         return false;
     }
 

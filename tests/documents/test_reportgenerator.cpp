@@ -340,6 +340,7 @@ void TestReportGenerator::brokenTemplateIsLogged()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Datei konnte nicht geoeffnet werden"));
     QVERIFY(!generator.generate());
     QVERIFY(!QFile::exists(m_out->filePath("result.ods")));
+    QVERIFY(!QFile::exists(generator.workingFolder()));
     bool logged = false;
     for (const QList<QVariant>& message : spy)
         logged |= message.at(0).toInt() == 3 && message.at(1).toString() == "Failed to extract Template. ABORT!";
