@@ -94,6 +94,12 @@ private Q_SLOTS:
         QCOMPARE(DbDate(dbdate).parse(text, 2026), expected);
     }
 
+    void invalidDateIsLogged()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "DATE IS INVALID!");
+        QVERIFY(!DbDate(QStringLiteral("DMY4.")).parse(QStringLiteral("31.04.2026"), 2026).isValid());
+    }
+
     void twoDigitYearsUseTheCurrentCentury()
     {
         QCOMPARE(DbDate(QStringLiteral("DMY4.")).parse(QStringLiteral("010299"), 2150), QDate(2199, 2, 1));
