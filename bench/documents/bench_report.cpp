@@ -18,56 +18,53 @@
 
 namespace {
 
-const char* const kNamespaces =
-        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"";
+const char* const kNamespaces
+    = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"";
 
 QString cell(const QString& text, const QString& style = QString())
 {
     const QString styleAttribute = style.isEmpty() ? QString() : QStringLiteral(" table:style-name=\"%1\"").arg(style);
     return QStringLiteral("<table:table-cell%1 office:value-type=\"string\"><text:p>%2</text:p></table:table-cell>")
-            .arg(styleAttribute, text);
+        .arg(styleAttribute, text);
 }
 
 bool writeTemplate(const QString& path)
 {
-    const QString rows =
-            QStringLiteral("<table:table-row>") + cell("Bericht") + cell("@TITLE") + QStringLiteral("</table:table-row>")
-            + QStringLiteral("<table:table-row>") + cell("[P1[") + cell("@NO", "ce1") + cell("@NAME", "ce1")
-            + cell("@CITY", "ce1") + cell("@AMOUNT", "ce1") + cell("@QTY", "ce1") + QStringLiteral("</table:table-row>")
-            + QStringLiteral("<table:table-row>") + cell("[P2[") + cell("@LINE") + cell("@NOTE") + cell("]P2]")
-            + QStringLiteral("</table:table-row>") + QStringLiteral("<table:table-row>") + cell("]P1]")
-            + QStringLiteral("</table:table-row>") + QStringLiteral("<table:table-row>") + cell("Summe")
-            + cell("@TOTAL") + QStringLiteral("</table:table-row>");
-    const QByteArray content =
-            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>"
-                           "<office:automatic-styles><style:style style:name=\"ce1\" style:family=\"table-cell\">"
-                           "<style:table-cell-properties fo:border=\"0.5pt solid #000000\"/></style:style>"
-                           "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"T\">"
-                           "%2</table:table></office:spreadsheet></office:body></office:document-content>")
-                    .arg(QLatin1String(kNamespaces), rows)
-                    .toUtf8();
+    const QString rows = QStringLiteral("<table:table-row>") + cell("Bericht") + cell("@TITLE")
+        + QStringLiteral("</table:table-row>") + QStringLiteral("<table:table-row>") + cell("[P1[") + cell("@NO", "ce1")
+        + cell("@NAME", "ce1") + cell("@CITY", "ce1") + cell("@AMOUNT", "ce1") + cell("@QTY", "ce1")
+        + QStringLiteral("</table:table-row>") + QStringLiteral("<table:table-row>") + cell("[P2[") + cell("@LINE")
+        + cell("@NOTE") + cell("]P2]") + QStringLiteral("</table:table-row>") + QStringLiteral("<table:table-row>")
+        + cell("]P1]") + QStringLiteral("</table:table-row>") + QStringLiteral("<table:table-row>") + cell("Summe")
+        + cell("@TOTAL") + QStringLiteral("</table:table-row>");
+    const QByteArray content
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>"
+                         "<office:automatic-styles><style:style style:name=\"ce1\" style:family=\"table-cell\">"
+                         "<style:table-cell-properties fo:border=\"0.5pt solid #000000\"/></style:style>"
+                         "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"T\">"
+                         "%2</table:table></office:spreadsheet></office:body></office:document-content>")
+              .arg(QLatin1String(kNamespaces), rows)
+              .toUtf8();
     const QByteArray styles = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
                                              "<office:styles/></office:document-styles>")
-                                      .arg(QLatin1String(kNamespaces))
-                                      .toUtf8();
+                                  .arg(QLatin1String(kNamespaces))
+                                  .toUtf8();
     const QByteArray mime = "application/vnd.oasis.opendocument.spreadsheet";
     const QByteArray manifest = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest:manifest "
                                 "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
                                 "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\""
-            + mime + "\"/></manifest:manifest>";
+        + mime + "\"/></manifest:manifest>";
 
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
-    const QList<QPair<QString, QByteArray>> entries{{"mimetype", mime},
-                                                   {"META-INF/manifest.xml", manifest},
-                                                   {"content.xml", content},
-                                                   {"styles.xml", styles}};
+    const QList<QPair<QString, QByteArray>> entries { { "mimetype", mime }, { "META-INF/manifest.xml", manifest },
+        { "content.xml", content }, { "styles.xml", styles } };
     for (const auto& [name, data] : entries) {
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
@@ -86,7 +83,7 @@ bool writeSed(const QString& path, int records)
         return false;
     QTextStream out(&file);
     out << "@TITLE%/Umsatzliste@#\n@TOTAL%/1.234.567,89@#\n";
-    static const char* const colours[] = {"", "G", "", "R", "O"};
+    static const char* const colours[] = { "", "G", "", "R", "O" };
     for (int r = 1; r <= records; ++r) {
         out << '@' << r << "NO%/" << r << "@#\n";
         out << '@' << r << "NAME%/Kunde Nummer " << r << "@#\n";
@@ -103,7 +100,7 @@ bool writeSed(const QString& path, int records)
 
 long peakMemoryKiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

@@ -51,7 +51,7 @@ int DocumentInfo::check()
     QFile out(outputPath());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
-    static const char* const levels[] = {"", "01", "012", "0123"};
+    static const char* const levels[] = { "", "01", "012", "0123" };
     QString text = QStringLiteral("EBENEN:") + QLatin1String(levels[qBound(0, m_level, 3)]) + QLatin1Char('\n');
     for (const QString& word : std::as_const(m_descriptionWords))
         text += QStringLiteral("0:") + word.mid(1) + QLatin1Char('\n');

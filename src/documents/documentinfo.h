@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class DocumentInfo : public QObject
-{
+class DocumentInfo : public QObject {
     Q_OBJECT
 public:
     DocumentInfo(const QString& qs_document, const QString& qs_output, QObject* parent = nullptr);

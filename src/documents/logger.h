@@ -5,8 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class Logger : public QObject
-{
+class Logger : public QObject {
     Q_OBJECT
 public:
     static Logger* instance();

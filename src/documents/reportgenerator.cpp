@@ -49,10 +49,10 @@ bool copyReplacing(const QString& source, const QString& target)
 
 } // namespace
 
-ReportGenerator::ReportGenerator(const QString& qs_template, const QString& qs_sedFile,
-                                 const QString& qs_destination)
+ReportGenerator::ReportGenerator(const QString& qs_template, const QString& qs_sedFile, const QString& qs_destination)
     : m_workingFolderLock(workingFolderMutex())
-    , m_workingFolder(QDir::tempPath() + QStringLiteral("/repgen_") + QString::number(QCoreApplication::applicationPid()))
+    , m_workingFolder(
+          QDir::tempPath() + QStringLiteral("/repgen_") + QString::number(QCoreApplication::applicationPid()))
     , m_destination(qs_destination)
 {
     NWT_TRACE(qs_template + QLatin1String(", ") + qs_sedFile + QLatin1String(", ") + qs_destination);
@@ -137,8 +137,10 @@ void ReportGenerator::replaceBarcodes(QDomNode node)
             QDomDocument& doc = m_template->content();
             const bool issn = child.nodeValue().contains(QLatin1String("BARCODE_ISSN"));
             QDomElement frame = doc.createElement(QStringLiteral("draw:frame"));
-            frame.setAttribute(QStringLiteral("svg:height"), issn ? QStringLiteral("5.00 mm") : QStringLiteral("1.06 cm"));
-            frame.setAttribute(QStringLiteral("svg:width"), issn ? QStringLiteral("30.00 mm") : QStringLiteral("11.01 cm"));
+            frame.setAttribute(
+                QStringLiteral("svg:height"), issn ? QStringLiteral("5.00 mm") : QStringLiteral("1.06 cm"));
+            frame.setAttribute(
+                QStringLiteral("svg:width"), issn ? QStringLiteral("30.00 mm") : QStringLiteral("11.01 cm"));
             frame.setAttribute(QStringLiteral("text:anchor-type"), QStringLiteral("paragraph"));
             frame.setAttribute(QStringLiteral("draw:name"), QStringLiteral("Barcode"));
             frame.setAttribute(QStringLiteral("draw:z-index"), QStringLiteral("0"));
@@ -259,7 +261,7 @@ void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
         }
     }
 
-    for (const QString& tag : {QStringLiteral("text:p"), QStringLiteral("text:span")}) {
+    for (const QString& tag : { QStringLiteral("text:p"), QStringLiteral("text:span") }) {
         const QDomNodeList holders = blockRoot.elementsByTagName(tag);
         for (int i = 0; i < holders.count(); ++i) {
             for (QDomNode child = holders.at(i).firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -414,7 +416,8 @@ void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
     if (cell.isNull())
         return;
     const QString baseName = cell.attribute(QStringLiteral("table:style-name"));
-    const QString derivedName = (baseName.isEmpty() ? QStringLiteral("Default") : baseName) + QLatin1Char('-') + qs_attribute;
+    const QString derivedName
+        = (baseName.isEmpty() ? QStringLiteral("Default") : baseName) + QLatin1Char('-') + qs_attribute;
     if (styleNamed(derivedName).isNull()) {
         QString colour;
         if (qs_attribute == QLatin1String("R"))
@@ -440,8 +443,10 @@ void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
         qDebug().noquote() << "parentStyleElement.attribute: " + derivedName;
         QDomElement properties = derived.firstChildElement(QStringLiteral("style:table-cell-properties"));
         if (properties.isNull() && !colour.isEmpty())
-            properties = derived.insertBefore(doc.createElement(QStringLiteral("style:table-cell-properties")),
-                                              derived.firstChild()).toElement();
+            properties = derived
+                             .insertBefore(
+                                 doc.createElement(QStringLiteral("style:table-cell-properties")), derived.firstChild())
+                             .toElement();
         if (!colour.isEmpty())
             properties.setAttribute(QStringLiteral("fo:background-color"), colour);
         if (!base.isNull()) {
@@ -451,7 +456,8 @@ void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
             QDomElement automatic = root.firstChildElement(QStringLiteral("office:automatic-styles"));
             if (automatic.isNull())
                 automatic = root.insertBefore(doc.createElement(QStringLiteral("office:automatic-styles")),
-                                              root.firstChildElement(QStringLiteral("office:body"))).toElement();
+                                    root.firstChildElement(QStringLiteral("office:body")))
+                                .toElement();
             automatic.appendChild(derived);
         }
         m_styles.insert(derivedName, derived);

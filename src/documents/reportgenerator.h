@@ -14,8 +14,7 @@
 #include <memory>
 #include <mutex>
 
-class ReportGenerator : public QObject
-{
+class ReportGenerator : public QObject {
     Q_OBJECT
 public:
     // Relative template and SED names are taken from the temporary folder, where the server puts them.

@@ -11,9 +11,8 @@ const QLatin1String kEntryEnd("@#");
 
 const QRegularExpression& entryPattern()
 {
-    static const QRegularExpression re(
-            QStringLiteral("^(@(([0-9]+)(_[0-9]+)*){0,1}[A-Z0-9_]+)%([^%/]*)/(.*)(@#)$"),
-            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression re(QStringLiteral("^(@(([0-9]+)(_[0-9]+)*){0,1}[A-Z0-9_]+)%([^%/]*)/(.*)(@#)$"),
+        QRegularExpression::DotMatchesEverythingOption);
     return re;
 }
 
@@ -133,7 +132,7 @@ int SedParser::subRecordCount(int i_record, int i_level2, int i_level3, int i_le
     else
         return 0;
     const QRegularExpression re(QStringLiteral("^@") + path + QStringLiteral("_([0-9]+)(_[0-9]+)*[A-Z].*$"),
-                                QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::DotMatchesEverythingOption);
     int count = 0;
     for (auto it = m_recordValues.cbegin(); it != m_recordValues.cend(); ++it) {
         const QRegularExpressionMatch match = re.match(it.key());
@@ -146,7 +145,7 @@ int SedParser::subRecordCount(int i_record, int i_level2, int i_level3, int i_le
 QStringList SedParser::pictureEntry(QDomElement frame, const QString& qs_key) const
 {
     NWT_TRACE(qs_key);
-    QStringList result{QStringLiteral("image/png")};
+    QStringList result { QStringLiteral("image/png") };
     for (QDomNode node = frame.firstChild(); !node.isNull(); node = node.nextSibling()) {
         QDomElement image = node.toElement();
         if (image.isNull() || image.tagName() != QLatin1String("draw:image"))
@@ -160,7 +159,7 @@ QStringList SedParser::pictureEntry(QDomElement frame, const QString& qs_key) co
         // A frame the data does not name (the template's own picture) keeps its reference.
         if (!source.isEmpty())
             image.setAttribute(QStringLiteral("xlink:href"),
-                               QStringLiteral("Pictures/") + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1));
+                QStringLiteral("Pictures/") + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1));
     }
     return result;
 }
@@ -170,9 +169,9 @@ bool SedParser::isNumber(const QString& qs_text)
     // German notation: "1.234,5", "-12", "0,25". A run of digits without separators counts too;
     // the empty text does not.
     static const QRegularExpression grouped(
-            QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]{1,3}(\\.[0-9]{3})*(,[0-9]+)? *")));
+        QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]{1,3}(\\.[0-9]{3})*(,[0-9]+)? *")));
     static const QRegularExpression plain(
-            QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]+(,[0-9]+)? *")));
+        QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]+(,[0-9]+)? *")));
     return grouped.match(qs_text).hasMatch() || plain.match(qs_text).hasMatch();
 }
 

@@ -8,8 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class SedParser : public QObject
-{
+class SedParser : public QObject {
     Q_OBJECT
 public:
     SedParser(const QString& qs_folder, const QString& qs_filename, QObject* parent = nullptr);

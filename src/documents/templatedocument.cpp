@@ -55,9 +55,8 @@ bool TemplateDocument::qualifies(const QDomElement& element) const
 void TemplateDocument::collectRegions(const QDomElement& parent)
 {
     const bool ods = templateType() == QLatin1String("ods");
-    bool open[kLevels] = {false, false, false, false, false};
-    for (QDomElement element = parent.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
+    bool open[kLevels] = { false, false, false, false, false };
+    for (QDomElement element = parent.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const bool qualified = qualifies(element);
         const QString text = qualified ? element.text() : QString();
         if (qualified) {
@@ -90,9 +89,9 @@ void TemplateDocument::collectRegions(const QDomElement& parent)
 
 QByteArray TemplateDocument::keepInlineBlanks(const QByteArray& xml)
 {
-    static const QRegularExpression blanks(QStringLiteral(
-            "(</text:span>|</text:a>|<text:span(?: [^>]*)?>|<text:a(?: [^>]*)?>|<text:s(?: [^>]*)?/>|"
-            "<text:tab(?: [^>]*)?/>|<text:line-break/>)( +)(?=<)"));
+    static const QRegularExpression blanks(
+        QStringLiteral("(</text:span>|</text:a>|<text:span(?: [^>]*)?>|<text:a(?: [^>]*)?>|<text:s(?: [^>]*)?/>|"
+                       "<text:tab(?: [^>]*)?/>|<text:line-break/>)( +)(?=<)"));
     const QString text = QString::fromUtf8(xml);
     if (!text.contains(blanks))
         return xml;

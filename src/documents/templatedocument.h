@@ -6,8 +6,7 @@
 #include <QList>
 #include <QString>
 
-class TemplateDocument
-{
+class TemplateDocument {
 public:
     static constexpr int kLevels = 5;
 

@@ -19,8 +19,8 @@ const char* const kMimetype = "mimetype";
 void collectFiles(const QString& folder, const QString& prefix, QStringList& names)
 {
     // Listing order: by name ignoring case, folders and files mixed as their names sort.
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                             QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& info : entries) {
         if (info.fileName() == QLatin1String(kExcludedTemplate))
             continue;
@@ -62,8 +62,8 @@ QStringList ZipUnzip::packingOrder(const QString& sourceFolder)
     return names;
 }
 
-bool ZipUnzip::unzipArchiv(const QString& qs_folder, const QString& qs_archive, const QString& qs_target,
-                           Logging logging)
+bool ZipUnzip::unzipArchiv(
+    const QString& qs_folder, const QString& qs_archive, const QString& qs_target, Logging logging)
 {
     NWT_TRACE(qs_folder + QLatin1String(", ") + qs_archive + QLatin1String(", ") + qs_target);
     const bool update = logging == Logging::Update;
@@ -83,7 +83,7 @@ bool ZipUnzip::unzipArchiv(const QString& qs_folder, const QString& qs_archive, 
         else
             qDebug().noquote() << QStringLiteral("(unzipArchiv()): Datei konnte nicht geoeffnet werden. "
                                                  "Fehlermeldung: %1")
-                                          .arg(archivePath);
+                                      .arg(archivePath);
         return false;
     }
 
@@ -129,8 +129,7 @@ bool ZipUnzip::unzipArchiv(const QString& qs_folder, const QString& qs_archive, 
         while ((read = entry.read(buffer, sizeof buffer)) > 0)
             out.write(buffer, read);
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                           | QFileDevice::ExeOther);
+            | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
         out.close();
         entry.close();
     }
@@ -169,8 +168,7 @@ bool ZipUnzip::zipArchiv(const QString& qs_folder, const QString& qs_subfolder, 
         const bool stored = name == QLatin1String(kMimetype);
         const bool opened = stored ? entry.open(QIODevice::WriteOnly, info, nullptr, 0, 0, 0, false)
                                    : entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED,
-                                                Z_DEFAULT_COMPRESSION, false, -MAX_WBITS, 8,
-                                                Z_DEFAULT_STRATEGY);
+                                       Z_DEFAULT_COMPRESSION, false, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         if (!opened) {
             qDebug().noquote() << "Datei konnte nich zum schreiben geoeffnet werde: " + name;
             zip.close();

@@ -6,8 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class ZipUnzip : public QObject
-{
+class ZipUnzip : public QObject {
     Q_OBJECT
 public:
     enum class Logging { Normal, Update };
@@ -18,7 +17,7 @@ public:
     // (absolute names, names climbing out with "..") are refused and logged; the rest is unpacked.
     // Logging::Update adds the messages the update check relies on.
     bool unzipArchiv(const QString& qs_folder, const QString& qs_archive, const QString& qs_target,
-                     Logging logging = Logging::Normal);
+        Logging logging = Logging::Normal);
     // Packs qs_folder/qs_subfolder into qs_folder/<archive file name>. An OpenDocument "mimetype"
     // comes first and uncompressed, as office suites require; the rest follows in name order
     // ignoring case, subfolders at any depth, "LTGR_Template.ods" never.

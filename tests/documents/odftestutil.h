@@ -52,7 +52,7 @@ inline QList<ZipEntry> readZip(const QString& path)
         zip.getCurrentFileInfo(&info);
         QuaZipFile file(&zip);
         file.open(QIODevice::ReadOnly);
-        result.append({info.name, info.method, file.readAll()});
+        result.append({ info.name, info.method, file.readAll() });
         file.close();
     }
     return result;
@@ -93,12 +93,14 @@ inline QString row(const QStringList& cells)
             style = text.section(QLatin1Char('|'), 0, 0);
             text = text.section(QLatin1Char('|'), 1);
         }
-        const QString styleAttribute = style.isEmpty() ? QString() : QStringLiteral(" table:style-name=\"%1\"").arg(style);
+        const QString styleAttribute
+            = style.isEmpty() ? QString() : QStringLiteral(" table:style-name=\"%1\"").arg(style);
         if (text.isEmpty())
             xml += QStringLiteral("<table:table-cell%1/>").arg(styleAttribute);
         else
-            xml += QStringLiteral("<table:table-cell%1 office:value-type=\"string\"><text:p>%2</text:p></table:table-cell>")
-                           .arg(styleAttribute, text);
+            xml += QStringLiteral(
+                "<table:table-cell%1 office:value-type=\"string\"><text:p>%2</text:p></table:table-cell>")
+                       .arg(styleAttribute, text);
     }
     return xml + QStringLiteral("</table:table-row>");
 }
@@ -112,8 +114,8 @@ inline QByteArray spreadsheetContent(const QString& rows)
                           "</office:automatic-styles><office:body><office:spreadsheet>"
                           "<table:table table:name=\"T\">%2</table:table>"
                           "</office:spreadsheet></office:body></office:document-content>")
-            .arg(QLatin1String(namespaces()), rows)
-            .toUtf8();
+        .arg(QLatin1String(namespaces()), rows)
+        .toUtf8();
 }
 
 inline QByteArray textContent(const QString& body)
@@ -121,8 +123,8 @@ inline QByteArray textContent(const QString& body)
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>"
                           "<office:automatic-styles/><office:body><office:text>%2</office:text></office:body>"
                           "</office:document-content>")
-            .arg(QLatin1String(namespaces()), body)
-            .toUtf8();
+        .arg(QLatin1String(namespaces()), body)
+        .toUtf8();
 }
 
 inline QByteArray styles(const QString& headerText = QString())
@@ -131,8 +133,8 @@ inline QByteArray styles(const QString& headerText = QString())
                           "<office:master-styles><style:master-page style:name=\"Default\">"
                           "<style:header><text:p>%2</text:p></style:header>"
                           "</style:master-page></office:master-styles></office:document-styles>")
-            .arg(QLatin1String(namespaces()), headerText)
-            .toUtf8();
+        .arg(QLatin1String(namespaces()), headerText)
+        .toUtf8();
 }
 
 inline QByteArray manifest(const QString& mime)
@@ -142,26 +144,26 @@ inline QByteArray manifest(const QString& mime)
                           "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"%1\"/>"
                           "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
                           "</manifest:manifest>")
-            .arg(mime)
-            .toUtf8();
+        .arg(mime)
+        .toUtf8();
 }
 
 inline bool writeSpreadsheet(const QString& path, const QString& rows, const QString& headerText = QString())
 {
     const QString mime = QStringLiteral("application/vnd.oasis.opendocument.spreadsheet");
-    return writeZip(path, {{QStringLiteral("mimetype"), mime.toUtf8()},
-                           {QStringLiteral("META-INF/manifest.xml"), manifest(mime)},
-                           {QStringLiteral("content.xml"), spreadsheetContent(rows)},
-                           {QStringLiteral("styles.xml"), styles(headerText)}});
+    return writeZip(path,
+        { { QStringLiteral("mimetype"), mime.toUtf8() }, { QStringLiteral("META-INF/manifest.xml"), manifest(mime) },
+            { QStringLiteral("content.xml"), spreadsheetContent(rows) },
+            { QStringLiteral("styles.xml"), styles(headerText) } });
 }
 
 inline bool writeTextDocument(const QString& path, const QString& body, const QString& headerText = QString())
 {
     const QString mime = QStringLiteral("application/vnd.oasis.opendocument.text");
-    return writeZip(path, {{QStringLiteral("mimetype"), mime.toUtf8()},
-                           {QStringLiteral("META-INF/manifest.xml"), manifest(mime)},
-                           {QStringLiteral("content.xml"), textContent(body)},
-                           {QStringLiteral("styles.xml"), styles(headerText)}});
+    return writeZip(path,
+        { { QStringLiteral("mimetype"), mime.toUtf8() }, { QStringLiteral("META-INF/manifest.xml"), manifest(mime) },
+            { QStringLiteral("content.xml"), textContent(body) },
+            { QStringLiteral("styles.xml"), styles(headerText) } });
 }
 
 inline bool writeFile(const QString& path, const QByteArray& data)

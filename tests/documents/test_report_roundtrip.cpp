@@ -13,8 +13,7 @@
 
 using namespace OdfTest;
 
-class TestReportRoundTrip : public QObject
-{
+class TestReportRoundTrip : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -32,7 +31,7 @@ private:
 
 void TestReportRoundTrip::initTestCase()
 {
-    for (const char* tool : {"soffice", "pdftotext", "pdftoppm", "pdfimages"}) {
+    for (const char* tool : { "soffice", "pdftotext", "pdftoppm", "pdfimages" }) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is not installed; run scripts/install-deps.sh").arg(tool)));
     }
@@ -54,8 +53,7 @@ QString TestReportRoundTrip::run(const QString& program, const QStringList& argu
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    *ok = process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit
-            && process.exitCode() == 0;
+    *ok = process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
@@ -70,30 +68,29 @@ void TestReportRoundTrip::roundTrip_data()
     QTest::addColumn<QStringList>("inOrder");
     QTest::addColumn<int>("pictures");
 
-    QTest::newRow("invoice spreadsheet")
-            << "invoice.ods" << "invoice.sed"
-            << QStringList{"Rechnung R-2026-0042 fuer Muster GmbH", "R-2026-0042", "Muster GmbH", "14.12.2026",
-                           "Schrauben", "100", "234.5", "SN-1001", "60", "SN-1002", "40",
-                           "Muttern", "200", "500",
-                           "Unterlegscheiben", "1000", "500", "SN-3001", "SN-3002", "SN-3003",
-                           "Summe", "1234.5"}
-            << 0;
+    QTest::newRow("invoice spreadsheet") << "invoice.ods"
+                                         << "invoice.sed"
+                                         << QStringList { "Rechnung R-2026-0042 fuer Muster GmbH", "R-2026-0042",
+                                                "Muster GmbH", "14.12.2026", "Schrauben", "100", "234.5", "SN-1001",
+                                                "60", "SN-1002", "40", "Muttern", "200", "500", "Unterlegscheiben",
+                                                "1000", "500", "SN-3001", "SN-3002", "SN-3003", "Summe", "1234.5" }
+                                         << 0;
     // The same template after LibreOffice saved it: its own XML layout, folders and thumbnail.
     QTest::newRow("invoice saved by LibreOffice")
-            << "invoice-saved.ods" << "invoice.sed"
-            << QStringList{"Rechnung R-2026-0042 fuer Muster GmbH", "R-2026-0042", "Muster GmbH", "14.12.2026",
-                           "Schrauben", "100", "234.5", "SN-1001", "60", "SN-1002", "40",
-                           "Muttern", "200", "500",
-                           "Unterlegscheiben", "1000", "500", "SN-3001", "SN-3002", "SN-3003",
-                           "Summe", "1234.5"}
-            << 0;
+        << "invoice-saved.ods"
+        << "invoice.sed"
+        << QStringList { "Rechnung R-2026-0042 fuer Muster GmbH", "R-2026-0042", "Muster GmbH", "14.12.2026",
+               "Schrauben", "100", "234.5", "SN-1001", "60", "SN-1002", "40", "Muttern", "200", "500",
+               "Unterlegscheiben", "1000", "500", "SN-3001", "SN-3002", "SN-3003", "Summe", "1234.5" }
+        << 0;
     QTest::newRow("letter text document")
-            << "letter.odt" << "letter.sed"
-            << QStringList{"Quenda Beispiel AG - Briefbogen", "Erika Mustermann", "Heidestraße 17", "51147 Köln",
-                           "Deutschland", "Datum: 14.12.2026", "Betreff: Ihre Bestellung B-7781",
-                           "1. Beratung vor Ort: 1.200,00 EUR", "2. Schulung: 850,00 EUR",
-                           "Mit freundlichen", "Grüßen", "Quenda Beispiel AG"}
-            << 4;
+        << "letter.odt"
+        << "letter.sed"
+        << QStringList { "Quenda Beispiel AG - Briefbogen", "Erika Mustermann", "Heidestraße 17", "51147 Köln",
+               "Deutschland", "Datum: 14.12.2026", "Betreff: Ihre Bestellung B-7781",
+               "1. Beratung vor Ort: 1.200,00 EUR", "2. Schulung: 850,00 EUR", "Mit freundlichen", "Grüßen",
+               "Quenda Beispiel AG" }
+        << 4;
 }
 
 void TestReportRoundTrip::roundTrip()
@@ -144,13 +141,13 @@ void TestReportRoundTrip::roundTrip()
     bool ok = false;
     const QString profile = QUrl::fromLocalFile(m_profile.path()).toString();
     const QString converted = run(QStringLiteral("soffice"),
-                                  {"-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
-                                   "--outdir", m_outputFolder, document},
-                                  240000, &ok);
+        { "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf", "--outdir", m_outputFolder,
+            document },
+        240000, &ok);
     const QString pdf = m_outputFolder + QLatin1Char('/') + QFileInfo(templateName).completeBaseName() + ".pdf";
     QVERIFY2(ok && !converted.contains(QLatin1String("Error")) && QFile::exists(pdf), qPrintable(converted));
 
-    const QString text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}, 60000, &ok);
+    const QString text = run(QStringLiteral("pdftotext"), { "-layout", pdf, "-" }, 60000, &ok);
     QVERIFY(ok);
     qsizetype at = 0;
     for (const QString& expected : inOrder) {
@@ -158,17 +155,19 @@ void TestReportRoundTrip::roundTrip()
         QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order in:\n%2").arg(expected, text)));
         at = found + expected.size();
     }
-    for (const char* leftover : {"[P", "]P", "@", "<line-break>"})
-        QVERIFY2(!text.contains(QLatin1String(leftover)), qPrintable(QStringLiteral("%1 left in:\n%2").arg(leftover, text)));
+    for (const char* leftover : { "[P", "]P", "@", "<line-break>" })
+        QVERIFY2(
+            !text.contains(QLatin1String(leftover)), qPrintable(QStringLiteral("%1 left in:\n%2").arg(leftover, text)));
 
-    const QString images = run(QStringLiteral("pdfimages"), {"-list", pdf}, 60000, &ok);
+    const QString images = run(QStringLiteral("pdfimages"), { "-list", pdf }, 60000, &ok);
     QVERIFY(ok);
     const qsizetype imageLines = images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2; // two header lines
     QCOMPARE(imageLines, qsizetype(pictures));
 
     // The first page as a picture, to be looked at.
-    run(QStringLiteral("pdftoppm"), {"-png", "-r", "70", "-f", "1", "-l", "1", pdf,
-                                     m_outputFolder + QLatin1Char('/') + QFileInfo(templateName).completeBaseName()},
+    run(QStringLiteral("pdftoppm"),
+        { "-png", "-r", "70", "-f", "1", "-l", "1", pdf,
+            m_outputFolder + QLatin1Char('/') + QFileInfo(templateName).completeBaseName() },
         60000, &ok);
     QVERIFY(ok);
 }

@@ -12,8 +12,7 @@
 using namespace OdfTest;
 using Rows = QList<QStringList>;
 
-class TestReportGenerator : public QObject
-{
+class TestReportGenerator : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -65,9 +64,8 @@ void TestReportGenerator::cleanup()
 QString TestReportGenerator::generate(const QString& templateName, const QByteArray& sed, const QString& destination)
 {
     writeFile(m_tmp->filePath("data.sed"), sed);
-    const QString target = destination.isEmpty()
-            ? m_out->filePath("result." + QFileInfo(templateName).suffix())
-            : destination;
+    const QString target
+        = destination.isEmpty() ? m_out->filePath("result." + QFileInfo(templateName).suffix()) : destination;
     ReportGenerator generator(templateName, "data.sed", target);
     const bool written = generator.generate();
     if (!written)
@@ -85,48 +83,41 @@ void TestReportGenerator::recordRows_data()
     QTest::addColumn<Rows>("expected");
 
     QTest::newRow("three records give three rows")
-            << Rows{{"Liste @TITLE"}, {"[P1[", "@NAME", "]P1]"}, {"Ende"}}
-            << QByteArray("@TITLE%/Kunden@#\n@1NAME%/Anna@#\n@2NAME%/Bert@#\n@3NAME%/Cleo@#\n")
-            << Rows{{"Liste Kunden"}, {"", "Anna", ""}, {"", "Bert", ""}, {"", "Cleo", ""}, {"Ende"}};
+        << Rows { { "Liste @TITLE" }, { "[P1[", "@NAME", "]P1]" }, { "Ende" } }
+        << QByteArray("@TITLE%/Kunden@#\n@1NAME%/Anna@#\n@2NAME%/Bert@#\n@3NAME%/Cleo@#\n")
+        << Rows { { "Liste Kunden" }, { "", "Anna", "" }, { "", "Bert", "" }, { "", "Cleo", "" }, { "Ende" } };
 
     QTest::newRow("level 2 repeated per sub-record")
-            << Rows{{"[P1[", "@ITEM"}, {"[P2[", "@SUB", "]P2]"}, {"]P1]"}}
-            << QByteArray("@1ITEM%/A@#\n@1_1SUB%/a1@#\n@1_2SUB%/a2@#\n"
-                          "@2ITEM%/B@#\n@2_1SUB%/b1@#\n@2_2SUB%/b2@#\n@2_4SUB%/b4@#\n")
-            << Rows{{"", "A"}, {"", "a1", ""}, {"", "a2", ""}, {""},
-                    {"", "B"}, {"", "b1", ""}, {"", "b2", ""}, {"", "", ""}, {"", "b4", ""}, {""}};
+        << Rows { { "[P1[", "@ITEM" }, { "[P2[", "@SUB", "]P2]" }, { "]P1]" } }
+        << QByteArray("@1ITEM%/A@#\n@1_1SUB%/a1@#\n@1_2SUB%/a2@#\n"
+                      "@2ITEM%/B@#\n@2_1SUB%/b1@#\n@2_2SUB%/b2@#\n@2_4SUB%/b4@#\n")
+        << Rows { { "", "A" }, { "", "a1", "" }, { "", "a2", "" }, { "" }, { "", "B" }, { "", "b1", "" },
+               { "", "b2", "" }, { "", "", "" }, { "", "b4", "" }, { "" } };
 
     QTest::newRow("level 3 inside level 2")
-            << Rows{{"[P1[", "@ITEM"}, {"[P2[", "@SUB"}, {"[P3[", "@DET", "]P3]"}, {"]P2]"}, {"]P1]"}}
-            << QByteArray("@1ITEM%/X@#\n@1_1SUB%/s1@#\n@1_1_1DET%/d11@#\n@1_1_2DET%/d12@#\n"
-                          "@1_2SUB%/s2@#\n@1_2_1DET%/d21@#\n")
-            << Rows{{"", "X"}, {"", "s1"}, {"", "d11", ""}, {"", "d12", ""}, {""},
-                    {"", "s2"}, {"", "d21", ""}, {""}, {""}};
+        << Rows { { "[P1[", "@ITEM" }, { "[P2[", "@SUB" }, { "[P3[", "@DET", "]P3]" }, { "]P2]" }, { "]P1]" } }
+        << QByteArray("@1ITEM%/X@#\n@1_1SUB%/s1@#\n@1_1_1DET%/d11@#\n@1_1_2DET%/d12@#\n"
+                      "@1_2SUB%/s2@#\n@1_2_1DET%/d21@#\n")
+        << Rows { { "", "X" }, { "", "s1" }, { "", "d11", "" }, { "", "d12", "" }, { "" }, { "", "s2" },
+               { "", "d21", "" }, { "" }, { "" } };
 
     QTest::newRow("marker sharing its text node")
-            << Rows{{"[P1[@NAME", "@CITY", "]P1]"}}
-            << QByteArray("@1NAME%/Anna@#\n@1CITY%/Bonn@#\n")
-            << Rows{{"@NAME", "@CITY", ""}};
+        << Rows { { "[P1[@NAME", "@CITY", "]P1]" } } << QByteArray("@1NAME%/Anna@#\n@1CITY%/Bonn@#\n")
+        << Rows { { "@NAME", "@CITY", "" } };
 
     QTest::newRow("record variables never from the header")
-            << Rows{{"[P1[", "@NAME @TITLE", "]P1]"}}
-            << QByteArray("@TITLE%/Kopf@#\n@1NAME%/Anna@#\n")
-            << Rows{{"", "Anna ", ""}};
+        << Rows { { "[P1[", "@NAME @TITLE", "]P1]" } } << QByteArray("@TITLE%/Kopf@#\n@1NAME%/Anna@#\n")
+        << Rows { { "", "Anna ", "" } };
 
     QTest::newRow("header variable without value disappears")
-            << Rows{{"Kunde: @CUSTOMER!", "@TITLE"}}
-            << QByteArray("@TITLE%/Liste@#\n")
-            << Rows{{"Kunde: !", "Liste"}};
+        << Rows { { "Kunde: @CUSTOMER!", "@TITLE" } } << QByteArray("@TITLE%/Liste@#\n")
+        << Rows { { "Kunde: !", "Liste" } };
 
     QTest::newRow("value holding a variable is not looked up again")
-            << Rows{{"@VAR"}}
-            << QByteArray("@VAR%/@VAR und @BB@#\n@BB%/b@#\n")
-            << Rows{{"@VAR und @BB"}};
+        << Rows { { "@VAR" } } << QByteArray("@VAR%/@VAR und @BB@#\n@BB%/b@#\n") << Rows { { "@VAR und @BB" } };
 
-    QTest::newRow("no records removes the block")
-            << Rows{{"Kopf"}, {"[P1[", "@NAME", "]P1]"}, {"Ende"}}
-            << QByteArray("@TITLE%/x@#\n")
-            << Rows{{"Kopf"}, {"Ende"}};
+    QTest::newRow("no records removes the block") << Rows { { "Kopf" }, { "[P1[", "@NAME", "]P1]" }, { "Ende" } }
+                                                  << QByteArray("@TITLE%/x@#\n") << Rows { { "Kopf" }, { "Ende" } };
 }
 
 void TestReportGenerator::recordRows()
@@ -144,10 +135,11 @@ void TestReportGenerator::recordRows()
 
 void TestReportGenerator::cellColours()
 {
-    QVERIFY(writeSpreadsheet(m_tmp->filePath("colours.ods"),
-                             row({"[P1[", "ce1|@PRICE", "ce1|@QTY", "@NOTE", "]P1]"})));
-    const QString document = generate("colours.ods", "@1PRICE%G/1@#\n@1QTY%G/2@#\n@1NOTE%O/n@#\n"
-                                                     "@2PRICE%R/3@#\n@2QTY%/4@#\n");
+    QVERIFY(
+        writeSpreadsheet(m_tmp->filePath("colours.ods"), row({ "[P1[", "ce1|@PRICE", "ce1|@QTY", "@NOTE", "]P1]" })));
+    const QString document = generate("colours.ods",
+        "@1PRICE%G/1@#\n@1QTY%G/2@#\n@1NOTE%O/n@#\n"
+        "@2PRICE%R/3@#\n@2QTY%/4@#\n");
     const QDomDocument doc = content(document);
     QHash<QString, QDomElement> styles;
     QStringList order;
@@ -166,41 +158,47 @@ void TestReportGenerator::cellColours()
     QCOMPARE(background("Default-O"), QStringLiteral("#ffcc99"));
     QCOMPARE(background("ce1"), QString());
     QCOMPARE(styles.value("ce1-G").firstChildElement("style:table-cell-properties").attribute("fo:border"),
-             QStringLiteral("0.5pt solid #000000"));
+        QStringLiteral("0.5pt solid #000000"));
     QVERIFY(order.indexOf("ce1-G") < order.indexOf("ce1"));
 
     QStringList cellStyles;
     const QDomNodeList cells = doc.elementsByTagName("table:table-cell");
     for (int i = 0; i < cells.count(); ++i)
         cellStyles << cells.at(i).toElement().attribute("table:style-name");
-    QCOMPARE(cellStyles, QStringList({"", "ce1-G", "ce1-G", "Default-O", "", "", "ce1-R", "ce1", "", ""}));
+    QCOMPARE(cellStyles, QStringList({ "", "ce1-G", "ce1-G", "Default-O", "", "", "ce1-R", "ce1", "", "" }));
 }
 
 void TestReportGenerator::numbers_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("officeValue"); // empty: stays a text cell
-    QTest::newRow("thousands and decimals") << "1.234,5" << "1234.5";
-    QTest::newRow("negative") << "-12,50" << "-12.50";
-    QTest::newRow("whole") << "7" << "7";
-    QTest::newRow("text") << "7 Stück" << "";
-    QTest::newRow("date") << "14.12.2026" << "";
+    QTest::newRow("thousands and decimals") << "1.234,5"
+                                            << "1234.5";
+    QTest::newRow("negative") << "-12,50"
+                              << "-12.50";
+    QTest::newRow("whole") << "7"
+                           << "7";
+    QTest::newRow("text") << "7 Stück"
+                          << "";
+    QTest::newRow("date") << "14.12.2026"
+                          << "";
 }
 
 void TestReportGenerator::numbers()
 {
     QFETCH(QString, value);
     QFETCH(QString, officeValue);
-    QVERIFY(writeSpreadsheet(m_tmp->filePath("numbers.ods"), row({"@SUM"}) + row({"[P1[", "@AMOUNT", "]P1]"})));
-    const QString document = generate("numbers.ods", "@SUM%/" + value.toUtf8() + "@#\n@1AMOUNT%/" + value.toUtf8()
-                                                             + "@#\n");
+    QVERIFY(writeSpreadsheet(m_tmp->filePath("numbers.ods"), row({ "@SUM" }) + row({ "[P1[", "@AMOUNT", "]P1]" })));
+    const QString document
+        = generate("numbers.ods", "@SUM%/" + value.toUtf8() + "@#\n@1AMOUNT%/" + value.toUtf8() + "@#\n");
     const QDomDocument doc = content(document);
     const QDomNodeList cells = doc.elementsByTagName("table:table-cell");
-    for (int index : {0, 2}) { // the header cell and the record cell
+    for (int index : { 0, 2 }) { // the header cell and the record cell
         const QDomElement cell = cells.at(index).toElement();
         QCOMPARE(cell.text(), value);
         QCOMPARE(cell.attribute("office:value"), officeValue);
-        QCOMPARE(cell.attribute("office:value-type"), officeValue.isEmpty() ? QStringLiteral("string") : QStringLiteral("float"));
+        QCOMPARE(cell.attribute("office:value-type"),
+            officeValue.isEmpty() ? QStringLiteral("string") : QStringLiteral("float"));
         if (!officeValue.isEmpty())
             QCOMPARE(cell.attribute("calcext:value-type"), QStringLiteral("float"));
     }
@@ -209,10 +207,11 @@ void TestReportGenerator::numbers()
 void TestReportGenerator::lineBreaksInTextDocument()
 {
     QVERIFY(writeTextDocument(m_tmp->filePath("letter.odt"),
-                              "<text:p>@ADDRESS</text:p><text:p>[P1[</text:p><text:p>Pos @TEXT</text:p>"
-                              "<text:p>]P1]</text:p>"));
-    const QString document = generate("letter.odt", "@ADDRESS%/Weg 1\n12345 Ort\nLand@#\n"
-                                                    "@1TEXT%/erste\nzweite@#\n@2TEXT%/nur eine@#\n");
+        "<text:p>@ADDRESS</text:p><text:p>[P1[</text:p><text:p>Pos @TEXT</text:p>"
+        "<text:p>]P1]</text:p>"));
+    const QString document = generate("letter.odt",
+        "@ADDRESS%/Weg 1\n12345 Ort\nLand@#\n"
+        "@1TEXT%/erste\nzweite@#\n@2TEXT%/nur eine@#\n");
     const QDomDocument doc = content(document);
     QStringList paragraphs;
     const QDomNodeList nodes = doc.elementsByTagName("text:p");
@@ -222,16 +221,17 @@ void TestReportGenerator::lineBreaksInTextDocument()
             text += child.isText() ? child.nodeValue() : "|" + child.nodeName() + "|";
         paragraphs << text;
     }
-    QCOMPARE(paragraphs, QStringList({"Weg 1|text:line-break|12345 Ort|text:line-break|Land", "",
-                                      "Pos erste|text:line-break|zweite", "", "", "Pos nur eine", ""}));
+    QCOMPARE(paragraphs,
+        QStringList({ "Weg 1|text:line-break|12345 Ort|text:line-break|Land", "", "Pos erste|text:line-break|zweite",
+            "", "", "Pos nur eine", "" }));
 }
 
 void TestReportGenerator::blanksBetweenFormattedWords()
 {
     QVERIFY(writeTextDocument(m_tmp->filePath("names.odt"),
-                              "<text:p><text:span text:style-name=\"T1\">@FIRST</text:span> "
-                              "<text:span text:style-name=\"T2\">@LAST</text:span>   <text:span>!</text:span></text:p>",
-                              "<text:span>@FIRST</text:span> <text:span>@LAST</text:span>"));
+        "<text:p><text:span text:style-name=\"T1\">@FIRST</text:span> "
+        "<text:span text:style-name=\"T2\">@LAST</text:span>   <text:span>!</text:span></text:p>",
+        "<text:span>@FIRST</text:span> <text:span>@LAST</text:span>"));
     const QString document = generate("names.odt", "@FIRST%/Erika@#\n@LAST%/Mustermann@#\n");
     auto paragraph = [](const QDomDocument& doc) {
         QString text;
@@ -246,7 +246,7 @@ void TestReportGenerator::blanksBetweenFormattedWords()
 
 void TestReportGenerator::headerVariablesInStyles()
 {
-    QVERIFY(writeSpreadsheet(m_tmp->filePath("styled.ods"), row({"x"}), "Rechnung @NO vom @DATE"));
+    QVERIFY(writeSpreadsheet(m_tmp->filePath("styled.ods"), row({ "x" }), "Rechnung @NO vom @DATE"));
     const QString document = generate("styled.ods", "@NO%/42@#\n");
     const QDomDocument styles = parse(zipEntry(document, "styles.xml"));
     QCOMPARE(styles.elementsByTagName("style:header").at(0).toElement().text(), QStringLiteral("Rechnung 42 vom "));
@@ -257,15 +257,19 @@ void TestReportGenerator::picturesAndBarcodes()
     const QString frame = "<draw:frame draw:name=\"Bild\" text:anchor-type=\"as-char\" svg:width=\"2cm\" "
                           "svg:height=\"1cm\"><draw:image xlink:href=\"%1\" xlink:type=\"simple\"/></draw:frame>";
     QVERIFY(writeTextDocument(m_tmp->filePath("pics.odt"),
-                              "<text:p>[P1[</text:p><text:p>" + frame.arg("@PIC") + "</text:p>"
-                              "<text:p>" + frame.arg("Pictures/own.png") + "</text:p>"
-                              "<text:p>@BARCODE_EAN</text:p><text:p>@BARCODE_ISSN</text:p><text:p>]P1]</text:p>"));
+        "<text:p>[P1[</text:p><text:p>" + frame.arg("@PIC")
+            + "</text:p>"
+              "<text:p>"
+            + frame.arg("Pictures/own.png")
+            + "</text:p>"
+              "<text:p>@BARCODE_EAN</text:p><text:p>@BARCODE_ISSN</text:p><text:p>]P1]</text:p>"));
     QVERIFY(writeFile(m_tmp->filePath("bilder/logo.png"), "logo bytes"));
     QVERIFY(writeFile(m_tmp->filePath("ean.png"), "ean bytes"));
     QVERIFY(writeFile(m_tmp->filePath("issn.png"), "issn bytes"));
-    const QString document = generate("pics.odt", "@1PIC%/bilder/logo.png@#\n@1BARCODE_EAN%/ean.png@#\n"
-                                                  "@1BARCODE_ISSN%/issn.png@#\n"
-                                                  "@2PIC%/bilder/logo.png@#\n@2BARCODE_EAN%/ean.png@#\n");
+    const QString document = generate("pics.odt",
+        "@1PIC%/bilder/logo.png@#\n@1BARCODE_EAN%/ean.png@#\n"
+        "@1BARCODE_ISSN%/issn.png@#\n"
+        "@2PIC%/bilder/logo.png@#\n@2BARCODE_EAN%/ean.png@#\n");
     QCOMPARE(zipEntry(document, "Pictures/logo.png"), QByteArray("logo bytes"));
     QCOMPARE(zipEntry(document, "Pictures/ean.png"), QByteArray("ean bytes"));
     QCOMPARE(zipEntry(document, "Pictures/issn.png"), QByteArray("issn bytes"));
@@ -280,7 +284,7 @@ void TestReportGenerator::picturesAndBarcodes()
             QCOMPARE(entry.attribute("manifest:media-type"), QStringLiteral("image/png"));
         }
     }
-    QCOMPARE(listed, QStringList({"Pictures/logo.png", "Pictures/ean.png", "Pictures/issn.png"}));
+    QCOMPARE(listed, QStringList({ "Pictures/logo.png", "Pictures/ean.png", "Pictures/issn.png" }));
 
     const QDomDocument doc = content(document);
     QStringList frames;
@@ -288,13 +292,13 @@ void TestReportGenerator::picturesAndBarcodes()
     for (int i = 0; i < frameNodes.count(); ++i) {
         const QDomElement f = frameNodes.at(i).toElement();
         frames << f.attribute("draw:name") + " " + f.attribute("svg:width") + " "
-                        + f.firstChildElement("draw:image").attribute("xlink:href");
+                + f.firstChildElement("draw:image").attribute("xlink:href");
     }
     // The second record names no ISSN picture: its empty frame is dropped.
-    QCOMPARE(frames, QStringList({"Bild 2cm Pictures/logo.png", "Bild 2cm Pictures/own.png",
-                                  "Barcode 11.01 cm Pictures/ean.png", "Barcode 30.00 mm Pictures/issn.png",
-                                  "Bild 2cm Pictures/logo.png", "Bild 2cm Pictures/own.png",
-                                  "Barcode 11.01 cm Pictures/ean.png"}));
+    QCOMPARE(frames,
+        QStringList({ "Bild 2cm Pictures/logo.png", "Bild 2cm Pictures/own.png", "Barcode 11.01 cm Pictures/ean.png",
+            "Barcode 30.00 mm Pictures/issn.png", "Bild 2cm Pictures/logo.png", "Bild 2cm Pictures/own.png",
+            "Barcode 11.01 cm Pictures/ean.png" }));
     const QDomElement issn = frameNodes.at(3).toElement();
     QCOMPARE(issn.attribute("svg:height"), QStringLiteral("5.00 mm"));
     QCOMPARE(issn.attribute("text:anchor-type"), QStringLiteral("paragraph"));
@@ -303,8 +307,8 @@ void TestReportGenerator::picturesAndBarcodes()
 void TestReportGenerator::missingPictureIsNotListed()
 {
     QVERIFY(writeTextDocument(m_tmp->filePath("pic.odt"),
-                              "<text:p>[P1[</text:p><text:p><draw:frame><draw:image xlink:href=\"@PIC\"/>"
-                              "</draw:frame></text:p><text:p>]P1]</text:p>"));
+        "<text:p>[P1[</text:p><text:p><draw:frame><draw:image xlink:href=\"@PIC\"/>"
+        "</draw:frame></text:p><text:p>]P1]</text:p>"));
     QSignalSpy spy(Logger::instance(), &Logger::logged);
     const QString document = generate("pic.odt", "@1PIC%/fehlt.png@#\n");
     QVERIFY(!zipEntry(document, "META-INF/manifest.xml").contains("fehlt.png"));
@@ -317,18 +321,18 @@ void TestReportGenerator::missingPictureIsNotListed()
 
 void TestReportGenerator::destinationWithoutFolder()
 {
-    QVERIFY(writeSpreadsheet(m_tmp->filePath("list.ods"), row({"@TITLE"})));
+    QVERIFY(writeSpreadsheet(m_tmp->filePath("list.ods"), row({ "@TITLE" })));
     const QString document = generate("list.ods", "@TITLE%/Titel@#\n", "bericht.ods");
     QCOMPARE(document, m_tmp->filePath("bericht.ods"));
-    QCOMPARE(tableRows(content(document)), Rows{{"Titel"}});
+    QCOMPARE(tableRows(content(document)), Rows { { "Titel" } });
 }
 
 void TestReportGenerator::replacesExistingDestination()
 {
-    QVERIFY(writeSpreadsheet(m_tmp->filePath("list.ods"), row({"@TITLE"})));
+    QVERIFY(writeSpreadsheet(m_tmp->filePath("list.ods"), row({ "@TITLE" })));
     QVERIFY(writeFile(m_out->filePath("result.ods"), "an older document"));
     const QString document = generate("list.ods", "@TITLE%/neu@#\n");
-    QCOMPARE(tableRows(content(document)), Rows{{"neu"}});
+    QCOMPARE(tableRows(content(document)), Rows { { "neu" } });
 }
 
 void TestReportGenerator::brokenTemplateIsLogged()
@@ -350,7 +354,7 @@ void TestReportGenerator::brokenTemplateIsLogged()
 void TestReportGenerator::generatorsOfTwoConnections()
 {
     // Two protocol threads asking for reports at once share the process's working folder.
-    QString rows = row({"@TITLE"}) + row({"[P1[", "@NAME", "]P1]"});
+    QString rows = row({ "@TITLE" }) + row({ "[P1[", "@NAME", "]P1]" });
     QVERIFY(writeSpreadsheet(m_tmp->filePath("a.ods"), rows));
     QVERIFY(writeSpreadsheet(m_tmp->filePath("b.ods"), rows));
     QByteArray sedA = "@TITLE%/A@#\n";
@@ -361,7 +365,7 @@ void TestReportGenerator::generatorsOfTwoConnections()
     }
     QVERIFY(writeFile(m_tmp->filePath("a.sed"), sedA));
     QVERIFY(writeFile(m_tmp->filePath("b.sed"), sedB));
-    bool written[2] = {false, false};
+    bool written[2] = { false, false };
     auto run = [&](int index, const QString& name) {
         for (int round = 0; round < 3; ++round) {
             ReportGenerator generator(name + ".ods", name + ".sed", m_out->filePath(name + "-result.ods"));
@@ -375,11 +379,11 @@ void TestReportGenerator::generatorsOfTwoConnections()
     first.join();
     second.join();
     QVERIFY(written[0] && written[1]);
-    for (const QString name : {"a", "b"}) {
+    for (const QString name : { "a", "b" }) {
         const Rows found = tableRows(content(m_out->filePath(name + "-result.ods")));
         QCOMPARE(found.size(), 301);
-        QCOMPARE(found.first(), QStringList{name.toUpper()});
-        QCOMPARE(found.last(), QStringList({"", name + "300", ""}));
+        QCOMPARE(found.first(), QStringList { name.toUpper() });
+        QCOMPARE(found.last(), QStringList({ "", name + "300", "" }));
     }
 }
 

@@ -9,8 +9,7 @@
 
 using namespace OdfTest;
 
-class TestSedParser : public QObject
-{
+class TestSedParser : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void headerThenRecords();
@@ -46,8 +45,9 @@ QString TestSedParser::write(const QByteArray& data)
 
 void TestSedParser::headerThenRecords()
 {
-    SedParser sed(m_dir.path(), write("@TITLE%/Rechnung@#\n@CUSTOMER%/Muster GmbH@#\n"
-                                      "@1ITEM%/Schrauben@#\n@1PRICE%/1,50@#\n@2ITEM%/Muttern@#\n"));
+    SedParser sed(m_dir.path(),
+        write("@TITLE%/Rechnung@#\n@CUSTOMER%/Muster GmbH@#\n"
+              "@1ITEM%/Schrauben@#\n@1PRICE%/1,50@#\n@2ITEM%/Muttern@#\n"));
     QVERIFY(sed.readHeader(QStringLiteral("ods")));
     QCOMPARE(sed.headerValues().size(), 2);
     QCOMPARE(sed.headerValue(QStringLiteral("@CUSTOMER")), QStringLiteral("Muster GmbH"));
@@ -92,7 +92,8 @@ void TestSedParser::multiLineValues()
     sed.readHeader(type);
     if (!header)
         QVERIFY(sed.nextRecord(type));
-    const QString value = header ? sed.headerValue(QString::fromLatin1(key)) : sed.recordValue(QString::fromLatin1(key));
+    const QString value
+        = header ? sed.headerValue(QString::fromLatin1(key)) : sed.recordValue(QString::fromLatin1(key));
     QCOMPARE(value, expected);
 }
 
@@ -130,7 +131,7 @@ void TestSedParser::ignoresBrokenEntries()
     SedParser sed(m_dir.path(), write("@H%/kopf@#\r\nkein Eintrag@#\n@lower%/x@#\n@1A%/eins@#\n@1B/ohne Prozent@#\n"));
     QVERIFY(!sed.readHeader(QStringLiteral("odt")));
     QVERIFY(sed.nextRecord(QStringLiteral("odt")));
-    QCOMPARE(sed.recordValues().keys(), QStringList{"@1A"});
+    QCOMPARE(sed.recordValues().keys(), QStringList { "@1A" });
 }
 
 void TestSedParser::collectsAttributes()
@@ -149,17 +150,18 @@ void TestSedParser::subRecordCount_data()
 {
     QTest::addColumn<QList<int>>("path");
     QTest::addColumn<int>("count");
-    QTest::newRow("level 2 of record 5") << QList<int>{5, 0, 0, 0} << 4;
-    QTest::newRow("level 3 below 5_2") << QList<int>{5, 2, 0, 0} << 3;
-    QTest::newRow("level 3 below 5_1") << QList<int>{5, 1, 0, 0} << 0;
-    QTest::newRow("no record") << QList<int>{0, 0, 0, 0} << 0;
+    QTest::newRow("level 2 of record 5") << QList<int> { 5, 0, 0, 0 } << 4;
+    QTest::newRow("level 3 below 5_2") << QList<int> { 5, 2, 0, 0 } << 3;
+    QTest::newRow("level 3 below 5_1") << QList<int> { 5, 1, 0, 0 } << 0;
+    QTest::newRow("no record") << QList<int> { 0, 0, 0, 0 } << 0;
 }
 
 void TestSedParser::subRecordCount()
 {
     QFETCH(QList<int>, path);
     QFETCH(int, count);
-    SedParser sed(m_dir.path(), write("@5NAME%/x@#\n@5_1PRICE%/1@#\n@5_2PRICE%/2@#\n@5_2_3NOTE%/n@#\n@5_4PRICE%/4@#\n"));
+    SedParser sed(
+        m_dir.path(), write("@5NAME%/x@#\n@5_1PRICE%/1@#\n@5_2PRICE%/2@#\n@5_2_3NOTE%/n@#\n@5_4PRICE%/4@#\n"));
     sed.readHeader(QStringLiteral("ods"));
     QVERIFY(sed.nextRecord(QStringLiteral("ods")));
     QCOMPARE(sed.subRecordCount(path[0], path[1], path[2], path[3]), count);
@@ -169,8 +171,10 @@ void TestSedParser::pictureEntry_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("href");
-    QTest::newRow("path with folders") << "/home/user/bilder/logo.png" << "Pictures/logo.png";
-    QTest::newRow("bare name") << "logo.png" << "Pictures/logo.png";
+    QTest::newRow("path with folders") << "/home/user/bilder/logo.png"
+                                       << "Pictures/logo.png";
+    QTest::newRow("bare name") << "logo.png"
+                               << "Pictures/logo.png";
 }
 
 void TestSedParser::pictureEntry()
@@ -183,7 +187,7 @@ void TestSedParser::pictureEntry()
     QDomDocument doc;
     QVERIFY(doc.setContent(QByteArray("<draw:frame><draw:image xlink:href=\"@LOGO\"/></draw:frame>")));
     const QStringList entry = sed.pictureEntry(doc.documentElement(), QStringLiteral("3_2"));
-    QCOMPARE(entry, QStringList({"image/png", value}));
+    QCOMPARE(entry, QStringList({ "image/png", value }));
     QCOMPARE(doc.documentElement().firstChildElement().attribute("xlink:href"), href);
 }
 
@@ -256,7 +260,7 @@ void TestSedParser::loggerLevels()
     logger->log(level, QStringLiteral("Packing document."));
     qInstallMessageHandler(previous);
     logger->setLevelSetting(0);
-    QCOMPARE(g_messages, written ? QStringList{"[LOG]: Packing document."} : QStringList());
+    QCOMPARE(g_messages, written ? QStringList { "[LOG]: Packing document." } : QStringList());
     QCOMPARE(spy.count(), 1);
 }
 

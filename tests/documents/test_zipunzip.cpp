@@ -7,8 +7,7 @@
 
 using namespace OdfTest;
 
-class TestZipUnzip : public QObject
-{
+class TestZipUnzip : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void packsMimetypeFirstStoredThenNameOrder();
@@ -39,8 +38,9 @@ void TestZipUnzip::packsMimetypeFirstStoredThenNameOrder()
     QStringList names;
     for (const ZipEntry& entry : entries)
         names << entry.name;
-    QCOMPARE(names, QStringList({"mimetype", "Configurations2/accelerator/current.xml", "content.xml",
-                                 "META-INF/manifest.xml", "Pictures/logo.png", "styles.xml"}));
+    QCOMPARE(names,
+        QStringList({ "mimetype", "Configurations2/accelerator/current.xml", "content.xml", "META-INF/manifest.xml",
+            "Pictures/logo.png", "styles.xml" }));
     QCOMPARE(entries.first().method, 0);
     QCOMPARE(entries.first().data, QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
     for (qsizetype i = 1; i < entries.size(); ++i)
@@ -74,8 +74,8 @@ void TestZipUnzip::roundTripKeepsBytes()
 void TestZipUnzip::unpacksOverExistingFolder()
 {
     QTemporaryDir dir;
-    QVERIFY(writeZip(dir.filePath(QStringLiteral("a.zip")),
-                     {{"content.xml", "new"}, {"META-INF/manifest.xml", "manifest"}}));
+    QVERIFY(writeZip(
+        dir.filePath(QStringLiteral("a.zip")), { { "content.xml", "new" }, { "META-INF/manifest.xml", "manifest" } }));
     const QString target = dir.filePath(QStringLiteral("target"));
     QVERIFY(writeFile(target + "/content.xml", "old and longer"));
     QVERIFY(writeFile(target + "/other.txt", "kept"));
@@ -93,12 +93,18 @@ void TestZipUnzip::refusesEntriesOutsideTarget_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("landing"); // relative to the temporary dir; empty when refused
-    QTest::newRow("climbs out") << "../evil.txt" << "";
-    QTest::newRow("climbs out from a subfolder") << "sub/../../evil.txt" << "";
-    QTest::newRow("absolute") << "/evil-absolute.txt" << "";
-    QTest::newRow("backslashes climb out") << "..\\evil.txt" << "";
-    QTest::newRow("plain subfolder") << "sub/ok.txt" << "target/sub/ok.txt";
-    QTest::newRow("dots in a name") << "sub/a..b.txt" << "target/sub/a..b.txt";
+    QTest::newRow("climbs out") << "../evil.txt"
+                                << "";
+    QTest::newRow("climbs out from a subfolder") << "sub/../../evil.txt"
+                                                 << "";
+    QTest::newRow("absolute") << "/evil-absolute.txt"
+                              << "";
+    QTest::newRow("backslashes climb out") << "..\\evil.txt"
+                                           << "";
+    QTest::newRow("plain subfolder") << "sub/ok.txt"
+                                     << "target/sub/ok.txt";
+    QTest::newRow("dots in a name") << "sub/a..b.txt"
+                                    << "target/sub/a..b.txt";
 }
 
 void TestZipUnzip::refusesEntriesOutsideTarget()
@@ -106,7 +112,7 @@ void TestZipUnzip::refusesEntriesOutsideTarget()
     QFETCH(QString, entry);
     QFETCH(QString, landing);
     QTemporaryDir dir;
-    QVERIFY(writeZip(dir.filePath(QStringLiteral("a.zip")), {{entry, "payload"}, {"content.xml", "c"}}));
+    QVERIFY(writeZip(dir.filePath(QStringLiteral("a.zip")), { { entry, "payload" }, { "content.xml", "c" } }));
     if (landing.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("abgelehnt: " + QRegularExpression::escape(entry)));
     QVERIFY(ZipUnzip().unzipArchiv(dir.path(), QStringLiteral("a.zip"), dir.filePath(QStringLiteral("target"))));
@@ -115,7 +121,7 @@ void TestZipUnzip::refusesEntriesOutsideTarget()
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("evil.txt"))));
         QVERIFY(!QFile::exists(QStringLiteral("/evil-absolute.txt")));
         QDir target(dir.filePath(QStringLiteral("target")));
-        QCOMPARE(target.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"content.xml"});
+        QCOMPARE(target.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "content.xml" });
     } else {
         QVERIFY(QFile::exists(dir.filePath(landing)));
     }
@@ -127,8 +133,8 @@ void TestZipUnzip::missingArchiveFails()
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Datei konnte nicht geoeffnet werden"));
     QVERIFY(!ZipUnzip().unzipArchiv(dir.path(), QStringLiteral("none.zip"), dir.filePath(QStringLiteral("t"))));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Datei konnte nicht geoeffnet werden"));
-    QVERIFY(!ZipUnzip().unzipArchiv(dir.path(), QStringLiteral("none.zip"), dir.filePath(QStringLiteral("t")),
-                                    ZipUnzip::Logging::Update));
+    QVERIFY(!ZipUnzip().unzipArchiv(
+        dir.path(), QStringLiteral("none.zip"), dir.filePath(QStringLiteral("t")), ZipUnzip::Logging::Update));
 }
 
 QTEST_GUILESS_MAIN(TestZipUnzip)
