@@ -131,7 +131,9 @@ int SedParser::subRecordCount(int i_record, int i_level2, int i_level3, int i_le
         path = QString::number(i_record);
     else
         return 0;
-    const QRegularExpression re(QStringLiteral("^@") + path + QStringLiteral("_([0-9]+)(_[0-9]+)*[A-Z].*$"),
+    // Keys of the fourth level carry an underscore before the name ("@1_2_3_4_NAME"); without
+    // allowing it here level-4 blocks would never repeat.
+    const QRegularExpression re(QStringLiteral("^@") + path + QStringLiteral("_([0-9]+)(_[0-9]+)*_?[A-Z].*$"),
         QRegularExpression::DotMatchesEverythingOption);
     int count = 0;
     for (auto it = m_recordValues.cbegin(); it != m_recordValues.cend(); ++it) {

@@ -101,6 +101,12 @@ void TestReportGenerator::recordRows_data()
         << Rows { { "", "X" }, { "", "s1" }, { "", "d11", "" }, { "", "d12", "" }, { "" }, { "", "s2" },
                { "", "d21", "" }, { "" }, { "" } };
 
+    QTest::newRow("level 4 inside level 3") << Rows { { "[P1[", "@ITEM" }, { "[P2[" }, { "[P3[" },
+        { "[P4[", "@DET", "]P4]" }, { "]P3]" }, { "]P2]" },
+        { "]P1]" } } << QByteArray("@1ITEM%/X@#\n@1_1_1_1_DET%/d1@#\n@1_1_1_2_DET%/d2@#\n@1_1_1_3_DET%/d3@#\n")
+                                            << Rows { { "", "X" }, { "" }, { "" }, { "", "d1", "" }, { "", "d2", "" },
+                                                   { "", "d3", "" }, { "" }, { "" }, { "" } };
+
     QTest::newRow("marker sharing its text node")
         << Rows { { "[P1[@NAME", "@CITY", "]P1]" } } << QByteArray("@1NAME%/Anna@#\n@1CITY%/Bonn@#\n")
         << Rows { { "@NAME", "@CITY", "" } };

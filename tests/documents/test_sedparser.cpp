@@ -153,6 +153,7 @@ void TestSedParser::subRecordCount_data()
     QTest::newRow("level 2 of record 5") << QList<int> { 5, 0, 0, 0 } << 4;
     QTest::newRow("level 3 below 5_2") << QList<int> { 5, 2, 0, 0 } << 3;
     QTest::newRow("level 3 below 5_1") << QList<int> { 5, 1, 0, 0 } << 0;
+    QTest::newRow("level 4 below 5_2_3") << QList<int> { 5, 2, 3, 0 } << 2;
     QTest::newRow("no record") << QList<int> { 0, 0, 0, 0 } << 0;
 }
 
@@ -160,8 +161,8 @@ void TestSedParser::subRecordCount()
 {
     QFETCH(QList<int>, path);
     QFETCH(int, count);
-    SedParser sed(
-        m_dir.path(), write("@5NAME%/x@#\n@5_1PRICE%/1@#\n@5_2PRICE%/2@#\n@5_2_3NOTE%/n@#\n@5_4PRICE%/4@#\n"));
+    SedParser sed(m_dir.path(),
+        write("@5NAME%/x@#\n@5_1PRICE%/1@#\n@5_2PRICE%/2@#\n@5_2_3NOTE%/n@#\n@5_2_3_2_LINE%/l@#\n@5_4PRICE%/4@#\n"));
     sed.readHeader(QStringLiteral("ods"));
     QVERIFY(sed.nextRecord(QStringLiteral("ods")));
     QCOMPARE(sed.subRecordCount(path[0], path[1], path[2], path[3]), count);
