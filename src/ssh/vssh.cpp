@@ -344,6 +344,8 @@ void VSSH::runShell()
 
     const QByteArray application = m_application.toUtf8();
     const QByteArray notFound = application + ": command not found";
+    // The shell runs with LANG=de_DE.UTF-8: where that locale exists it answers in German.
+    const QByteArray notFoundGerman = application + ": Befehl nicht gefunden";
     bool commandPending = true;
     bool notFoundReported = false;
     QByteArray tail;
@@ -390,7 +392,7 @@ void VSSH::runShell()
         if (!received.isEmpty()) {
             qDebug().noquote() << QString::fromUtf8(received);
             tail.append(received);
-            if (!notFoundReported && tail.contains(notFound)) {
+            if (!notFoundReported && (tail.contains(notFound) || tail.contains(notFoundGerman))) {
                 notFoundReported = true;
                 Q_EMIT commandnotfound(0, m_application);
                 Q_EMIT fail();
