@@ -32,7 +32,7 @@ QString randomValue(QRandomGenerator& random, int type)
         const qint64 cents = random.bounded(Q_INT64_C(-10000000000), Q_INT64_C(10000000000));
         const qint64 whole = qAbs(cents) / 100;
         return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + QLatin1Char('.')
-                + QStringLiteral("%1").arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0'));
+            + QStringLiteral("%1").arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0'));
     }
     }
 }
@@ -41,11 +41,11 @@ void report(QTextStream& out, const char* what, qint64 nanos, int count)
 {
     const double seconds = nanos / 1e9;
     out << QStringLiteral("%1: %2 values in %3 ms, %4 values/s, %5 ns/value\n")
-                   .arg(QLatin1String(what))
-                   .arg(count)
-                   .arg(nanos / 1e6, 0, 'f', 1)
-                   .arg(count / seconds, 0, 'f', 0)
-                   .arg(double(nanos) / count, 0, 'f', 0);
+               .arg(QLatin1String(what))
+               .arg(count)
+               .arg(nanos / 1e6, 0, 'f', 1)
+               .arg(count / seconds, 0, 'f', 0)
+               .arg(double(nanos) / count, 0, 'f', 0);
     out.flush();
 }
 

@@ -13,15 +13,27 @@ struct NamedKey {
 
 // Code to name; the name of each code is also accepted back, except "accept" whose name is "enter".
 constexpr NamedKey namedKeys[] = {
-    { KeyCode::Return, "return" },     { KeyCode::Escape, "escape" }, { KeyCode::Up, "up" },
-    { KeyCode::Down, "down" },         { KeyCode::Left, "left" },     { KeyCode::Right, "right" },
-    { KeyCode::PrevPage, "prevpage" }, { KeyCode::Help, "help" },     { KeyCode::Accept, "accept" },
+    { KeyCode::Return, "return" },
+    { KeyCode::Escape, "escape" },
+    { KeyCode::Up, "up" },
+    { KeyCode::Down, "down" },
+    { KeyCode::Left, "left" },
+    { KeyCode::Right, "right" },
+    { KeyCode::PrevPage, "prevpage" },
+    { KeyCode::Help, "help" },
+    { KeyCode::Accept, "accept" },
 };
 
 constexpr NamedKey acceptedNames[] = {
-    { KeyCode::Return, "return" }, { KeyCode::Escape, "esc" },     { KeyCode::Escape, "escape" },
-    { KeyCode::Up, "up" },         { KeyCode::Down, "down" },      { KeyCode::Left, "left" },
-    { KeyCode::Right, "right" },   { KeyCode::PrevPage, "prevpage" }, { KeyCode::Help, "help" },
+    { KeyCode::Return, "return" },
+    { KeyCode::Escape, "esc" },
+    { KeyCode::Escape, "escape" },
+    { KeyCode::Up, "up" },
+    { KeyCode::Down, "down" },
+    { KeyCode::Left, "left" },
+    { KeyCode::Right, "right" },
+    { KeyCode::PrevPage, "prevpage" },
+    { KeyCode::Help, "help" },
     { KeyCode::Accept, "enter" },
 };
 

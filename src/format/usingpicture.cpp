@@ -146,8 +146,7 @@ UsingPicture::ReadResult UsingPicture::readNumber(QStringView text, Number& numb
     return ReadResult::Number;
 }
 
-QString UsingPicture::format(const QString& picture, const QString& value, const NumberSymbols& symbols,
-                            bool keepSign)
+QString UsingPicture::format(const QString& picture, const QString& value, const NumberSymbols& symbols, bool keepSign)
 {
     NWT_TRACE(picture + QLatin1String(", ") + value);
     if (picture.isEmpty())

@@ -29,8 +29,8 @@ public:
     // Fraction digits are cut, not rounded. USING drops the sign of a negative number when the
     // picture has no "-", "+" or "("; with keepSign such a number gets a "-" in front of its digits,
     // which a field needs so that the value it reads back is the value it showed.
-    static QString format(const QString& picture, const QString& value, const NumberSymbols& symbols = {},
-                          bool keepSign = false);
+    static QString format(
+        const QString& picture, const QString& value, const NumberSymbols& symbols = {}, bool keepSign = false);
 };
 
 } // namespace Nwt

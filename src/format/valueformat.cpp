@@ -88,14 +88,29 @@ ValueFormat::ValueFormat(const QString& dbmoney, const QString& dbdate, const QS
 ValueFormat ValueFormat::fromEnvironment(const QHash<QString, QString>& environment)
 {
     return ValueFormat(environment.value(QStringLiteral("DBMONEY")), environment.value(QStringLiteral("DBDATE")),
-                       environment.value(QStringLiteral("A4GL_NUMERIC")));
+        environment.value(QStringLiteral("A4GL_NUMERIC")));
 }
 
-QString ValueFormat::dbmoney() const { return d->dbmoney; }
-QString ValueFormat::a4glNumeric() const { return d->numeric; }
-const DbDate& ValueFormat::dbdate() const { return d->dbdate; }
-QString ValueFormat::decimalSeparator() const { return d->symbols.decimalSeparator; }
-QString ValueFormat::thousandsSeparator() const { return d->symbols.thousandsSeparator; }
+QString ValueFormat::dbmoney() const
+{
+    return d->dbmoney;
+}
+QString ValueFormat::a4glNumeric() const
+{
+    return d->numeric;
+}
+const DbDate& ValueFormat::dbdate() const
+{
+    return d->dbdate;
+}
+QString ValueFormat::decimalSeparator() const
+{
+    return d->symbols.decimalSeparator;
+}
+QString ValueFormat::thousandsSeparator() const
+{
+    return d->symbols.thousandsSeparator;
+}
 
 QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_value, int i_typeCode) const
 {
