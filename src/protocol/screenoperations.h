@@ -5,6 +5,8 @@
 // The dispatcher invokes them as queued calls on the object's thread, in document order, except
 // where a comment says "direct": those run at once on the protocol thread and must be safe there.
 // Every operation has a default that does nothing, so a test double overrides only what it checks.
+// setInterfaceText, showOption and hideOption come from FrontCallOperations; the dispatcher uses
+// them too.
 #include "frontcalloperations.h"
 
 #include <QDomDocument>
@@ -84,7 +86,6 @@ public:
     }
     virtual void displayForm(const QString& formName) { Q_UNUSED(formName) }
     virtual void setOptions(const QString& type, const QString& value) { Q_UNUSED(type) Q_UNUSED(value) }
-    virtual void setInterfaceText(const QString& text) { Q_UNUSED(text) }
     virtual void activeWindow(const QString& name) { Q_UNUSED(name) }
     virtual void closeWindow(const QString& name) { Q_UNUSED(name) }
 
@@ -110,8 +111,6 @@ public:
     virtual void setCursorPosition(int position) { Q_UNUSED(position) }
     virtual void displayError(const QString& text) { Q_UNUSED(text) }
     virtual void displayMessage(const QString& text) { Q_UNUSED(text) }
-    virtual void hideOption(const QString& option) { Q_UNUSED(option) }
-    virtual void showOption(const QString& option) { Q_UNUSED(option) }
     virtual void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
     {
         Q_UNUSED(title) Q_UNUSED(comment) Q_UNUSED(style) Q_UNUSED(image)

@@ -69,6 +69,11 @@ bool RecordingScreen::saveFile(const QDomNode& domNode, const QString& fileName)
     return fileResult;
 }
 
+void RecordingScreen::sendDirect(const QString& qs_replyString)
+{
+    record(QStringLiteral("sendDirect(") + qs_replyString + QLatin1Char(')'));
+}
+
 bool RecordingScreen::sendFile(const QString& name)
 {
     record(QStringLiteral("sendFile(") + args(name) + QLatin1Char(')'));

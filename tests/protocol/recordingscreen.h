@@ -23,6 +23,7 @@ public:
 
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;
+    void sendDirect(const QString& qs_replyString) override;
     void stopProtocolTimer() override;
     void storeEnv(const QString& name, const QString& value) override;
     void setEnv(const QString& name, const QString& value) override;

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void startupResourceFiles();
     void fileIconDefinitionsAreParsedDirect();
     void withoutScreenHandlerNothingRuns();
+    void frontCallGoesToTheFrontCallDispatcher();
 
 private:
     QStringList run(const QByteArray& commands, RecordingScreen** screenOut = nullptr);
@@ -436,6 +437,17 @@ void TestDispatch::withoutScreenHandlerNothingRuns()
     handler.start();
     QVERIFY(handler.wait(10000));
     QVERIFY(handler.receiveBuffer().isEmpty());
+}
+
+void TestDispatch::frontCallGoesToTheFrontCallDispatcher()
+{
+    // A module other than INTERNAL with EXPECT 1 gets a reply with id -123 and no values.
+    const QStringList calls = run("<FRONTCALL MODULE=\"Standard\" NAME=\"x\" EXPECT=\"1\"><PARAMS/></FRONTCALL>"
+                                  "<MESSAGE>after</MESSAGE>");
+    QCOMPARE(calls.size(), 2);
+    QVERIFY2(calls.first().startsWith(QLatin1String("sendDirect(<TRIGGERED ID=\"-123\"")), qPrintable(calls.first()));
+    QVERIFY2(!calls.first().contains(QLatin1String("<SV>")), qPrintable(calls.first()));
+    QCOMPARE(calls.last(), QStringLiteral("displayMessage(after)"));
 }
 
 QTEST_GUILESS_MAIN(TestDispatch)

@@ -17,4 +17,4 @@ mkdir -p "$build/corpus" "$build/artifacts"
 cp -n "$src/tests/protocol/fuzz/corpus/"* "$build/corpus/" 2>/dev/null || true
 cd "$build"
 exec ./fuzz_protocol -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -max_len=65536 \
-     -artifact_prefix="$build/artifacts/" -print_final_stats=1 corpus
+     -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$build/corpus"
