@@ -1,0 +1,25 @@
+#include "forms/calendar.h"
+
+#include "common/trace.h"
+#include "format/clientenvironment.h"
+#include "forms/lineedit.h"
+
+Calendar::Calendar(LineEdit* p_lineEdit, QWidget* parent)
+    : QCalendarWidget(parent)
+    , m_lineEdit(p_lineEdit)
+{
+    setGridVisible(true);
+    connect(this, &QCalendarWidget::activated, this, &Calendar::setDay);
+}
+
+void Calendar::setDay()
+{
+    NWT_TRACE("");
+    m_selected = selectedDate();
+    if (m_lineEdit) {
+        const Nwt::DbDate dbdate = Nwt::ClientEnvironment::global().valueFormat().dbdate();
+        m_lineEdit->setText(dbdate.format(m_selected));
+        m_lineEdit->isTouched();
+    }
+    Q_EMIT daySet();
+}

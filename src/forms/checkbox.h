@@ -1,0 +1,21 @@
+#pragma once
+// A yes/no field; the middle state of a tri-state box stands for NULL.
+#include <QCheckBox>
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(const QString& text = QString(), QWidget* parent = nullptr);
+
+    QString valueChecked() const { return m_valueChecked; }
+    void setValueChecked(const QString& qs_value) { m_valueChecked = qs_value; }
+    QString valueUnchecked() const { return m_valueUnchecked; }
+    void setValueUnchecked(const QString& qs_value) { m_valueUnchecked = qs_value; }
+    QString defaultValue() const { return m_defaultValue; }
+    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
+
+private:
+    QString m_valueChecked = QStringLiteral("1");
+    QString m_valueUnchecked = QStringLiteral("0");
+    QString m_defaultValue;
+};

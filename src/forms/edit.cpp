@@ -1,0 +1,6 @@
+#include "forms/edit.h"
+
+Edit::Edit(QWidget* parent)
+    : LineEdit(parent)
+{
+}

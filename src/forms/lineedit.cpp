@@ -1,0 +1,171 @@
+#include "forms/lineedit.h"
+
+#include "common/trace.h"
+#include "forms/lowercasevalidator.h"
+#include "forms/uppercasevalidator.h"
+#include "forms/widgethelper.h"
+#include "format/sqltype.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QUrl>
+
+LineEdit::LineEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setProperty("touched", 0);
+    setAcceptDrops(true);
+    setEnabled(false);
+    connect(this, &QLineEdit::textEdited, this, &LineEdit::isTouched);
+}
+
+void LineEdit::setNoEntry(bool b_noEntry)
+{
+    NWT_TRACE(QString::number(b_noEntry));
+    m_noEntry = b_noEntry;
+    setReadOnly(b_noEntry);
+    setFocusPolicy(b_noEntry ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void LineEdit::setSqlType(const QString& qs_sqlType)
+{
+    NWT_TRACE(qs_sqlType);
+    m_previousSqlType = m_sqlType;
+    m_sqlType = qs_sqlType;
+    m_sqlTypeCode = Nwt::sqlTypeCode(qs_sqlType);
+
+    const bool numeric = m_sqlTypeCode >= Nwt::SqlSmallInt && m_sqlTypeCode <= Nwt::SqlDecimal;
+    setAlignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+
+    int length = WidgetHelper::getLengthBySqlType(qs_sqlType);
+    if (m_scroll && length < 250)
+        length = 250;
+    else if (length <= 0)
+        length = m_width;
+
+    QString pattern = QStringLiteral(".");
+    if (m_sqlTypeCode == Nwt::SqlInteger || m_sqlTypeCode == Nwt::SqlSmallInt)
+        pattern = QStringLiteral("[-0-9]");
+    else if (m_sqlTypeCode == Nwt::SqlSerial)
+        pattern = QStringLiteral("[0-9]");
+
+    QValidator* validator = nullptr;
+    if (m_sqlTypeCode != Nwt::SqlDate) {
+        if (m_shift == QLatin1String("up")) {
+            validator = new UppercaseValidator(length, this);
+        } else if (m_shift == QLatin1String("down")) {
+            validator = new LowercaseValidator(length, this);
+        } else if (m_shift.isEmpty()) {
+            // The length goes into the pattern rather than into maxLength(), which would also cut
+            // values the program shows in the field.
+            const QString quantity = length > 0 ? QStringLiteral("{0,%1}").arg(length) : QStringLiteral("*");
+            validator = new QRegularExpressionValidator(
+                    QRegularExpression(QLatin1Char('^') + pattern + quantity + QLatin1Char('$')), this);
+        }
+    }
+    m_maxInputLength = validator ? length : 0;
+    setValidator(validator);
+    if (m_validator)
+        m_validator->deleteLater();
+    m_validator = validator;
+}
+
+void LineEdit::isTouched()
+{
+    setProperty("touched", 1);
+}
+
+void LineEdit::markup()
+{
+    NWT_TRACE("");
+    if (isReadOnly())
+        return;
+    setCursorPosition(0);
+    if (!text().isEmpty())
+        end(true);
+    else
+        home(false);
+}
+
+void LineEdit::copyText()
+{
+    NWT_TRACE("");
+    if (!hasSelectedText())
+        selectAll();
+    copy();
+}
+
+void LineEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void LineEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void LineEdit::dropEvent(QDropEvent* event)
+{
+    NWT_TRACE("");
+    // A row dragged out of a screen array tells its form, so the form can end the drag there.
+    if (auto* table = qobject_cast<QTableView*>(event->source())) {
+        QWidget* form = table->parentWidget();
+        while (form && form->accessibleName() != QLatin1String("FGLFORM"))
+            form = form->parentWidget();
+        if (form)
+            QMetaObject::invokeMethod(form, "dragSuccess", Qt::QueuedConnection);
+    }
+    if (parentWidget() && parentWidget()->metaObject()->indexOfMethod("dropSuccess()") >= 0)
+        QMetaObject::invokeMethod(parentWidget(), "dropSuccess", Qt::QueuedConnection);
+
+    const QMimeData* mime = event->mimeData();
+    QString source;
+    if (mime->hasUrls() && !mime->urls().isEmpty())
+        source = mime->urls().constFirst().toLocalFile();
+    if (source.isEmpty() && mime->hasText())
+        source = mime->text();
+    source.remove(QStringLiteral("file://"));
+    source = source.trimmed();
+    if (source.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+
+    const QFileInfo info(source);
+    QString copyName = QString::number(99999 + QRandomGenerator::global()->bounded(89998));
+    if (!info.completeSuffix().isEmpty())
+        copyName += QLatin1Char('.') + info.completeSuffix();
+    const QString target = QDir::tempPath() + QLatin1Char('/') + copyName;
+    if (QFile::exists(target))
+        QFile::remove(target);
+    if (!QFile::copy(source, target))
+        Q_EMIT error(tr("The file %1 could not be copied.").arg(source));
+    setText(target);
+    isTouched();
+    if (window()) {
+        window()->raise();
+        window()->activateWindow();
+    }
+    Fgl::Event fieldEvent_;
+    fieldEvent_.type = Fgl::AFTER_FIELD_EVENT;
+    fieldEvent_.attribute = objectName();
+    Q_EMIT fieldEvent(fieldEvent_);
+    Q_EMIT dropSuccess();
+}

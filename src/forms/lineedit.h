@@ -1,0 +1,85 @@
+#pragma once
+// The one-line field of a form. It knows its column, its SQL type and display format, and installs
+// the validator that fits the type and the case shift. Values go in and out through WidgetHelper.
+#include "forms/fglevent.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+class QValidator;
+
+class LineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LineEdit(QWidget* parent = nullptr);
+
+    QString sqlTabName() const { return m_sqlTabName; }
+    void setSqlTabName(const QString& qs_sqlTabName) { m_sqlTabName = qs_sqlTabName; }
+    QString name() const { return m_name; }
+    void setName(const QString& qs_name) { m_name = qs_name; }
+    QString colName() const { return m_colName; }
+    void setColName(const QString& qs_colName) { m_colName = qs_colName; }
+    // Width in characters, as the form definition gives it.
+    int fieldWidth() const { return m_width; }
+    void setFieldWidth(int i_width) { m_width = i_width; }
+    bool scroll() const { return m_scroll; }
+    void setScroll(bool b_scroll) { m_scroll = b_scroll; }
+    bool noEntry() const { return m_noEntry; }
+    void setNoEntry(bool b_noEntry);
+    bool autoNext() const { return m_autoNext; }
+    void setAutoNext(bool b_autoNext) { m_autoNext = b_autoNext; }
+    bool noshow() const { return m_noshow; }
+    void setNoshow(bool b_noshow) { m_noshow = b_noshow; }
+    QString shift() const { return m_shift; }
+    void setShift(const QString& qs_shift) { m_shift = qs_shift; }
+    QString defaultValue() const { return m_defaultValue; }
+    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
+    QString picture() const { return m_picture; }
+    void setPicture(const QString& qs_picture) { m_picture = qs_picture; }
+    QString format() const { return m_format; }
+    void setFormat(const QString& qs_format) { m_format = qs_format; }
+
+    // The type name ("CHAR(20)", "DECIMAL(8,2)") decides alignment, length and the validator.
+    void setSqlType(const QString& qs_sqlType);
+    QString sqlType() const { return m_sqlType; }
+    QString previousSqlType() const { return m_previousSqlType; }
+    int sqlTypeCode() const { return m_sqlTypeCode; }
+    // The most characters the user may type; 0 without limit (dates).
+    int maxInputLength() const { return m_maxInputLength; }
+
+Q_SIGNALS:
+    void fieldEvent(Fgl::Event event);
+    void nextField();
+    void error(const QString& qs_message);
+    void dropSuccess();
+    void widgetOpen();
+
+public Q_SLOTS:
+    void isTouched();
+    void markup();
+    void copyText();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QString m_sqlTabName;
+    QString m_name;
+    QString m_colName;
+    int m_width = 0;
+    bool m_scroll = false;
+    bool m_noEntry = false;
+    bool m_autoNext = false;
+    bool m_noshow = false;
+    QString m_shift;
+    QString m_defaultValue;
+    QString m_picture;
+    QString m_format;
+    int m_sqlTypeCode = 0;
+    QString m_sqlType;
+    QString m_previousSqlType;
+    QPointer<QValidator> m_validator;
+    int m_maxInputLength = 0;
+};

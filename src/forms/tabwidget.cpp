@@ -1,0 +1,7 @@
+#include "forms/tabwidget.h"
+
+TabWidget::TabWidget(QWidget* parent)
+    : QTabWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Folder"));
+}

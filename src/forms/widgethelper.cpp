@@ -1,0 +1,726 @@
+#include "forms/widgethelper.h"
+
+#include "common/settings.h"
+#include "common/trace.h"
+#include "format/formatting.h"
+#include "format/sqltype.h"
+#include "forms/button.h"
+#include "forms/buttonedit.h"
+#include "forms/checkbox.h"
+#include "forms/combobox.h"
+#include "forms/dateedit.h"
+#include "forms/edit.h"
+#include "forms/formfield.h"
+#include "forms/label.h"
+#include "forms/progressbar.h"
+#include "forms/textedit.h"
+#include "forms/webview.h"
+#include "menus/tableview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMovie>
+#include <QPixmap>
+#include <QUrl>
+#include <QWebEnginePage>
+
+namespace {
+
+int intAttribute(const QDomElement& element, const QString& name, int defaultValue = 0)
+{
+    if (!element.hasAttribute(name))
+        return defaultValue;
+    bool ok = false;
+    const int value = element.attribute(name).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool boolAttribute(const QDomElement& element, const QString& name)
+{
+    return intAttribute(element, name) != 0;
+}
+
+QString textAttribute(const QDomElement& element, const QString& name)
+{
+    return element.attribute(name);
+}
+
+QDomElement widgetElement(const QDomElement& formField)
+{
+    return formField.firstChildElement();
+}
+
+// Name, column name and tooltip are the same for every kind.
+void setIdentity(QWidget* widget, const QDomElement& f, const QDomElement& w)
+{
+    widget->setAccessibleName(textAttribute(f, QStringLiteral("name")));
+    widget->setObjectName(textAttribute(f, QStringLiteral("colName")));
+    const QString comments = textAttribute(w, QStringLiteral("comments"));
+    if (!comments.isEmpty())
+        widget->setToolTip(comments);
+}
+
+// The user may have hidden a column of the form (context menu of the form window); the definition
+// may hide it as well.
+void applyColumnHiding(QWidget* widget, const QDomElement& f, QWidget* parent, bool noshow)
+{
+    if (WidgetHelper::isFormWindow(parent)) {
+        const QString colName = textAttribute(f, QStringLiteral("colName"));
+        const int hideColumn = Nwt::readSetting(WidgetHelper::formWindowId(parent),
+                                               colName + QStringLiteral("/hideColumn"), QStringLiteral("-1"))
+                                       .toInt();
+        if (hideColumn > 0)
+            widget->setVisible(false);
+        else if (hideColumn == -1 && noshow)
+            widget->setVisible(false);
+    }
+    if (boolAttribute(f, QStringLiteral("hidden")))
+        widget->setVisible(false);
+}
+
+// Line edits in a form have a fixed width; in a table cell they only take the cell's size.
+void sizeLineEdit(LineEdit* edit, int i_characters, QWidget* parent)
+{
+    const int width = WidgetHelper::fieldPixelWidth(edit, i_characters);
+    if (!parent || WidgetHelper::isFormWindow(parent))
+        edit->setFixedWidth(width);
+    else if (parent->isEnabled())
+        edit->resize(width, WidgetHelper::kLineHeight);
+}
+
+void setLineEditAttributes(LineEdit* edit, const QDomElement& f, const QDomElement& w, QWidget* parent, bool withScroll)
+{
+    setIdentity(edit, f, w);
+    edit->setName(textAttribute(f, QStringLiteral("name")));
+    edit->setColName(textAttribute(f, QStringLiteral("colName")));
+    edit->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
+    edit->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    const bool noshow = boolAttribute(f, QStringLiteral("noshow"));
+    edit->setNoshow(noshow);
+    const bool noEntry = boolAttribute(f, QStringLiteral("noEntry"));
+    edit->setNoEntry(noEntry);
+    edit->setProperty("noEntry", noEntry);
+    const int width = intAttribute(w, QStringLiteral("width"));
+    edit->setFieldWidth(width);
+    edit->setShift(textAttribute(w, QStringLiteral("shift")));
+    edit->setAutoNext(boolAttribute(w, QStringLiteral("autoNext")));
+    if (withScroll)
+        edit->setScroll(boolAttribute(w, QStringLiteral("scroll")));
+    const QString picture = textAttribute(w, QStringLiteral("picture")).trimmed();
+    edit->setPicture(picture);
+    if (!picture.isEmpty())
+        edit->setInputMask(picture);
+    edit->setSqlType(textAttribute(f, QStringLiteral("sqlType")));
+    sizeLineEdit(edit, width, parent);
+    applyColumnHiding(edit, f, parent, noshow);
+}
+
+// Numbers with decimals follow the workstation's "screenFormat" when the user chose one.
+QString numericFormat(int i_typeCode, const QString& qs_definitionFormat, bool b_buttonEdit)
+{
+    if (i_typeCode != Nwt::SqlFloat && i_typeCode != Nwt::SqlSmallFloat && i_typeCode != Nwt::SqlDecimal)
+        return QString();
+    const QString screenFormat = Nwt::readLocalSetting(QString(), QStringLiteral("screenFormat"));
+    if (screenFormat.isEmpty() || screenFormat == QLatin1String("-1"))
+        return b_buttonEdit ? QString() : qs_definitionFormat;
+    if (screenFormat == QLatin1String("-") || screenFormat == QLatin1String("--"))
+        return b_buttonEdit ? QStringLiteral("######&.&&&&&&&&&&&&&&&&") : QStringLiteral("######&.&&");
+    return screenFormat;
+}
+
+bool isImageName(const QString& value)
+{
+    // ".jepg" is how older form generators misspell the extension; both spellings name a picture.
+    return value.contains(QLatin1String(".png")) || value.contains(QLatin1String(".jpg"))
+            || value.contains(QLatin1String(".jpeg")) || value.contains(QLatin1String(".jepg"))
+            || value.contains(QLatin1String(".gif"));
+}
+
+void setLabelText(Label* label, const QString& value)
+{
+    const bool showsPicture = !label->pixmap().isNull() || label->movie() != nullptr;
+    if (showsPicture || isImageName(value)) {
+        QString file = value;
+        if (QFile::exists(QStringLiteral("pics:") + value))
+            file = QStringLiteral("pics:") + value;
+        else if (!QFile::exists(value))
+            file = QDir::tempPath() + QLatin1Char('/') + value;
+        if (file == label->currentSource())
+            return;
+        if (file.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive)) {
+            QMovie* old = label->movie();
+            auto* movie = new QMovie(file, QByteArray(), label);
+            label->setMovie(movie);
+            movie->start();
+            if (old)
+                old->deleteLater();
+        } else {
+            if (QMovie* old = label->movie()) {
+                label->setMovie(nullptr);
+                old->deleteLater();
+            }
+            label->setPixmap(QPixmap(file));
+        }
+        label->setCurrentSource(file);
+        return;
+    }
+    label->setText(value);
+    label->setCurrentSource(value);
+    label->repaint();
+}
+
+void setCheckBoxValue(CheckBox* box, const QString& value)
+{
+    if (value == box->valueChecked())
+        box->setCheckState(Qt::Checked);
+    else if (value == box->valueUnchecked())
+        box->setCheckState(Qt::Unchecked);
+    else if (value.trimmed().isEmpty())
+        box->setCheckState(box->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+} // namespace
+
+namespace WidgetHelper {
+
+int getLengthBySqlType(const QString& sqlType)
+{
+    if (!sqlType.contains(QLatin1String("CHAR")))
+        return 0;
+    const int open = sqlType.indexOf(QLatin1Char('('));
+    const int close = sqlType.indexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return 0;
+    return sqlType.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
+bool isFormWindow(const QWidget* widget)
+{
+    return widget && widget->accessibleName() == QLatin1String("FGLFORM");
+}
+
+QString formWindowId(const QWidget* formWindow)
+{
+    return formWindow ? formWindow->property("windowId").toString().trimmed() : QString();
+}
+
+int fieldPixelWidth(const QWidget* widget, int i_characters)
+{
+    const double factor = Nwt::fieldSizeFactor();
+    return int(widget->fontMetrics().averageCharWidth() * i_characters * factor + 10);
+}
+
+FormField* createFormField(const QDomElement& f, QObject* parent)
+{
+    NWT_TRACE(f.attribute(QStringLiteral("name")));
+    auto* field = new FormField(parent);
+    field->setName(textAttribute(f, QStringLiteral("name")));
+    field->setColName(textAttribute(f, QStringLiteral("colName")));
+    field->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
+    field->setSqlType(textAttribute(f, QStringLiteral("sqlType")));
+    field->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    field->setHidden(boolAttribute(f, QStringLiteral("hidden")));
+    field->setNoshow(boolAttribute(f, QStringLiteral("noshow")));
+    field->setNoEntry(boolAttribute(f, QStringLiteral("noEntry")));
+    field->setNotNull(boolAttribute(f, QStringLiteral("notNull")));
+    field->setRequired(boolAttribute(f, QStringLiteral("required")));
+    field->setFieldId(intAttribute(f, QStringLiteral("fieldId")));
+    field->setTabIndex(intAttribute(f, QStringLiteral("tabIndex")));
+    return field;
+}
+
+QWidget* createFormWidget(const QDomElement& f, QWidget* parent)
+{
+    const QString kind = widgetElement(f).tagName();
+    NWT_TRACE(kind);
+    if (kind.isEmpty() || kind == QLatin1String("Label") || kind == QLatin1String("RipLabel")
+        || kind == QLatin1String("BlankLine"))
+        return createLabel(f, parent);
+    if (kind == QLatin1String("Edit"))
+        return createEdit(f, parent);
+    if (kind == QLatin1String("ButtonEdit"))
+        return createButtonEdit(f, parent);
+    if (kind == QLatin1String("DateEdit"))
+        return createDateEdit(f, parent);
+    if (kind == QLatin1String("TextEdit"))
+        return createTextEdit(f, parent);
+    if (kind == QLatin1String("Image"))
+        return createImage(f, parent);
+    if (kind == QLatin1String("Button"))
+        return createButton(f, parent);
+    if (kind == QLatin1String("Browser"))
+        return createWebView(f, parent);
+    if (kind == QLatin1String("ComboBox"))
+        return createComboBox(f, parent);
+    if (kind == QLatin1String("CheckBox"))
+        return createCheckBox(f, parent);
+    if (kind == QLatin1String("ProgressBar"))
+        return createProgressBar(f, parent);
+    // A kind this client does not know keeps the field's place and name.
+    auto* widget = new QWidget(parent);
+    setIdentity(widget, f, widgetElement(f));
+    return widget;
+}
+
+QWidget* createLabel(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* label = new Label(parent);
+    setIdentity(label, f, w);
+    label->setName(textAttribute(f, QStringLiteral("name")));
+    label->setColName(textAttribute(f, QStringLiteral("colName")));
+    label->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
+    label->setFieldWidth(intAttribute(w, QStringLiteral("width")));
+    label->setHiddenField(boolAttribute(f, QStringLiteral("hidden")));
+    const bool noshow = boolAttribute(f, QStringLiteral("noshow"));
+    label->setNoshow(noshow);
+    applyColumnHiding(label, f, parent, noshow);
+    return label;
+}
+
+QWidget* createImage(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* label = new Label(parent);
+    setIdentity(label, f, w);
+    label->setName(textAttribute(f, QStringLiteral("name")));
+    label->setColName(textAttribute(f, QStringLiteral("colName")));
+    label->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
+    label->setImage(true);
+    label->setEnabled(true);
+    const int pixelWidth = intAttribute(w, QStringLiteral("pixelWidth"));
+    const int pixelHeight = intAttribute(w, QStringLiteral("pixelHeight"));
+    const QString image = textAttribute(w, QStringLiteral("image"));
+    if (!image.isEmpty()) {
+        // A picture that is not there leaves the place empty.
+        const QPixmap pixmap(QStringLiteral("pics:") + image);
+        if (!pixmap.isNull()) {
+            label->setPixmap(pixmap);
+            label->setCurrentSource(QStringLiteral("pics:") + image);
+        }
+    }
+    label->setFixedSize(qMax(0, pixelWidth), qMax(0, pixelHeight));
+    label->setScaledContents(boolAttribute(w, QStringLiteral("autoScale")));
+    label->setFieldWidth(pixelWidth);
+    label->setHiddenField(boolAttribute(f, QStringLiteral("hidden")));
+    if (label->isHiddenField())
+        label->setVisible(false);
+    return label;
+}
+
+QWidget* createEdit(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* edit = new Edit(parent);
+    setLineEditAttributes(edit, f, w, parent, true);
+    edit->setFormat(numericFormat(edit->sqlTypeCode(), textAttribute(w, QStringLiteral("format")), false));
+    return edit;
+}
+
+QWidget* createButtonEdit(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* edit = new ButtonEdit(textAttribute(w, QStringLiteral("image")), parent);
+    setLineEditAttributes(edit, f, w, parent, false);
+    edit->setFormat(numericFormat(edit->sqlTypeCode(), QString(), true));
+    return edit;
+}
+
+QWidget* createDateEdit(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* edit = new DateEdit(parent);
+    setLineEditAttributes(edit, f, w, parent, false);
+    return edit;
+}
+
+QWidget* createTextEdit(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* edit = new TextEdit(parent);
+    setIdentity(edit, f, w);
+    edit->setName(textAttribute(f, QStringLiteral("name")));
+    edit->setColName(textAttribute(f, QStringLiteral("colName")));
+    edit->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
+    edit->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    const bool noEntry = boolAttribute(f, QStringLiteral("noEntry"));
+    edit->setNoEntry(noEntry);
+    edit->setProperty("noEntry", noEntry);
+    edit->setSqlType(textAttribute(f, QStringLiteral("sqlType")));
+    edit->setAutoNext(boolAttribute(w, QStringLiteral("autoNext")));
+    edit->setWantTabs(boolAttribute(w, QStringLiteral("wantTabs")));
+    edit->setWantReturns(intAttribute(w, QStringLiteral("wantReturns"), 1) != 0);
+    edit->setProperty("style", textAttribute(w, QStringLiteral("style")));
+
+    QString stretch = textAttribute(w, QStringLiteral("stretch")).toLower();
+    if (stretch.isEmpty())
+        stretch = QStringLiteral("none");
+    edit->setStretch(stretch);
+    edit->setGrows(stretch != QLatin1String("none"));
+
+    const int rows = qMax(1, intAttribute(w, QStringLiteral("height")));
+    const int lineHeight = edit->fontMetrics().height();
+    const int width = fieldPixelWidth(edit, intAttribute(w, QStringLiteral("width")));
+    if (stretch == QLatin1String("both")) {
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        edit->setMinimumSize(width, rows * lineHeight + 6);
+    } else if (stretch == QLatin1String("y")) {
+        edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        edit->setMinimumHeight(rows * lineHeight + 6);
+        edit->setFixedWidth(width);
+    } else if (stretch == QLatin1String("x")) {
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        edit->setFixedHeight(rows * kLineHeight);
+        edit->setMinimumWidth(width);
+    } else {
+        edit->setFixedHeight(rows * lineHeight + 6);
+        edit->setFixedWidth(width);
+    }
+
+    const QString scrollBars = textAttribute(w, QStringLiteral("scrollBars")).toLower();
+    if (scrollBars == QLatin1String("both") || scrollBars == QLatin1String("x")) {
+        edit->setLineWrapMode(QTextEdit::NoWrap);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    if (scrollBars == QLatin1String("both") || scrollBars == QLatin1String("y"))
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    applyColumnHiding(edit, f, parent, boolAttribute(f, QStringLiteral("noshow")));
+    return edit;
+}
+
+QWidget* createButton(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* button = new Button(parent);
+    setIdentity(button, f, w);
+    button->setName(textAttribute(f, QStringLiteral("name")));
+    button->setColName(textAttribute(f, QStringLiteral("colName")));
+    button->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    button->setAction(textAttribute(w, QStringLiteral("action")));
+    const int width = intAttribute(w, QStringLiteral("width"));
+    // Without the field's margin, except a one-character button, which would be too narrow.
+    int pixels = fieldPixelWidth(button, width) - 10;
+    if (width == 1)
+        pixels += 10;
+    button->setFixedWidth(qMax(0, pixels));
+    if (boolAttribute(f, QStringLiteral("hidden")))
+        button->setVisible(false);
+    return button;
+}
+
+QWidget* createWebView(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* view = new WebView(parent);
+    setIdentity(view, f, w);
+    view->setName(textAttribute(f, QStringLiteral("name")));
+    view->setColName(textAttribute(f, QStringLiteral("colName")));
+    view->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    const int pixelWidth = intAttribute(w, QStringLiteral("pixelWidth"));
+    const int pixelHeight = intAttribute(w, QStringLiteral("pixelHeight"));
+    const int height = intAttribute(w, QStringLiteral("height"));
+    view->setFixedWidth(pixelWidth >= 1 ? pixelWidth : fieldPixelWidth(view, intAttribute(w, QStringLiteral("width"))));
+    view->setFixedHeight(pixelHeight >= 1 ? pixelHeight : (height < 1 ? kLineHeight : height * kLineHeight));
+    const QString url = textAttribute(w, QStringLiteral("url"));
+    if (!url.isEmpty())
+        view->load(QUrl::fromUserInput(url));
+    if (boolAttribute(f, QStringLiteral("hidden")))
+        view->setVisible(false);
+    return view;
+}
+
+QWidget* createComboBox(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* combo = new ComboBox(parent);
+    setIdentity(combo, f, w);
+    combo->setName(textAttribute(f, QStringLiteral("name")));
+    combo->setColName(textAttribute(f, QStringLiteral("colName")));
+    combo->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    for (QDomElement item = w.firstChildElement(QStringLiteral("Item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("Item")))
+        combo->addItem(item.attribute(QStringLiteral("name")), item.attribute(QStringLiteral("text")));
+    combo->setCurrentIndex(-1);
+    if (boolAttribute(f, QStringLiteral("hidden")))
+        combo->setVisible(false);
+    combo->setFixedWidth(fieldPixelWidth(combo, intAttribute(w, QStringLiteral("width"))));
+    combo->setFixedHeight(qMax(1, intAttribute(w, QStringLiteral("height"))) * kLineHeight);
+    return combo;
+}
+
+QWidget* createCheckBox(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* box = new CheckBox(textAttribute(w, QStringLiteral("text")), parent);
+    setIdentity(box, f, w);
+    box->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    if (w.hasAttribute(QStringLiteral("valueChecked")))
+        box->setValueChecked(textAttribute(w, QStringLiteral("valueChecked")));
+    if (w.hasAttribute(QStringLiteral("valueUnchecked")))
+        box->setValueUnchecked(textAttribute(w, QStringLiteral("valueUnchecked")));
+    if (boolAttribute(f, QStringLiteral("notNull"))) {
+        box->setTristate(false);
+        box->setCheckState(Qt::Unchecked);
+    } else {
+        box->setTristate(true);
+        box->setCheckState(Qt::PartiallyChecked);
+    }
+    box->setFixedHeight(qMax(1, intAttribute(w, QStringLiteral("height"))) * kLineHeight);
+    box->setFixedWidth(fieldPixelWidth(box, intAttribute(w, QStringLiteral("width"))));
+    return box;
+}
+
+QWidget* createProgressBar(const QDomElement& f, QWidget* parent)
+{
+    const QDomElement w = widgetElement(f);
+    auto* bar = new ProgressBar(parent);
+    setIdentity(bar, f, w);
+    bar->setName(textAttribute(f, QStringLiteral("name")));
+    bar->setColName(textAttribute(f, QStringLiteral("colName")));
+    bar->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    bar->setRange(intAttribute(w, QStringLiteral("valueMin")), intAttribute(w, QStringLiteral("valueMax")));
+    if (boolAttribute(f, QStringLiteral("hidden")))
+        bar->setVisible(false);
+    bar->setFixedHeight(qMax(1, intAttribute(w, QStringLiteral("height"))) * kLineHeight);
+    bar->setFixedWidth(fieldPixelWidth(bar, intAttribute(w, QStringLiteral("width"))));
+    return bar;
+}
+
+QString fieldText(QObject* object)
+{
+    if (auto* label = qobject_cast<Label*>(object))
+        return label->text();
+    if (auto* button = qobject_cast<Button*>(object))
+        return button->text();
+    if (auto* view = qobject_cast<WebView*>(object))
+        return view->url().toString();
+    if (auto* edit = qobject_cast<LineEdit*>(object))
+        return Nwt::runtimeValue(edit->format(), edit->text(), edit->sqlTypeCode());
+    if (auto* edit = qobject_cast<TextEdit*>(object))
+        return edit->toPlainText();
+    if (auto* combo = qobject_cast<ComboBox*>(object))
+        return combo->currentData().toString();
+    if (auto* box = qobject_cast<CheckBox*>(object)) {
+        switch (box->checkState()) {
+        case Qt::Unchecked:
+            return box->valueUnchecked();
+        case Qt::PartiallyChecked:
+            return QString();
+        case Qt::Checked:
+            return box->valueChecked();
+        }
+    }
+    if (auto* bar = qobject_cast<ProgressBar*>(object))
+        return QString::number(bar->value());
+    return QStringLiteral("Widget not found");
+}
+
+void setFieldText(QObject* object, QString fieldValue)
+{
+    NWT_TRACE(fieldValue);
+    if (auto* label = qobject_cast<Label*>(object)) {
+        setLabelText(label, fieldValue);
+    } else if (auto* button = qobject_cast<Button*>(object)) {
+        button->setText(fieldValue);
+    } else if (auto* view = qobject_cast<WebView*>(object)) {
+        const QString fileName = fieldValue.section(QLatin1Char('?'), 0, 0);
+        if (!fileName.isEmpty() && QFile::exists(QDir::tempPath() + QLatin1Char('/') + fileName))
+            fieldValue = QStringLiteral("file:///") + QDir::tempPath() + QLatin1Char('/') + fieldValue;
+        if (fieldValue.contains(QLatin1String("nwt_google_api")))
+            view->setPage(new QWebEnginePage(view));
+        view->load(QUrl::fromUserInput(fieldValue));
+    } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
+        const QString shown = Nwt::displayFormat(edit->format(), fieldValue, edit->sqlTypeCode()).trimmed();
+        if (shown != edit->text()) {
+            edit->setText(shown);
+            if (!edit->isEnabled())
+                edit->setCursorPosition(0);
+        }
+    } else if (auto* edit = qobject_cast<TextEdit*>(object)) {
+        const QString shown = Nwt::displayFormat(QString(), fieldValue, edit->sqlTypeCode());
+        if (shown.trimmed() != edit->toPlainText())
+            edit->setPlainText(shown);
+    } else if (auto* combo = qobject_cast<ComboBox*>(object)) {
+        const QString value = fieldValue.trimmed();
+        if (!value.isEmpty())
+            combo->setCurrentIndex(combo->findData(value, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    } else if (auto* bar = qobject_cast<ProgressBar*>(object)) {
+        bar->setValue(fieldValue.trimmed().toInt());
+    } else if (auto* box = qobject_cast<CheckBox*>(object)) {
+        setCheckBoxValue(box, fieldValue);
+    }
+}
+
+void setDefaultFieldText(QObject* object)
+{
+    NWT_TRACE("");
+    if (auto* button = qobject_cast<Button*>(object)) {
+        button->setText(button->defaultValue());
+    } else if (auto* view = qobject_cast<WebView*>(object)) {
+        if (!view->defaultValue().isEmpty())
+            view->load(QUrl::fromUserInput(view->defaultValue()));
+    } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
+        edit->clear();
+        edit->insert(edit->defaultValue());
+    } else if (auto* edit = qobject_cast<TextEdit*>(object)) {
+        edit->setPlainText(edit->defaultValue());
+    } else if (auto* combo = qobject_cast<ComboBox*>(object)) {
+        const int index = combo->findText(combo->defaultValue(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+    } else if (auto* bar = qobject_cast<ProgressBar*>(object)) {
+        bar->setValue(bar->defaultValue().trimmed().toInt());
+    } else if (auto* box = qobject_cast<CheckBox*>(object)) {
+        setCheckBoxValue(box, box->defaultValue());
+    }
+}
+
+QString defaultFieldText(QObject* object)
+{
+    if (auto* button = qobject_cast<Button*>(object))
+        return button->defaultValue();
+    if (auto* view = qobject_cast<WebView*>(object))
+        return view->defaultValue();
+    if (auto* edit = qobject_cast<LineEdit*>(object))
+        return edit->defaultValue();
+    if (auto* edit = qobject_cast<TextEdit*>(object))
+        return edit->defaultValue();
+    if (auto* combo = qobject_cast<ComboBox*>(object))
+        return combo->defaultValue();
+    if (auto* box = qobject_cast<CheckBox*>(object))
+        return box->defaultValue();
+    if (auto* bar = qobject_cast<ProgressBar*>(object))
+        return bar->defaultValue();
+    return QStringLiteral("Widget not found");
+}
+
+bool applyDisplayAttributes(int i_attributes, QObject* object)
+{
+    NWT_TRACE(QString::number(i_attributes));
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return true;
+    if (i_attributes == -1)
+        i_attributes = 0;
+
+    QPalette palette = widget->palette();
+    if (qobject_cast<Label*>(widget)) {
+        palette = QApplication::palette("QLabel");
+        widget->setFont(QApplication::font("QLabel"));
+    } else if (qobject_cast<LineEdit*>(widget) || qobject_cast<TextEdit*>(widget)) {
+        palette.setColor(QPalette::Inactive, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    }
+
+    QColor colour;
+    switch (i_attributes & 0x0F00) {
+    case 0x100:
+        colour = QColor(QStringLiteral("red"));
+        break;
+    case 0x200:
+        colour = QColor(QStringLiteral("green"));
+        break;
+    case 0x300:
+        colour = QColor(QStringLiteral("yellow"));
+        break;
+    case 0x400:
+        colour = QColor(25, 59, 165);
+        break;
+    case 0x500:
+        colour = QColor(QStringLiteral("magenta"));
+        break;
+    case 0x600:
+        colour = QColor(QStringLiteral("cyan"));
+        break;
+    case 0x700:
+        colour = QColor(QStringLiteral("white"));
+        break;
+    default:
+        colour = QColor(QStringLiteral("black"));
+        break;
+    }
+    palette.setColor(QPalette::Text, colour);
+    // A label paints its text in the window-text role, so the colour goes there too.
+    if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget))
+        palette.setColor(QPalette::WindowText, colour);
+    if (qobject_cast<QAbstractButton*>(widget))
+        palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+
+    QFont font = widget->font();
+    font.setUnderline(i_attributes & 0x2000);
+    font.setWeight((i_attributes & 0x4000) || (i_attributes & 0x10000) ? QFont::Bold : QFont::Normal);
+    widget->setFont(font);
+
+    if (auto* edit = qobject_cast<LineEdit*>(widget))
+        edit->setEchoMode(i_attributes & 0x20000 ? QLineEdit::Password : QLineEdit::Normal);
+    return true;
+}
+
+void copy(QObject* object)
+{
+    if (auto* edit = qobject_cast<LineEdit*>(object))
+        edit->copyText();
+    else if (auto* edit = qobject_cast<TextEdit*>(object))
+        edit->copyText();
+}
+
+void paste(QObject* object)
+{
+    if (auto* edit = qobject_cast<LineEdit*>(object))
+        edit->paste();
+    else if (auto* edit = qobject_cast<TextEdit*>(object))
+        edit->paste();
+}
+
+bool isFieldWidget(QObject* object)
+{
+    return object
+            && (object->inherits("LineEdit") || object->inherits("TextEdit") || object->inherits("Label")
+                || object->inherits("ProgressBar") || object->inherits("WebView"));
+}
+
+bool isFieldWidget(QObject* object, QString fieldName)
+{
+    if (auto* w = qobject_cast<Label*>(object))
+        return w->name() == fieldName || w->colName() == fieldName;
+    if (auto* w = qobject_cast<WebView*>(object))
+        return w->name() == fieldName || w->colName() == fieldName;
+    if (auto* w = qobject_cast<LineEdit*>(object))
+        return w->name() == fieldName || w->colName() == fieldName;
+    if (auto* w = qobject_cast<TextEdit*>(object))
+        return w->name() == fieldName || w->colName() == fieldName;
+    if (auto* w = qobject_cast<ProgressBar*>(object))
+        return w->name() == fieldName || w->colName() == fieldName;
+    return false;
+}
+
+QString getWidgetName(QObject* widget)
+{
+    if (auto* w = qobject_cast<Label*>(widget))
+        return w->name();
+    if (auto* w = qobject_cast<LineEdit*>(widget))
+        return w->name();
+    if (auto* w = qobject_cast<TextEdit*>(widget))
+        return w->name();
+    return QString();
+}
+
+QString getWidgetColName(QObject* widget)
+{
+    if (auto* w = qobject_cast<Label*>(widget))
+        return w->colName();
+    if (auto* w = qobject_cast<LineEdit*>(widget))
+        return w->colName();
+    if (auto* w = qobject_cast<TextEdit*>(widget))
+        return w->colName();
+    if (auto* w = qobject_cast<ComboBox*>(widget))
+        return w->colName();
+    if (auto* view = qobject_cast<TableView*>(widget))
+        return view->getColumnName(view->currentIndex().column());
+    return QString();
+}
+
+} // namespace WidgetHelper

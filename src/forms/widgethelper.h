@@ -1,0 +1,59 @@
+#pragma once
+// Builds the field widgets of a form from the form definition, and is the one way to read and
+// write the values of any field widget.
+#include <QDomElement>
+#include <QString>
+
+class FormField;
+class QObject;
+class QWidget;
+
+namespace WidgetHelper {
+
+// One text line of a field is this many pixels high.
+constexpr int kLineHeight = 21;
+
+// The declared length of a character type: "CHAR(20)" -> 20, "VARCHAR(30)" -> 30, anything else 0.
+int getLengthBySqlType(const QString& sqlType);
+
+// formField is the FormField element (or a table column element); its first child element is the
+// widget element.
+FormField* createFormField(const QDomElement& formField, QObject* parent);
+QWidget* createFormWidget(const QDomElement& formField, QWidget* parent);
+
+QWidget* createLabel(const QDomElement& formField, QWidget* parent);
+QWidget* createImage(const QDomElement& formField, QWidget* parent);
+QWidget* createEdit(const QDomElement& formField, QWidget* parent);
+QWidget* createButtonEdit(const QDomElement& formField, QWidget* parent);
+QWidget* createDateEdit(const QDomElement& formField, QWidget* parent);
+QWidget* createTextEdit(const QDomElement& formField, QWidget* parent);
+QWidget* createButton(const QDomElement& formField, QWidget* parent);
+QWidget* createWebView(const QDomElement& formField, QWidget* parent);
+QWidget* createComboBox(const QDomElement& formField, QWidget* parent);
+QWidget* createCheckBox(const QDomElement& formField, QWidget* parent);
+QWidget* createProgressBar(const QDomElement& formField, QWidget* parent);
+
+// A form window is recognised by its accessible name "FGLFORM"; its settings group is its
+// "windowId" property.
+bool isFormWindow(const QWidget* widget);
+QString formWindowId(const QWidget* formWindow);
+// averageCharWidth x characters x fieldSizeFactor + 10.
+int fieldPixelWidth(const QWidget* widget, int i_characters);
+
+// Field values.
+QString fieldText(QObject* object);
+void setFieldText(QObject* object, QString fieldValue);
+void setDefaultFieldText(QObject* object);
+QString defaultFieldText(QObject* object);
+// Colours (bits 0x0F00), underline 0x2000, bold 0x4000 and 0x10000, hidden input 0x20000.
+bool applyDisplayAttributes(int i_attributes, QObject* object);
+void copy(QObject* object);
+void paste(QObject* object);
+
+// Field identity.
+bool isFieldWidget(QObject* object);
+bool isFieldWidget(QObject* object, QString fieldName);
+QString getWidgetName(QObject* widget);
+QString getWidgetColName(QObject* widget);
+
+} // namespace WidgetHelper

@@ -1,0 +1,70 @@
+#include "menus/lineeditdelegate.h"
+
+#include "format/formatting.h"
+#include "forms/combobox.h"
+#include "forms/lineedit.h"
+#include "forms/widgethelper.h"
+#include "menus/tableview.h"
+
+LineEditDelegate::LineEditDelegate(const QDomElement& column, TableView* p_view, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_columnElement(column)
+    , m_view(p_view)
+{
+    m_fieldWidget = WidgetHelper::createFormWidget(column, nullptr);
+    m_readOnly = column.attribute(QStringLiteral("noEntry")).toInt() != 0;
+}
+
+LineEditDelegate::~LineEditDelegate()
+{
+    delete m_fieldWidget;
+}
+
+QWidget* LineEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+                                        const QModelIndex& /*index*/) const
+{
+    QWidget* editor = WidgetHelper::createFormWidget(m_columnElement, parent);
+    editor->setEnabled(true);
+    editor->setAutoFillBackground(true);
+    if (qobject_cast<ComboBox*>(editor))
+        editor->setStyleSheet(QStringLiteral(" QComboBox::drop-down { padding-right: 1px; } "));
+    editor->setStyleSheet(QStringLiteral("%0 { border-top-width: 0; border-top-style: none; border-bottom-width: 0; "
+                                         "border-bottom-style: none; }")
+                                  .arg(QString::fromLatin1(editor->metaObject()->className()))
+                          + QLatin1Char(' ') + editor->styleSheet());
+    if (m_view)
+        m_view->setOpenEditor(editor);
+    return editor;
+}
+
+void LineEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<LineEdit*>(editor))
+        edit->setText(index.data(Qt::EditRole).toString());
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void LineEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<LineEdit*>(editor)) {
+        QString value = edit->text();
+        if (value.isEmpty()) {
+            value = WidgetHelper::fieldText(edit);
+            const int code = edit->sqlTypeCode();
+            if (code <= 2 || code == 7 || code == 10)
+                value = Nwt::displayFormat(edit->format(), value, code);
+        }
+        model->setData(index, value, Qt::EditRole);
+    } else if (auto* combo = qobject_cast<ComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+}
+
+void LineEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& /*index*/) const
+{
+    editor->setGeometry(option.rect);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The editor of one screen-array column: cells are edited with the column's own field widget.
+#include <QDomElement>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class TableView;
+
+class LineEditDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    LineEditDelegate(const QDomElement& column, TableView* p_view, QObject* parent = nullptr);
+    ~LineEditDelegate() override;
+
+    // The column's field widget, as the form definition builds it; editors are made like it.
+    QWidget* fieldWidget() const { return m_fieldWidget; }
+    bool isReadOnly() const { return m_readOnly; }
+    QString backgroundColour() const { return m_backgroundColour; }
+    void setBackgroundColour(const QString& qs_colour) { m_backgroundColour = qs_colour; }
+    QWidget* form() const { return m_form; }
+    void setForm(QWidget* p_form) { m_form = p_form; }
+    int column() const { return m_columnIndex; }
+    void setColumn(int i_column) { m_columnIndex = i_column; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QDomElement m_columnElement;
+    QPointer<TableView> m_view;
+    QWidget* m_fieldWidget = nullptr;
+    bool m_readOnly = false;
+    QString m_backgroundColour;
+    QPointer<QWidget> m_form;
+    int m_columnIndex = 0;
+};
