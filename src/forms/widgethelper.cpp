@@ -28,6 +28,45 @@
 
 namespace {
 
+// Settings read once while a form is built; only the GUI thread builds forms.
+struct SnapshotValues {
+    int depth = 0;
+    bool factorRead = false;
+    double factor = 1.0;
+    bool screenFormatRead = false;
+    QString screenFormat;
+};
+
+SnapshotValues& snapshot()
+{
+    static SnapshotValues values;
+    return values;
+}
+
+double sizeFactor()
+{
+    SnapshotValues& s = snapshot();
+    if (s.depth == 0)
+        return Nwt::fieldSizeFactor();
+    if (!s.factorRead) {
+        s.factor = Nwt::fieldSizeFactor();
+        s.factorRead = true;
+    }
+    return s.factor;
+}
+
+QString screenFormatSetting()
+{
+    SnapshotValues& s = snapshot();
+    if (s.depth == 0)
+        return Nwt::readLocalSetting(QString(), QStringLiteral("screenFormat"));
+    if (!s.screenFormatRead) {
+        s.screenFormat = Nwt::readLocalSetting(QString(), QStringLiteral("screenFormat"));
+        s.screenFormatRead = true;
+    }
+    return s.screenFormat;
+}
+
 int intAttribute(const QDomElement& element, const QString& name, int defaultValue = 0)
 {
     if (!element.hasAttribute(name))
@@ -122,7 +161,7 @@ QString numericFormat(int i_typeCode, const QString& qs_definitionFormat, bool b
 {
     if (i_typeCode != Nwt::SqlFloat && i_typeCode != Nwt::SqlSmallFloat && i_typeCode != Nwt::SqlDecimal)
         return QString();
-    const QString screenFormat = Nwt::readLocalSetting(QString(), QStringLiteral("screenFormat"));
+    const QString screenFormat = screenFormatSetting();
     if (screenFormat.isEmpty() || screenFormat == QLatin1String("-1"))
         return b_buttonEdit ? QString() : qs_definitionFormat;
     if (screenFormat == QLatin1String("-") || screenFormat == QLatin1String("--"))
@@ -196,6 +235,17 @@ int getLengthBySqlType(const QString& sqlType)
     return sqlType.mid(open + 1, close - open - 1).trimmed().toInt();
 }
 
+SettingsSnapshot::SettingsSnapshot()
+{
+    ++snapshot().depth;
+}
+
+SettingsSnapshot::~SettingsSnapshot()
+{
+    if (--snapshot().depth == 0)
+        snapshot() = SnapshotValues();
+}
+
 bool isFormWindow(const QWidget* widget)
 {
     return widget && widget->accessibleName() == QLatin1String("FGLFORM");
@@ -208,7 +258,7 @@ QString formWindowId(const QWidget* formWindow)
 
 int fieldPixelWidth(const QWidget* widget, int i_characters)
 {
-    const double factor = Nwt::fieldSizeFactor();
+    const double factor = sizeFactor();
     return int(widget->fontMetrics().averageCharWidth() * i_characters * factor + 10);
 }
 

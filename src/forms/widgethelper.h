@@ -37,6 +37,16 @@ QWidget* createProgressBar(const QDomElement& formField, QWidget* parent);
 // "windowId" property.
 bool isFormWindow(const QWidget* widget);
 QString formWindowId(const QWidget* formWindow);
+// While one exists, the workstation settings every field asks for (field size factor, screen
+// format) are read once instead of once per field. The parser holds one while it builds a form.
+class SettingsSnapshot {
+public:
+    SettingsSnapshot();
+    ~SettingsSnapshot();
+    SettingsSnapshot(const SettingsSnapshot&) = delete;
+    SettingsSnapshot& operator=(const SettingsSnapshot&) = delete;
+};
+
 // averageCharWidth x characters x fieldSizeFactor + 10.
 int fieldPixelWidth(const QWidget* widget, int i_characters);
 

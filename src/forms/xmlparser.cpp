@@ -74,6 +74,7 @@ XmlParser::~XmlParser()
 void XmlParser::parseForm(QDomDocument xmlForm)
 {
     NWT_TRACE("");
+    const WidgetHelper::SettingsSnapshot settings;
     parseElement(xmlForm.documentElement());
     if (m_currentContainer != m_rootContainer) {
         // A folder is the form's root; the empty root container must not lie over its tabs.
