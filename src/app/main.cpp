@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "platform/crashhandler.h"
+#include "windows/debugwindow.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -58,6 +59,9 @@ int main(int argc, char* argv[])
     qRegisterMetaType<QModelIndex>("QModelIndex");
     qRegisterMetaType<QDomDocument>("QDomDocument");
     qRegisterMetaType<QDomElement>("QDomElement");
+
+    // The listeners create the protocol traffic window through this factory ("-D", options menu).
+    DebugWindow::registerWithClientTcp();
 
     const int posX = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posX")).toInt();
     const int posY = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posY")).toInt();
