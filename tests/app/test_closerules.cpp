@@ -146,6 +146,57 @@ private Q_SLOTS:
         QVERIFY(m_frame->isMinimized() || !m_frame->isVisible());
     }
 
+    void takenPortIsTheSingleInstanceRule_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("noticeShown");
+        QTest::addColumn<bool>("closedByWindow");
+        QTest::newRow("plain start, Quit") << QStringList({ "nwt" }) << true << false;
+        // closed without its button the notice still ends the instance: no other window is left
+        QTest::newRow("plain start, window closed") << QStringList({ "nwt" }) << true << true;
+        QTest::newRow("-squish") << QStringList({ "nwt", "-squish" }) << false << false;
+        QTest::newRow("-nwt2backup") << QStringList({ "nwt", "-nwt2backup" }) << false << false;
+    }
+    void takenPortIsTheSingleInstanceRule()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, noticeShown);
+        QFETCH(bool, closedByWindow);
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::Any, 0));
+        MainFrame frame(arguments);
+        QList<int> exits;
+        frame.setExitFunction([&exits](int code) { exits.append(code); });
+        QCOMPARE(frame.listenToPort(other.serverPort()), !noticeShown);
+        Dialog* notice = findDialog("alreadyRunningNotice");
+        QCOMPARE(notice != nullptr, noticeShown);
+        if (!notice)
+            return;
+        QCOMPARE(notice->messageText(), QString("NWT is already running."));
+        QCOMPARE(notice->windowTitle(), QString("NWT"));
+        QPushButton* quit = buttonNamed(notice, "Quit");
+        QVERIFY(quit);
+        if (closedByWindow)
+            notice->close();
+        else
+            quit->click();
+        QTRY_VERIFY(frame.isClosing());
+        QTRY_COMPARE(exits, QList<int>({ 0 }));
+    }
+
+    void freePortListens()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::Any, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        MainFrame frame({ "nwt" });
+        QVERIFY(frame.listenToPort(port));
+        QVERIFY(frame.listener() && frame.listener()->isListening());
+        QCOMPARE(frame.listener()->serverPort(), port);
+        QVERIFY(!findDialog("alreadyRunningNotice") && !findDialog("notice"));
+    }
+
     void startPanelNamesThePorts_data()
     {
         QTest::addColumn<QStringList>("arguments");
