@@ -60,3 +60,25 @@ void focusLater(QWidget* widget)
 }
 
 } // namespace MenuButtons
+
+QList<Action*> MenuButtons::actionsOf(const QList<QAbstractButton*>& buttons)
+{
+    QList<Action*> list;
+    for (QAbstractButton* button : buttons) {
+        const QList<QAction*> attached = button->actions();
+        for (QAction* a : attached) {
+            if (auto* action = qobject_cast<Action*>(a))
+                list.append(action);
+        }
+    }
+    return list;
+}
+
+Action* MenuButtons::actionNamed(const QList<Action*>& actions, const QString& name, QObject* parent)
+{
+    for (Action* action : actions) {
+        if (action->name() == name)
+            return action;
+    }
+    return new Action(parent);
+}

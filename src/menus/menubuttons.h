@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QObject;
 class QPushButton;
 class QWidget;
 class Action;
@@ -18,6 +19,10 @@ Action* attachedAction(const QAbstractButton* button);
 QString withoutMnemonic(const QString& text);
 // The next (step 1) or previous (step -1) shown (not hidden) button after current, wrapping around; none when no button is visible.
 QAbstractButton* neighbour(const QList<QAbstractButton*>& buttons, const QAbstractButton* current, int step);
+// Every Action attached to the buttons, in button order.
+QList<Action*> actionsOf(const QList<QAbstractButton*>& buttons);
+// The first action with that name; a new empty action owned by parent when none matches, never null.
+Action* actionNamed(const QList<Action*>& actions, const QString& name, QObject* parent);
 // Gives the focus to the widget once the current event is finished.
 void focusLater(QWidget* widget);
 } // namespace MenuButtons

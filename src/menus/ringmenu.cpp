@@ -117,27 +117,13 @@ QList<QAbstractButton*> RingMenu::buttons() const
 
 QList<Action*> RingMenu::actions() const
 {
-    QList<Action*> list;
-    const QList<QAbstractButton*> all = buttons();
-    for (QAbstractButton* button : all) {
-        const QList<QAction*> attached = button->actions();
-        for (QAction* a : attached) {
-            if (auto* action = qobject_cast<Action*>(a))
-                list.append(action);
-        }
-    }
-    return list;
+    return MenuButtons::actionsOf(buttons());
 }
 
 Action* RingMenu::getAction(const QString& name)
 {
     NWT_TRACE(name);
-    const QList<Action*> list = actions();
-    for (Action* action : list) {
-        if (action->name() == name)
-            return action;
-    }
-    return new Action(this);
+    return MenuButtons::actionNamed(actions(), name, this);
 }
 
 void RingMenu::setCommandShown(QAbstractButton* button, bool shown)

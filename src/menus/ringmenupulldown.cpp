@@ -79,27 +79,13 @@ QList<QAbstractButton*> RingMenuPulldown::buttons() const
 
 QList<Action*> RingMenuPulldown::actions() const
 {
-    QList<Action*> list;
-    const QList<QAbstractButton*> all = buttons();
-    for (QAbstractButton* button : all) {
-        const QList<QAction*> attached = button->actions();
-        for (QAction* a : attached) {
-            if (auto* action = qobject_cast<Action*>(a))
-                list.append(action);
-        }
-    }
-    return list;
+    return MenuButtons::actionsOf(buttons());
 }
 
 Action* RingMenuPulldown::getAction(const QString& name)
 {
     NWT_TRACE(name);
-    const QList<Action*> list = actions();
-    for (Action* action : list) {
-        if (action->name() == name)
-            return action;
-    }
-    return new Action(this);
+    return MenuButtons::actionNamed(actions(), name, this);
 }
 
 void RingMenuPulldown::setCommandShown(QAbstractButton* button, bool shown)
