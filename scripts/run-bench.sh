@@ -3,7 +3,7 @@
 set -u
 build=${1:-build}
 for b in "$build"/bench/*/bench_* "$build"/bench/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=offscreen "$b"
 done
