@@ -82,3 +82,26 @@ Action* MenuButtons::actionNamed(const QList<Action*>& actions, const QString& n
     }
     return new Action(parent);
 }
+
+QList<QAbstractButton*> MenuButtons::commandsToHide(const QList<QAbstractButton*>& buttons, const QString& name)
+{
+    if (name.toLower() == QLatin1String("_all_"))
+        return buttons;
+    for (QAbstractButton* button : buttons) {
+        if (withoutMnemonic(button->text()) == name)
+            return { button };
+    }
+    return {};
+}
+
+QList<QAbstractButton*> MenuButtons::commandsToShow(const QList<QAbstractButton*>& buttons, const QString& name)
+{
+    const bool all = name.toLower() == QLatin1String("_all_");
+    QList<QAbstractButton*> shown;
+    for (QAbstractButton* button : buttons) {
+        const QString text = withoutMnemonic(button->text());
+        if (all ? text.toLower() != QLatin1String("fgl_exit_menu") : text == name)
+            shown.append(button);
+    }
+    return shown;
+}

@@ -23,6 +23,10 @@ QAbstractButton* neighbour(const QList<QAbstractButton*>& buttons, const QAbstra
 QList<Action*> actionsOf(const QList<QAbstractButton*>& buttons);
 // The first action with that name; a new empty action owned by parent when none matches, never null.
 Action* actionNamed(const QList<Action*>& actions, const QString& name, QObject* parent);
+// The commands hideButton(name) hides: all with "_all_", else the first whose text is name.
+QList<QAbstractButton*> commandsToHide(const QList<QAbstractButton*>& buttons, const QString& name);
+// The commands showButton(name) shows: all but "fgl_exit_menu" with "_all_", else every one named name.
+QList<QAbstractButton*> commandsToShow(const QList<QAbstractButton*>& buttons, const QString& name);
 // Gives the focus to the widget once the current event is finished.
 void focusLater(QWidget* widget);
 } // namespace MenuButtons

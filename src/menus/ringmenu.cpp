@@ -140,28 +140,17 @@ void RingMenu::setCommandShown(QAbstractButton* button, bool shown)
 void RingMenu::hideButton(const QString& name)
 {
     NWT_TRACE(name);
-    const QList<QAbstractButton*> all = buttons();
-    const bool all_ = name.toLower() == QLatin1String("_all_");
-    for (QAbstractButton* button : all) {
-        if (all_) {
-            setCommandShown(button, false);
-        } else if (MenuButtons::withoutMnemonic(button->text()) == name) {
-            setCommandShown(button, false);
-            return;
-        }
-    }
+    const QList<QAbstractButton*> hidden = MenuButtons::commandsToHide(buttons(), name);
+    for (QAbstractButton* button : hidden)
+        setCommandShown(button, false);
 }
 
 void RingMenu::showButton(const QString& name)
 {
     NWT_TRACE(name);
-    const QList<QAbstractButton*> all = buttons();
-    const bool all_ = name.toLower() == QLatin1String("_all_");
-    for (QAbstractButton* button : all) {
-        const QString qs_text = MenuButtons::withoutMnemonic(button->text());
-        if (all_ ? qs_text.toLower() != QLatin1String("fgl_exit_menu") : qs_text == name)
-            setCommandShown(button, true);
-    }
+    const QList<QAbstractButton*> shown = MenuButtons::commandsToShow(buttons(), name);
+    for (QAbstractButton* button : shown)
+        setCommandShown(button, true);
 }
 
 void RingMenu::selectButton(const QString& name)
