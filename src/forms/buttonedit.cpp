@@ -20,10 +20,14 @@ ButtonEdit::ButtonEdit(const QString& qs_image, QWidget* parent)
     m_button->setFixedSize(18, 18);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     setStyleSheet(QStringLiteral(" ButtonEdit QPushButton {border-image: url(pics:%1);} QLineEdit { padding-right: %0px; } ")
-                          .arg(m_button->width() + frame - 1)
+                          .arg(innerButtonWidth())
                           .arg(m_imageName));
+}
+
+int ButtonEdit::innerButtonWidth() const
+{
+    return m_button ? m_button->width() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 1 : 0;
 }
 
 void ButtonEdit::resizeEvent(QResizeEvent* event)

@@ -11,6 +11,7 @@ public:
     explicit ButtonEdit(const QString& qs_image = QString(), QWidget* parent = nullptr);
 
     QPushButton* button() const { return m_button; }
+    int innerButtonWidth() const override;
     QString buttonKey() const { return m_buttonKey; }
     void setButtonKey(const QString& qs_buttonKey) { m_buttonKey = qs_buttonKey; }
     QString imageName() const { return m_imageName; }

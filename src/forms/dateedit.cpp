@@ -17,8 +17,12 @@ DateEdit::DateEdit(QWidget* parent)
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
     m_button->setText(QStringLiteral("\u25BE"));
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    setStyleSheet(QStringLiteral(" QLineEdit { padding-right: %0px; } ").arg(m_button->width() + frame - 1));
+    setStyleSheet(QStringLiteral(" QLineEdit { padding-right: %0px; } ").arg(innerButtonWidth()));
+}
+
+int DateEdit::innerButtonWidth() const
+{
+    return m_button->width() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 1;
 }
 
 void DateEdit::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,7 @@ public:
     explicit DateEdit(QWidget* parent = nullptr);
 
     QPushButton* button() const { return m_button; }
+    int innerButtonWidth() const override;
     // The calendar opened by the last click, while it is open.
     PopupCalendar* popup() const { return m_popup; }
 

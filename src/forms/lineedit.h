@@ -46,6 +46,8 @@ public:
     int sqlTypeCode() const { return m_sqlTypeCode; }
     // The most characters the user may type; 0 without limit (dates).
     int maxInputLength() const { return m_maxInputLength; }
+    // Pixels at the right end that a button inside the field covers; the text keeps clear of them.
+    virtual int innerButtonWidth() const { return 0; }
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);

@@ -119,10 +119,11 @@ void applyColumnHiding(QWidget* widget, const QDomElement& f, QWidget* parent, b
         widget->setVisible(false);
 }
 
-// Line edits in a form have a fixed width; in a table cell they only take the cell's size.
+// Line edits in a form have a fixed width; in a table cell they only take the cell's size. A
+// button inside the field adds its own width, or a date would vanish under its calendar button.
 void sizeLineEdit(LineEdit* edit, int i_characters, QWidget* parent)
 {
-    const int width = WidgetHelper::fieldPixelWidth(edit, i_characters);
+    const int width = WidgetHelper::fieldPixelWidth(edit, i_characters) + edit->innerButtonWidth();
     if (!parent || WidgetHelper::isFormWindow(parent))
         edit->setFixedWidth(width);
     else if (parent->isEnabled())

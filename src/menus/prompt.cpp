@@ -1,7 +1,8 @@
 #include "menus/prompt.h"
 
 #include "common/trace.h"
-#include "menus/promptfield.h"
+#include "forms/promptfield.h"
+#include "forms/lineedit.h"
 
 #include <QCloseEvent>
 #include <QDomDocument>

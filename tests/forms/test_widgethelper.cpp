@@ -17,7 +17,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDomDocument>
+#include <QFontDatabase>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void buttonSendsItsAction();
     void buttonEditSendsItsKey();
     void datePopupWritesDayInDbdateOrder();
+    void innerButtonLeavesTheValueVisible_data();
+    void innerButtonLeavesTheValueVisible();
     void droppedFileIsCopied();
     void copyTakesWholeText();
     void fieldIdentification();
@@ -609,6 +613,54 @@ void TestWidgetHelper::datePopupWritesDayInDbdateOrder()
     calendar->setDay();
     QCOMPARE(edit->text(), QStringLiteral("05.03.2026"));
     QTRY_VERIFY(!edit->popup());
+}
+
+// A line edit scrolls to its cursor when it paints.
+static int cursorX(QLineEdit* edit)
+{
+    edit->repaint();
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+void TestWidgetHelper::innerButtonLeavesTheValueVisible_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("date of 10 characters") << "<FormField sqlType=\"DATE\"><DateEdit width=\"10\"/></FormField>"
+                                           << "31.12.2026";
+    QTest::newRow("button field of 8 characters")
+            << "<FormField sqlType=\"CHAR(8)\"><ButtonEdit width=\"8\" image=\"vor\"/></FormField>" << "12345678";
+}
+
+void TestWidgetHelper::innerButtonLeavesTheValueVisible()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, value);
+    // The client's own monospaced font, where a full field is exactly as wide as its characters.
+    const QFont before = QApplication::font();
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/LiberationMono-Regular.ttf"));
+    QFont font(QStringLiteral("Arial"), 8);
+    font.setFixedPitch(true);
+    QApplication::setFont(font);
+    const auto restoreFont = qScopeGuard([&before] { QApplication::setFont(before); });
+    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(element(xml), nullptr));
+    auto* edit = qobject_cast<LineEdit*>(w.get());
+    QVERIFY(edit);
+    QVERIFY(edit->innerButtonWidth() > 0);
+    edit->setEnabled(true);
+    edit->setText(value);
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    edit->setCursorPosition(0);
+    const int start = cursorX(edit);
+    edit->setCursorPosition(int(value.size()));
+    const int end = cursorX(edit);
+    // Not scrolled: the whole value lies between the two cursor places (a pixel lost to rounding
+    // of fractional advances), left of the button.
+    QVERIFY2(end - start >= edit->fontMetrics().horizontalAdvance(value) - 1, "the value is scrolled");
+    auto* button = edit->findChild<QPushButton*>();
+    QVERIFY(button);
+    QVERIFY2(cursorX(edit) <= button->x(), "the value runs under the button");
 }
 
 void TestWidgetHelper::droppedFileIsCopied()

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void replyText_data();
     void replyText();
     void opensWithFocusOnField();
+    void fieldAttributesApply_data();
+    void fieldAttributesApply();
     void keysEndThePrompt_data();
     void keysEndThePrompt();
     void charModeAnswersWithFirstCharacter();
@@ -59,6 +61,36 @@ void TestPrompt::opensWithFocusOnField()
     QTRY_VERIFY(prompt.lineEdit()->hasFocus());
     QVERIFY(!prompt.isCharMode());
     QVERIFY(!prompt.isAccepted());
+}
+
+void TestPrompt::fieldAttributesApply_data()
+{
+    QTest::addColumn<int>("attribute");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("none") << 0 << QColor("black") << false << false;
+    QTest::newRow("red bold") << 0x4100 << QColor("red") << true << false;
+    QTest::newRow("invisible input") << 0x20000 << QColor("black") << false << true;
+}
+
+void TestPrompt::fieldAttributesApply()
+{
+    QFETCH(int, attribute);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bold);
+    QFETCH(bool, hidden);
+    Prompt prompt(QStringLiteral("Kennwort:"), false, attribute, QString());
+    QVERIFY(prompt.lineEdit()->inherits("LineEdit"));
+    QCOMPARE(prompt.lineEdit()->palette().color(QPalette::Active, QPalette::Text), colour);
+    QCOMPARE(prompt.lineEdit()->font().bold(), bold);
+    QCOMPARE(prompt.lineEdit()->echoMode() == QLineEdit::Password, hidden);
+    // The answer is what was typed, whatever is shown.
+    QSignalSpy replies(&prompt, &Prompt::sendDirect);
+    QTest::keyClicks(prompt.lineEdit(), QStringLiteral("geheim"));
+    QTest::keyClick(prompt.lineEdit(), Qt::Key_Return);
+    QCOMPARE(replies.count(), 1);
+    QCOMPARE(replies.first().first().toString(), Prompt::replyText(true, QStringLiteral("geheim")));
 }
 
 void TestPrompt::keysEndThePrompt_data()
