@@ -2,19 +2,14 @@
 // A button field: its text arrives as the field value, a click sends its action.
 #include "forms/fglevent.h"
 
+#include "forms/fieldidentity.h"
 #include <QPushButton>
 
-class Button : public QPushButton {
+class Button : public QPushButton, public FieldIdentity {
     Q_OBJECT
 public:
     explicit Button(QWidget* parent = nullptr);
 
-    QString name() const { return m_name; }
-    void setName(const QString& qs_name) { m_name = qs_name; }
-    QString colName() const { return m_colName; }
-    void setColName(const QString& qs_colName) { m_colName = qs_colName; }
-    QString defaultValue() const { return m_defaultValue; }
-    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
     QString action() const { return m_action; }
     void setAction(const QString& qs_action) { m_action = qs_action; }
 
@@ -25,8 +20,5 @@ public Q_SLOTS:
     void buttonClicked();
 
 private:
-    QString m_name;
-    QString m_colName;
-    QString m_defaultValue;
     QString m_action;
 };

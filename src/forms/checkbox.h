@@ -1,8 +1,9 @@
 #pragma once
 // A yes/no field; the middle state of a tri-state box stands for NULL.
+#include "forms/fieldidentity.h"
 #include <QCheckBox>
 
-class CheckBox : public QCheckBox {
+class CheckBox : public QCheckBox, public FieldIdentity {
     Q_OBJECT
 public:
     explicit CheckBox(const QString& text = QString(), QWidget* parent = nullptr);
@@ -11,11 +12,8 @@ public:
     void setValueChecked(const QString& qs_value) { m_valueChecked = qs_value; }
     QString valueUnchecked() const { return m_valueUnchecked; }
     void setValueUnchecked(const QString& qs_value) { m_valueUnchecked = qs_value; }
-    QString defaultValue() const { return m_defaultValue; }
-    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
 
 private:
     QString m_valueChecked = QStringLiteral("1");
     QString m_valueUnchecked = QStringLiteral("0");
-    QString m_defaultValue;
 };

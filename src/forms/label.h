@@ -1,19 +1,14 @@
 #pragma once
 // A display field or static text of a form; with the image flag it shows a picture instead.
+#include "forms/fieldidentity.h"
 #include <QLabel>
 
-class Label : public QLabel {
+class Label : public QLabel, public FieldIdentity {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
     explicit Label(const QString& text, QWidget* parent = nullptr);
 
-    QString sqlTabName() const { return m_sqlTabName; }
-    void setSqlTabName(const QString& qs_sqlTabName) { m_sqlTabName = qs_sqlTabName; }
-    QString name() const { return m_name; }
-    void setName(const QString& qs_name) { m_name = qs_name; }
-    QString colName() const { return m_colName; }
-    void setColName(const QString& qs_colName) { m_colName = qs_colName; }
     bool isImage() const { return m_image; }
     void setImage(bool b_image) { m_image = b_image; }
     // The last text or picture file shown.
@@ -28,9 +23,6 @@ public:
     void setNoshow(bool b_noshow) { m_noshow = b_noshow; }
 
 private:
-    QString m_sqlTabName;
-    QString m_name;
-    QString m_colName;
     bool m_image = false;
     QString m_currentSource;
     int m_width = 0;

@@ -3,22 +3,17 @@
 // the validator that fits the type and the case shift. Values go in and out through WidgetHelper.
 #include "forms/fglevent.h"
 
+#include "forms/fieldidentity.h"
 #include <QLineEdit>
 #include <QPointer>
 
 class QValidator;
 
-class LineEdit : public QLineEdit {
+class LineEdit : public QLineEdit, public FieldIdentity {
     Q_OBJECT
 public:
     explicit LineEdit(QWidget* parent = nullptr);
 
-    QString sqlTabName() const { return m_sqlTabName; }
-    void setSqlTabName(const QString& qs_sqlTabName) { m_sqlTabName = qs_sqlTabName; }
-    QString name() const { return m_name; }
-    void setName(const QString& qs_name) { m_name = qs_name; }
-    QString colName() const { return m_colName; }
-    void setColName(const QString& qs_colName) { m_colName = qs_colName; }
     // Width in characters, as the form definition gives it.
     int fieldWidth() const { return m_width; }
     void setFieldWidth(int i_width) { m_width = i_width; }
@@ -32,8 +27,6 @@ public:
     void setNoshow(bool b_noshow) { m_noshow = b_noshow; }
     QString shift() const { return m_shift; }
     void setShift(const QString& qs_shift) { m_shift = qs_shift; }
-    QString defaultValue() const { return m_defaultValue; }
-    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
     QString picture() const { return m_picture; }
     void setPicture(const QString& qs_picture) { m_picture = qs_picture; }
     QString format() const { return m_format; }
@@ -67,16 +60,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QString m_sqlTabName;
-    QString m_name;
-    QString m_colName;
     int m_width = 0;
     bool m_scroll = false;
     bool m_noEntry = false;
     bool m_autoNext = false;
     bool m_noshow = false;
     QString m_shift;
-    QString m_defaultValue;
     QString m_picture;
     QString m_format;
     int m_sqlTypeCode = 0;

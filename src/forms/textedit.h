@@ -3,19 +3,14 @@
 // directions it grows with the form.
 #include "forms/fglevent.h"
 
+#include "forms/fieldidentity.h"
 #include <QTextEdit>
 
-class TextEdit : public QTextEdit {
+class TextEdit : public QTextEdit, public FieldIdentity {
     Q_OBJECT
 public:
     explicit TextEdit(QWidget* parent = nullptr);
 
-    QString sqlTabName() const { return m_sqlTabName; }
-    void setSqlTabName(const QString& qs_sqlTabName) { m_sqlTabName = qs_sqlTabName; }
-    QString name() const { return m_name; }
-    void setName(const QString& qs_name) { m_name = qs_name; }
-    QString colName() const { return m_colName; }
-    void setColName(const QString& qs_colName) { m_colName = qs_colName; }
     bool grows() const { return m_grows; }
     void setGrows(bool b_grows) { m_grows = b_grows; }
     // "none", "both", "x" or "y".
@@ -29,8 +24,6 @@ public:
     void setWantTabs(bool b_wantTabs);
     bool wantReturns() const { return m_wantReturns; }
     void setWantReturns(bool b_wantReturns) { m_wantReturns = b_wantReturns; }
-    QString defaultValue() const { return m_defaultValue; }
-    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
     QString sqlType() const { return m_sqlType; }
     void setSqlType(const QString& qs_sqlType);
     int sqlTypeCode() const { return m_sqlTypeCode; }
@@ -47,16 +40,12 @@ public Q_SLOTS:
     void isTouched();
 
 private:
-    QString m_sqlTabName;
-    QString m_name;
-    QString m_colName;
     bool m_grows = false;
     QString m_stretch = QStringLiteral("none");
     bool m_noEntry = false;
     bool m_autoNext = false;
     bool m_wantTabs = false;
     bool m_wantReturns = true;
-    QString m_defaultValue;
     QString m_sqlType;
     int m_sqlTypeCode = 0;
     int m_maxInputLength = 0;

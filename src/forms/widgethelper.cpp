@@ -91,11 +91,17 @@ QDomElement widgetElement(const QDomElement& formField)
     return formField.firstChildElement();
 }
 
-// Name, column name and tooltip are the same for every kind.
+// Names, default value and tooltip are the same for every kind.
 void setIdentity(QWidget* widget, const QDomElement& f, const QDomElement& w)
 {
     widget->setAccessibleName(textAttribute(f, QStringLiteral("name")));
     widget->setObjectName(textAttribute(f, QStringLiteral("colName")));
+    if (auto* field = dynamic_cast<FieldIdentity*>(widget)) {
+        field->setName(textAttribute(f, QStringLiteral("name")));
+        field->setColName(textAttribute(f, QStringLiteral("colName")));
+        field->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
+        field->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
+    }
     const QString comments = textAttribute(w, QStringLiteral("comments"));
     if (!comments.isEmpty())
         widget->setToolTip(comments);
@@ -133,10 +139,6 @@ void sizeLineEdit(LineEdit* edit, int i_characters, QWidget* parent)
 void setLineEditAttributes(LineEdit* edit, const QDomElement& f, const QDomElement& w, QWidget* parent, bool withScroll)
 {
     setIdentity(edit, f, w);
-    edit->setName(textAttribute(f, QStringLiteral("name")));
-    edit->setColName(textAttribute(f, QStringLiteral("colName")));
-    edit->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
-    edit->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     const bool noshow = boolAttribute(f, QStringLiteral("noshow"));
     edit->setNoshow(noshow);
     const bool noEntry = boolAttribute(f, QStringLiteral("noEntry"));
@@ -168,6 +170,11 @@ QString numericFormat(int i_typeCode, const QString& qs_definitionFormat, bool b
     if (screenFormat == QLatin1String("-") || screenFormat == QLatin1String("--"))
         return b_buttonEdit ? QStringLiteral("######&.&&&&&&&&&&&&&&&&") : QStringLiteral("######&.&&");
     return screenFormat;
+}
+
+const FieldIdentity* identity(const QObject* object)
+{
+    return dynamic_cast<const FieldIdentity*>(object);
 }
 
 bool isImageName(const QString& value)
@@ -320,9 +327,6 @@ QWidget* createLabel(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* label = new Label(parent);
     setIdentity(label, f, w);
-    label->setName(textAttribute(f, QStringLiteral("name")));
-    label->setColName(textAttribute(f, QStringLiteral("colName")));
-    label->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
     label->setFieldWidth(intAttribute(w, QStringLiteral("width")));
     label->setHiddenField(boolAttribute(f, QStringLiteral("hidden")));
     const bool noshow = boolAttribute(f, QStringLiteral("noshow"));
@@ -336,9 +340,6 @@ QWidget* createImage(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* label = new Label(parent);
     setIdentity(label, f, w);
-    label->setName(textAttribute(f, QStringLiteral("name")));
-    label->setColName(textAttribute(f, QStringLiteral("colName")));
-    label->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
     label->setImage(true);
     label->setEnabled(true);
     const int pixelWidth = intAttribute(w, QStringLiteral("pixelWidth"));
@@ -392,10 +393,6 @@ QWidget* createTextEdit(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* edit = new TextEdit(parent);
     setIdentity(edit, f, w);
-    edit->setName(textAttribute(f, QStringLiteral("name")));
-    edit->setColName(textAttribute(f, QStringLiteral("colName")));
-    edit->setSqlTabName(textAttribute(f, QStringLiteral("sqlTabName")));
-    edit->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     const bool noEntry = boolAttribute(f, QStringLiteral("noEntry"));
     edit->setNoEntry(noEntry);
     edit->setProperty("noEntry", noEntry);
@@ -447,9 +444,6 @@ QWidget* createButton(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* button = new Button(parent);
     setIdentity(button, f, w);
-    button->setName(textAttribute(f, QStringLiteral("name")));
-    button->setColName(textAttribute(f, QStringLiteral("colName")));
-    button->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     button->setAction(textAttribute(w, QStringLiteral("action")));
     const int width = intAttribute(w, QStringLiteral("width"));
     // Without the field's margin, except a one-character button, which would be too narrow.
@@ -467,9 +461,6 @@ QWidget* createWebView(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* view = new WebView(parent);
     setIdentity(view, f, w);
-    view->setName(textAttribute(f, QStringLiteral("name")));
-    view->setColName(textAttribute(f, QStringLiteral("colName")));
-    view->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     const int pixelWidth = intAttribute(w, QStringLiteral("pixelWidth"));
     const int pixelHeight = intAttribute(w, QStringLiteral("pixelHeight"));
     const int height = intAttribute(w, QStringLiteral("height"));
@@ -488,9 +479,6 @@ QWidget* createComboBox(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* combo = new ComboBox(parent);
     setIdentity(combo, f, w);
-    combo->setName(textAttribute(f, QStringLiteral("name")));
-    combo->setColName(textAttribute(f, QStringLiteral("colName")));
-    combo->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     for (QDomElement item = w.firstChildElement(QStringLiteral("Item")); !item.isNull();
          item = item.nextSiblingElement(QStringLiteral("Item")))
         combo->addItem(item.attribute(QStringLiteral("name")), item.attribute(QStringLiteral("text")));
@@ -507,7 +495,6 @@ QWidget* createCheckBox(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* box = new CheckBox(textAttribute(w, QStringLiteral("text")), parent);
     setIdentity(box, f, w);
-    box->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     if (w.hasAttribute(QStringLiteral("valueChecked")))
         box->setValueChecked(textAttribute(w, QStringLiteral("valueChecked")));
     if (w.hasAttribute(QStringLiteral("valueUnchecked")))
@@ -529,9 +516,6 @@ QWidget* createProgressBar(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* bar = new ProgressBar(parent);
     setIdentity(bar, f, w);
-    bar->setName(textAttribute(f, QStringLiteral("name")));
-    bar->setColName(textAttribute(f, QStringLiteral("colName")));
-    bar->setDefaultValue(textAttribute(f, QStringLiteral("defaultValue")));
     bar->setRange(intAttribute(w, QStringLiteral("valueMin")), intAttribute(w, QStringLiteral("valueMax")));
     if (boolAttribute(f, QStringLiteral("hidden")))
         bar->setVisible(false);
@@ -631,21 +615,11 @@ void setDefaultFieldText(QObject* object)
 
 QString defaultFieldText(QObject* object)
 {
-    if (auto* button = qobject_cast<Button*>(object))
-        return button->defaultValue();
-    if (auto* view = qobject_cast<WebView*>(object))
-        return view->defaultValue();
-    if (auto* edit = qobject_cast<LineEdit*>(object))
-        return edit->defaultValue();
-    if (auto* edit = qobject_cast<TextEdit*>(object))
-        return edit->defaultValue();
-    if (auto* combo = qobject_cast<ComboBox*>(object))
-        return combo->defaultValue();
-    if (auto* box = qobject_cast<CheckBox*>(object))
-        return box->defaultValue();
-    if (auto* bar = qobject_cast<ProgressBar*>(object))
-        return bar->defaultValue();
-    return QStringLiteral("Widget not found");
+    // A label shows values but has none to start an input with.
+    const FieldIdentity* field = identity(object);
+    if (!field || qobject_cast<Label*>(object))
+        return QStringLiteral("Widget not found");
+    return field->defaultValue();
 }
 
 bool applyDisplayAttributes(int i_attributes, QObject* object)
@@ -735,42 +709,27 @@ bool isFieldWidget(QObject* object)
 
 bool isFieldWidget(QObject* object, QString fieldName)
 {
-    if (auto* w = qobject_cast<Label*>(object))
-        return w->name() == fieldName || w->colName() == fieldName;
-    if (auto* w = qobject_cast<WebView*>(object))
-        return w->name() == fieldName || w->colName() == fieldName;
-    if (auto* w = qobject_cast<LineEdit*>(object))
-        return w->name() == fieldName || w->colName() == fieldName;
-    if (auto* w = qobject_cast<TextEdit*>(object))
-        return w->name() == fieldName || w->colName() == fieldName;
-    if (auto* w = qobject_cast<ProgressBar*>(object))
-        return w->name() == fieldName || w->colName() == fieldName;
-    return false;
+    const FieldIdentity* field = isFieldWidget(object) ? identity(object) : nullptr;
+    return field && (field->name() == fieldName || field->colName() == fieldName);
 }
 
 QString getWidgetName(QObject* widget)
 {
-    if (auto* w = qobject_cast<Label*>(widget))
-        return w->name();
-    if (auto* w = qobject_cast<LineEdit*>(widget))
-        return w->name();
-    if (auto* w = qobject_cast<TextEdit*>(widget))
-        return w->name();
+    const FieldIdentity* field = identity(widget);
+    if (field && (qobject_cast<Label*>(widget) || qobject_cast<LineEdit*>(widget) || qobject_cast<TextEdit*>(widget)))
+        return field->name();
     return QString();
 }
 
 QString getWidgetColName(QObject* widget)
 {
-    if (auto* w = qobject_cast<Label*>(widget))
-        return w->colName();
-    if (auto* w = qobject_cast<LineEdit*>(widget))
-        return w->colName();
-    if (auto* w = qobject_cast<TextEdit*>(widget))
-        return w->colName();
-    if (auto* w = qobject_cast<ComboBox*>(widget))
-        return w->colName();
     if (auto* view = qobject_cast<TableView*>(widget))
         return view->getColumnName(view->currentIndex().column());
+    const FieldIdentity* field = identity(widget);
+    if (field
+        && (qobject_cast<Label*>(widget) || qobject_cast<LineEdit*>(widget) || qobject_cast<TextEdit*>(widget)
+            || qobject_cast<ComboBox*>(widget)))
+        return field->colName();
     return QString();
 }
 

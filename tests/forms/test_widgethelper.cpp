@@ -63,6 +63,7 @@ private Q_SLOTS:
     void innerButtonLeavesTheValueVisible();
     void droppedFileIsCopied();
     void copyTakesWholeText();
+    void fieldIdentification_data();
     void fieldIdentification();
     void imageThatDoesNotExist();
 
@@ -717,23 +718,45 @@ void TestWidgetHelper::copyTakesWholeText()
     QCOMPARE(WidgetHelper::fieldText(t.get()), QStringLiteral("Kundennummer"));
 }
 
+void TestWidgetHelper::fieldIdentification_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fieldWidget"); // counts as a field and is found by its names
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("colName");
+    QTest::addColumn<QString>("defaultValue");
+    const QString none = QStringLiteral("Widget not found");
+    QTest::newRow("Edit") << "Edit" << true << "customer.city" << "city" << "Berlin";
+    QTest::newRow("ButtonEdit") << "ButtonEdit" << true << "customer.city" << "city" << "Berlin";
+    QTest::newRow("DateEdit") << "DateEdit" << true << "customer.city" << "city" << "Berlin";
+    QTest::newRow("TextEdit") << "TextEdit" << true << "customer.city" << "city" << "Berlin";
+    QTest::newRow("Label") << "Label" << true << "customer.city" << "city" << none;
+    QTest::newRow("Image") << "Image" << true << "customer.city" << "city" << none;
+    QTest::newRow("ProgressBar") << "ProgressBar" << true << "" << "" << "Berlin";
+    QTest::newRow("ComboBox") << "ComboBox" << false << "" << "city" << "Berlin";
+    QTest::newRow("Button") << "Button" << false << "" << "" << "Berlin";
+    QTest::newRow("CheckBox") << "CheckBox" << false << "" << "" << "Berlin";
+    QTest::newRow("unknown kind") << "Slider" << false << "" << "" << none;
+}
+
 void TestWidgetHelper::fieldIdentification()
 {
-    const QString definition = QStringLiteral("<FormField name=\"customer.city\" colName=\"city\"><%1/></FormField>");
-    for (const QString& kind : {QStringLiteral("Edit"), QStringLiteral("TextEdit"), QStringLiteral("Label"), QStringLiteral("ProgressBar")}) {
-        std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(element(definition.arg(kind)), nullptr));
-        QVERIFY2(WidgetHelper::isFieldWidget(w.get()), qPrintable(kind));
-        QVERIFY2(WidgetHelper::isFieldWidget(w.get(), QStringLiteral("customer.city")), qPrintable(kind));
-        QVERIFY2(WidgetHelper::isFieldWidget(w.get(), QStringLiteral("city")), qPrintable(kind));
-        QVERIFY2(!WidgetHelper::isFieldWidget(w.get(), QStringLiteral("City")), qPrintable(kind));
-    }
-    std::unique_ptr<QWidget> combo(WidgetHelper::createFormWidget(element(definition.arg(QStringLiteral("ComboBox"))), nullptr));
-    QVERIFY(!WidgetHelper::isFieldWidget(combo.get()));
-    QCOMPARE(WidgetHelper::getWidgetColName(combo.get()), QStringLiteral("city"));
-    QCOMPARE(WidgetHelper::getWidgetName(combo.get()), QString());
-    std::unique_ptr<QWidget> edit(WidgetHelper::createFormWidget(element(definition.arg(QStringLiteral("DateEdit"))), nullptr));
-    QCOMPARE(WidgetHelper::getWidgetName(edit.get()), QStringLiteral("customer.city"));
-    QCOMPARE(WidgetHelper::getWidgetColName(edit.get()), QStringLiteral("city"));
+    QFETCH(QString, kind);
+    QFETCH(bool, fieldWidget);
+    QFETCH(QString, name);
+    QFETCH(QString, colName);
+    QFETCH(QString, defaultValue);
+    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+            element(QStringLiteral("<FormField name=\"customer.city\" colName=\"city\" defaultValue=\"Berlin\"><%1/></FormField>")
+                            .arg(kind)),
+            nullptr));
+    QCOMPARE(WidgetHelper::isFieldWidget(w.get()), fieldWidget);
+    QCOMPARE(WidgetHelper::isFieldWidget(w.get(), QStringLiteral("customer.city")), fieldWidget);
+    QCOMPARE(WidgetHelper::isFieldWidget(w.get(), QStringLiteral("city")), fieldWidget);
+    QVERIFY(!WidgetHelper::isFieldWidget(w.get(), QStringLiteral("City")));
+    QCOMPARE(WidgetHelper::getWidgetName(w.get()), name);
+    QCOMPARE(WidgetHelper::getWidgetColName(w.get()), colName);
+    QCOMPARE(WidgetHelper::defaultFieldText(w.get()), defaultValue);
 }
 
 void TestWidgetHelper::imageThatDoesNotExist()

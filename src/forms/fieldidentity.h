@@ -1,0 +1,25 @@
+#pragma once
+// What every field widget knows of the column behind it: the names the program addresses it by
+// and the value an input starts it with. WidgetHelper reaches these through one cast, whatever
+// the kind of field.
+#include <QString>
+
+class FieldIdentity {
+public:
+    virtual ~FieldIdentity() = default;
+
+    QString sqlTabName() const { return m_sqlTabName; }
+    void setSqlTabName(const QString& qs_sqlTabName) { m_sqlTabName = qs_sqlTabName; }
+    QString name() const { return m_name; }
+    void setName(const QString& qs_name) { m_name = qs_name; }
+    QString colName() const { return m_colName; }
+    void setColName(const QString& qs_colName) { m_colName = qs_colName; }
+    QString defaultValue() const { return m_defaultValue; }
+    void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
+
+private:
+    QString m_sqlTabName;
+    QString m_name;
+    QString m_colName;
+    QString m_defaultValue;
+};
