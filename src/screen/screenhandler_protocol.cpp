@@ -1,6 +1,7 @@
 // Screen operations the command dispatcher calls. Each one traces and waits for the screen work
 // that fills it in.
 #include "common/trace.h"
+#include "format/clientenvironment.h"
 #include "screenhandler.h"
 
 namespace {
@@ -38,10 +39,14 @@ void ScreenHandler::stopProtocolTimer()
 void ScreenHandler::storeEnv(const QString& name, const QString& value)
 {
     NWT_TRACE(args(name, value));
+    // Stored from the protocol thread at once, so that the values of the same envelope are
+    // already formatted with the program's DBDATE and DBMONEY.
+    Nwt::ClientEnvironment::global().setEnv(name, value);
 }
 
 void ScreenHandler::setEnv(const QString& name, const QString& value)
 {
+    // storeEnv has stored the pair already, before the envelope's other commands ran.
     NWT_TRACE(args(name, value));
 }
 
