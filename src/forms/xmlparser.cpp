@@ -380,6 +380,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
                 sectionWidth = saved;
         }
         view->horizontalHeader()->resizeSection(i, sectionWidth);
+        view->setNaturalWidth(i, naturalWidth + 1);
 
         auto* delegate = new LineEditDelegate(column, view, view);
         delegate->setObjectName(column.attribute(QStringLiteral("name")));

@@ -3,13 +3,18 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "format/formatting.h"
+#include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/widgethelper.h"
 #include "menus/lineeditdelegate.h"
 #include "menus/tablemodel.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 
@@ -33,6 +38,11 @@ TableView::TableView(QWidget* p_form)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QAbstractItemView::doubleClicked, this, &TableView::accepted);
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TableView::updateSectionWidth);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TableView::saveNewSectionOrder);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->installEventFilter(this);
     setInputEnabled(false);
     setEnabled(false);
 
@@ -181,4 +191,248 @@ QSize TableView::sizeHint() const
     if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         height += horizontalScrollBar()->sizeHint().height();
     return QSize(width, height);
+}
+
+QString TableView::settingsGroup() const
+{
+    return WidgetHelper::formWindowId(m_form);
+}
+
+// The settings of a column are kept under its header label's name, so they follow the column
+// wherever the user moves it.
+QString TableView::columnKey(int i_column, const QString& qs_setting) const
+{
+    QLabel* label = getColumnLabel(i_column);
+    return accessibleName() + QLatin1Char('/') + (label ? label->objectName() : QString()) + QLatin1Char('/')
+            + qs_setting;
+}
+
+int TableView::columnOfLabel(const QString& qs_labelName) const
+{
+    for (int c = 0; c < m_columnLabels.size(); ++c)
+        if (m_columnLabels.at(c) && m_columnLabels.at(c)->objectName() == qs_labelName)
+            return c;
+    return -1;
+}
+
+void TableView::saveHeaderState()
+{
+    Nwt::writeSettingBytes(settingsGroup(), accessibleName() + QStringLiteral("/state"), horizontalHeader()->saveState());
+}
+
+void TableView::setNaturalWidth(int i_column, int i_width)
+{
+    while (m_naturalWidths.size() <= i_column)
+        m_naturalWidths.append(-1);
+    m_naturalWidths[i_column] = i_width;
+}
+
+QMenu* TableView::createHeaderMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    for (int c = 0; c < m_columnLabels.size(); ++c) {
+        QLabel* label = m_columnLabels.at(c);
+        if (!label)
+            continue;
+        if (auto* formLabel = qobject_cast<Label*>(label); formLabel && formLabel->isHiddenField())
+            continue;
+        const QString title = model() ? model()->headerData(c, Qt::Horizontal).toString() : label->text();
+        QAction* entry = menu->addAction(title);
+        entry->setObjectName(label->objectName());
+        entry->setCheckable(true);
+        entry->setChecked(Nwt::readSetting(settingsGroup(), columnKey(c, QStringLiteral("hideColumn"))) != QLatin1String("1"));
+        connect(entry, &QAction::triggered, this, [this, entry] { writeSettings(entry); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction(tr("Reset the width of all columns")), &QAction::triggered, this, &TableView::resetSettings);
+    menu->addSeparator();
+    connect(menu->addAction(tr("Reset order")), &QAction::triggered, this, &TableView::oldSectionOrder);
+    return menu;
+}
+
+bool TableView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader() && event->type() == QEvent::ContextMenu) {
+        QMenu* menu = createHeaderMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void TableView::writeSettings(QAction* action)
+{
+    NWT_TRACE(action ? action->objectName() : QString());
+    const int column = action ? columnOfLabel(action->objectName()) : -1;
+    if (column < 0)
+        return;
+    const QString group = settingsGroup();
+    if (Nwt::readSetting(group, columnKey(column, QStringLiteral("hideColumn"))) == QLatin1String("1")) {
+        Nwt::writeSetting(group, columnKey(column, QStringLiteral("hideColumn")), QStringLiteral("0"));
+        showColumn(column);
+    } else {
+        Nwt::writeSetting(group, columnKey(column, QStringLiteral("hideColumn")), QStringLiteral("1"));
+        Nwt::writeSetting(group, columnKey(column, QStringLiteral("columnId")), QString::number(column));
+        hideColumn(column);
+    }
+    TableModel* m = tableModel();
+    if (m && !m->isInput())
+        saveHeaderState();
+}
+
+void TableView::resetSettings()
+{
+    NWT_TRACE("");
+    const QString group = settingsGroup();
+    m_resettingWidths = true;
+    for (int c = 0; c < m_columnLabels.size(); ++c) {
+        if (!m_columnLabels.at(c))
+            continue;
+        Nwt::removeSetting(group, columnKey(c, QStringLiteral("columnWidth")));
+        // The user asked for it now, not at the next start of the form.
+        if (c < m_naturalWidths.size() && m_naturalWidths.at(c) >= 0)
+            horizontalHeader()->resizeSection(c, m_naturalWidths.at(c));
+    }
+    m_resettingWidths = false;
+}
+
+void TableView::oldSectionOrder()
+{
+    NWT_TRACE("");
+    const QString group = settingsGroup();
+    const QByteArray old = Nwt::readSettingBytes(group, accessibleName() + QStringLiteral("/oldstate"));
+    if (!old.isEmpty()) {
+        const QSignalBlocker blocker(horizontalHeader());
+        horizontalHeader()->restoreState(old);
+    }
+    Nwt::removeSetting(group, accessibleName() + QStringLiteral("/state"));
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+void TableView::saveNewSectionOrder(int i_logicalIndex, int i_oldVisualIndex, int i_newVisualIndex)
+{
+    NWT_TRACE(QStringLiteral("%1, %2, %3").arg(i_logicalIndex).arg(i_oldVisualIndex).arg(i_newVisualIndex));
+    saveHeaderState();
+}
+
+void TableView::updateSectionWidth(int i_logicalIndex, int /*i_oldSize*/, int i_newSize)
+{
+    if (m_resettingWidths || !isEnabled() || !getColumnLabel(i_logicalIndex))
+        return;
+    Nwt::writeSetting(settingsGroup(), columnKey(i_logicalIndex, QStringLiteral("columnWidth")), QString::number(i_newSize));
+}
+
+void TableView::saveSortOrder(int i_logicalIndex, Qt::SortOrder order)
+{
+    if (!isEnabled() || !isVisible())
+        return;
+    NWT_TRACE(QString::number(i_logicalIndex));
+    const QString group = settingsGroup();
+    Nwt::writeSetting(group, QStringLiteral("sortIndicator"),
+                      order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    Nwt::writeSetting(group, QStringLiteral("sortLogicalIndex"), QString::number(i_logicalIndex));
+    // The program learns that the rows it sent are now in another order.
+    Fgl::Event event;
+    event.type = Fgl::KEY_EVENT;
+    event.attribute = QStringLiteral("3028");
+    Q_EMIT fieldEvent(event);
+}
+
+void TableView::restoreSortOrder()
+{
+    const QString group = settingsGroup();
+    const QString index = Nwt::readSetting(group, QStringLiteral("sortLogicalIndex"));
+    const QString order = Nwt::readSetting(group, QStringLiteral("sortIndicator"));
+    NWT_TRACE(index + QLatin1Char(' ') + order);
+    if (index.isEmpty() || order.isEmpty())
+        return;
+    disconnect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
+    setSortingEnabled(false);
+    horizontalHeader()->setSortIndicator(index.toInt(),
+                                         order == QLatin1String("DESC") ? Qt::DescendingOrder : Qt::AscendingOrder);
+    setSortingEnabled(true);
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
+}
+
+void TableView::setArrLine(int i_line)
+{
+    NWT_TRACE(QString::number(i_line));
+    if (!model())
+        return;
+    const QModelIndex index = model()->index(i_line, qMax(0, currentIndex().column()));
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void TableView::setScrLine(int i_line)
+{
+    NWT_TRACE(QString::number(i_line));
+    if (!model())
+        return;
+    // The screen line names a column of the current row; the row stays.
+    const QModelIndex index = model()->index(qMax(0, currentIndex().row()), i_line);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+QString TableView::cellText(int i_row, int i_column) const
+{
+    return model()->index(i_row, i_column).data(Qt::DisplayRole).toString();
+}
+
+void TableView::copyCell()
+{
+    if (!model() || !currentIndex().isValid())
+        return;
+    QApplication::clipboard()->setText(cellText(currentIndex().row(), currentIndex().column()));
+}
+
+void TableView::copyRow()
+{
+    if (!model())
+        return;
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    QString text;
+    for (const QModelIndex& cell : std::as_const(cells))
+        text += cell.data(Qt::DisplayRole).toString() + QLatin1Char('\t');
+    QApplication::clipboard()->setText(text);
+}
+
+void TableView::copyColumn()
+{
+    if (!model() || !currentIndex().isValid())
+        return;
+    QString text;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        text += cellText(r, currentIndex().column()) + QLatin1Char('\n');
+    QApplication::clipboard()->setText(text);
+}
+
+void TableView::copyTable()
+{
+    if (!model())
+        return;
+    const int columns = model()->columnCount();
+    QString text;
+    for (int c = 0; c < columns; ++c) {
+        if (QLabel* label = getColumnLabel(c))
+            text += label->text();
+        text += QLatin1Char('\t');
+    }
+    text += QLatin1Char('\n');
+    for (int r = 0; r < model()->rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            QString cell = cellText(r, c);
+            cell.remove(QLatin1Char('"'));
+            cell.remove(QLatin1Char('\n'));
+            text += cell + QLatin1Char('\t');
+        }
+        text += QLatin1Char('\n');
+    }
+    QApplication::clipboard()->setText(text);
 }

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QTableView>
 
+class QAction;
 class QLabel;
+class QMenu;
 class TableModel;
 
 class TableView : public QTableView {
@@ -44,6 +46,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // The width a column has before the user changes it; "Reset the width of all columns" goes
+    // back to it.
+    void setNaturalWidth(int i_column, int i_width);
+    // The header's context menu: one entry per labelled column to show or hide it, then the two
+    // resets.
+    QMenu* createHeaderMenu(QWidget* parent);
+
+    // The current cell moves to another row of the same column, or another column of the same row.
+    void setArrLine(int i_line);
+    void setScrLine(int i_line);
+
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
     void accepted();
@@ -55,8 +68,32 @@ Q_SIGNALS:
 public Q_SLOTS:
     void fieldChanged(const QModelIndex& current, const QModelIndex& previous);
 
+    void writeSettings(QAction* action);
+    void resetSettings();
+    void oldSectionOrder();
+    void saveNewSectionOrder(int i_logicalIndex, int i_oldVisualIndex, int i_newVisualIndex);
+    void updateSectionWidth(int i_logicalIndex, int i_oldSize, int i_newSize);
+    void saveSortOrder(int i_logicalIndex, Qt::SortOrder order);
+    void restoreSortOrder();
+
+    void copyCell();
+    void copyRow();
+    void copyColumn();
+    void copyTable();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QString settingsGroup() const;
+    QString columnKey(int i_column, const QString& qs_setting) const;
+    int columnOfLabel(const QString& qs_labelName) const;
+    void saveHeaderState();
+    QString cellText(int i_row, int i_column) const;
+
     QPointer<QWidget> m_form;
+    QList<int> m_naturalWidths;
+    bool m_resettingWidths = false;
     QString m_screenRecordName;
     int m_arrCount = 0;
     int m_maxArrSize = 1;
