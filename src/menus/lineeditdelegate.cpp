@@ -1,10 +1,15 @@
 #include "menus/lineeditdelegate.h"
 
+#include "common/fileutils.h"
 #include "format/formatting.h"
 #include "forms/combobox.h"
 #include "forms/lineedit.h"
 #include "forms/widgethelper.h"
 #include "menus/tableview.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
 
 LineEditDelegate::LineEditDelegate(const QDomElement& column, TableView* p_view, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -67,4 +72,66 @@ void LineEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
                                             const QModelIndex& /*index*/) const
 {
     editor->setGeometry(option.rect);
+}
+
+QSize LineEditDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
+{
+    // Rows and columns take their sizes from the form, not from their contents.
+    return QSize();
+}
+
+void LineEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (m_backgroundColour.isEmpty() || text.isEmpty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    painter->fillRect(option.rect, Nwt::colorByName(m_backgroundColour));
+    painter->setPen(Qt::black);
+    QVariant alignment = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment align = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
+    painter->drawText(option.rect.adjusted(3, 0, -3, 0), int(align), text);
+    painter->restore();
+}
+
+bool LineEditDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<LineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backtab) {
+            if (m_view)
+                Q_EMIT m_view->prevfield();
+            return true;
+        }
+        if (edit && key->key() == Qt::Key_Left && key->modifiers() == Qt::NoModifier) {
+            edit->cursorBackward(false);
+            return true;
+        }
+        if (edit && key->key() == Qt::Key_Right && key->modifiers() == Qt::NoModifier
+            && edit->cursorPosition() < edit->text().size()) {
+            edit->cursorForward(false);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::MenuBarFocusReason:
+            break;
+        default:
+            return true;
+        }
+        break;
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 // changes through the header (kept per form), the clipboard copies and the array counters.
 #include "common/settings.h"
 #include "forms/xmlparser.h"
+#include "forms/lineedit.h"
+#include "menus/lineeditdelegate.h"
 #include "menus/tablemodel.h"
 #include "menus/tableview.h"
 
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void resetOrderGoesBackToTheFormsOrder();
     void clipboardCopies();
     void arrayLineMovesTheCurrentCell();
+    void cellEditorKeepsTheCursorInTheCell();
+    void backgroundColourFillsCellsWithValues();
 
 private:
     TableView* build(const QString& columns, int pageSize = 3);
@@ -261,6 +265,61 @@ void TestTableView::arrayLineMovesTheCurrentCell()
     view->setArrLine(9);
     view->setScrLine(7);
     QCOMPARE(view->currentIndex(), view->model()->index(3, 0));
+}
+
+void TestTableView::cellEditorKeepsTheCursorInTheCell()
+{
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(9)"), QStringLiteral("A"))
+                            + ::column(QStringLiteral("b"), QStringLiteral("CHAR(9)"), QStringLiteral("B")));
+    fill(view, {{"abc", "x"}});
+    view->setInputEnabled(true);
+    view->setEnabled(true);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QModelIndex cell = view->model()->index(0, 0);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* editor = qobject_cast<LineEdit*>(view->openEditor());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("abc"));
+    QSignalSpy previous(view, &TableView::prevfield);
+
+    editor->setCursorPosition(2);
+    QTest::keyClick(editor, Qt::Key_Left);
+    QCOMPARE(editor->cursorPosition(), 1);
+    QTest::keyClick(editor, Qt::Key_Left);
+    QTest::keyClick(editor, Qt::Key_Left); // at the start: stays in the cell
+    QCOMPARE(editor->cursorPosition(), 0);
+    QTest::keyClick(editor, Qt::Key_Right);
+    QCOMPARE(editor->cursorPosition(), 1);
+    QCOMPARE(view->currentIndex(), cell);
+
+    // Losing the focus to a click elsewhere keeps the editor open; Backtab asks for the field before.
+    QFocusEvent clickedAway(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(editor, &clickedAway);
+    QCOMPARE(view->openEditor(), editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(view->indexWidget(cell), editor);
+    QTest::keyClick(editor, Qt::Key_Backtab);
+    QCOMPARE(previous.count(), 1);
+}
+
+void TestTableView::backgroundColourFillsCellsWithValues()
+{
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(9)"), QStringLiteral("A")));
+    fill(view, {{"voll"}, {""}});
+    auto* delegate = qobject_cast<LineEditDelegate*>(view->itemDelegateForColumn(0));
+    QVERIFY(delegate);
+    delegate->setBackgroundColour(QStringLiteral("yellow"));
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    const QImage picture = view->viewport()->grab().toImage();
+    const QRect filled = view->visualRect(view->model()->index(0, 0));
+    const QRect empty = view->visualRect(view->model()->index(1, 0));
+    const QColor yellow(255, 236, 139);
+    QCOMPARE(picture.pixelColor(filled.right() - 2, filled.center().y()), yellow);
+    QVERIFY(picture.pixelColor(empty.right() - 2, empty.center().y()) != yellow);
 }
 
 QTEST_MAIN(TestTableView)
