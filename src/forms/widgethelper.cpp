@@ -28,6 +28,9 @@
 
 namespace {
 
+using WidgetHelper::formExtent;
+using WidgetHelper::intAttribute;
+
 // Settings read once while a form is built; only the GUI thread builds forms.
 struct SnapshotValues {
     int depth = 0;
@@ -65,15 +68,6 @@ QString screenFormatSetting()
         s.screenFormatRead = true;
     }
     return s.screenFormat;
-}
-
-int intAttribute(const QDomElement& element, const QString& name, int defaultValue = 0)
-{
-    if (!element.hasAttribute(name))
-        return defaultValue;
-    bool ok = false;
-    const int value = element.attribute(name).trimmed().toInt(&ok);
-    return ok ? value : 0;
 }
 
 bool boolAttribute(const QDomElement& element, const QString& name)
@@ -232,6 +226,15 @@ void setCheckBoxValue(CheckBox* box, const QString& value)
 
 namespace WidgetHelper {
 
+int intAttribute(const QDomElement& element, const QString& name, int defaultValue)
+{
+    if (!element.hasAttribute(name))
+        return defaultValue;
+    bool ok = false;
+    const int value = element.attribute(name).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
 int getLengthBySqlType(const QString& sqlType)
 {
     if (!sqlType.contains(QLatin1String("CHAR")))
@@ -267,7 +270,7 @@ QString formWindowId(const QWidget* formWindow)
 int fieldPixelWidth(const QWidget* widget, int i_characters)
 {
     const double factor = sizeFactor();
-    return int(widget->fontMetrics().averageCharWidth() * i_characters * factor + 10);
+    return int(widget->fontMetrics().averageCharWidth() * formExtent(i_characters, 0) * factor + 10);
 }
 
 FormField* createFormField(const QDomElement& f, QObject* parent)
@@ -408,7 +411,7 @@ QWidget* createTextEdit(const QDomElement& f, QWidget* parent)
     edit->setStretch(stretch);
     edit->setGrows(stretch != QLatin1String("none"));
 
-    const int rows = qMax(1, intAttribute(w, QStringLiteral("height")));
+    const int rows = formExtent(intAttribute(w, QStringLiteral("height")), 1);
     const int lineHeight = edit->fontMetrics().height();
     const int width = fieldPixelWidth(edit, intAttribute(w, QStringLiteral("width")));
     if (stretch == QLatin1String("both")) {
@@ -465,7 +468,7 @@ QWidget* createWebView(const QDomElement& f, QWidget* parent)
     const int pixelHeight = intAttribute(w, QStringLiteral("pixelHeight"));
     const int height = intAttribute(w, QStringLiteral("height"));
     view->setFixedWidth(pixelWidth >= 1 ? pixelWidth : fieldPixelWidth(view, intAttribute(w, QStringLiteral("width"))));
-    view->setFixedHeight(pixelHeight >= 1 ? pixelHeight : (height < 1 ? kLineHeight : height * kLineHeight));
+    view->setFixedHeight(pixelHeight >= 1 ? pixelHeight : formExtent(height, 1) * kLineHeight);
     const QString url = textAttribute(w, QStringLiteral("url"));
     if (!url.isEmpty())
         view->load(QUrl::fromUserInput(url));
@@ -486,7 +489,7 @@ QWidget* createComboBox(const QDomElement& f, QWidget* parent)
     if (boolAttribute(f, QStringLiteral("hidden")))
         combo->setVisible(false);
     combo->setFixedWidth(fieldPixelWidth(combo, intAttribute(w, QStringLiteral("width"))));
-    combo->setFixedHeight(qMax(1, intAttribute(w, QStringLiteral("height"))) * kLineHeight);
+    combo->setFixedHeight(formExtent(intAttribute(w, QStringLiteral("height")), 1) * kLineHeight);
     return combo;
 }
 
@@ -506,7 +509,7 @@ QWidget* createCheckBox(const QDomElement& f, QWidget* parent)
         box->setTristate(true);
         box->setCheckState(Qt::PartiallyChecked);
     }
-    box->setFixedHeight(qMax(1, intAttribute(w, QStringLiteral("height"))) * kLineHeight);
+    box->setFixedHeight(formExtent(intAttribute(w, QStringLiteral("height")), 1) * kLineHeight);
     box->setFixedWidth(fieldPixelWidth(box, intAttribute(w, QStringLiteral("width"))));
     return box;
 }
@@ -519,7 +522,7 @@ QWidget* createProgressBar(const QDomElement& f, QWidget* parent)
     bar->setRange(intAttribute(w, QStringLiteral("valueMin")), intAttribute(w, QStringLiteral("valueMax")));
     if (boolAttribute(f, QStringLiteral("hidden")))
         bar->setVisible(false);
-    bar->setFixedHeight(qMax(1, intAttribute(w, QStringLiteral("height"))) * kLineHeight);
+    bar->setFixedHeight(formExtent(intAttribute(w, QStringLiteral("height")), 1) * kLineHeight);
     bar->setFixedWidth(fieldPixelWidth(bar, intAttribute(w, QStringLiteral("width"))));
     return bar;
 }

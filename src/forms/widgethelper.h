@@ -13,6 +13,18 @@ namespace WidgetHelper {
 // One text line of a field is this many pixels high.
 constexpr int kLineHeight = 21;
 
+// The most grid lines, columns, rows, characters or page lines a form definition can ask for.
+// Character screens are far smaller; a faulty definition beyond it would make a layout allocate
+// until the program freezes or dies.
+constexpr int kMaxFormExtent = 1000;
+inline int formExtent(int i_value, int i_minimum)
+{
+    return i_value < i_minimum ? i_minimum : (i_value > kMaxFormExtent ? kMaxFormExtent : i_value);
+}
+
+// A number of the form definition: decimal, anything else reads as 0, a missing one as the default.
+int intAttribute(const QDomElement& element, const QString& name, int defaultValue = 0);
+
 // The declared length of a character type: "CHAR(20)" -> 20, "VARCHAR(30)" -> 30, anything else 0.
 int getLengthBySqlType(const QString& sqlType);
 

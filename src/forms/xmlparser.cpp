@@ -21,12 +21,7 @@
 
 namespace {
 
-int intAttribute(const QDomElement& element, const QString& name)
-{
-    bool ok = false;
-    const int value = element.attribute(name).trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
+using WidgetHelper::intAttribute;
 
 bool isContainerLayout(const QString& tag)
 {
@@ -144,7 +139,10 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
                 setHide = true;
             }
         } else if (tag == QLatin1String("Folder")) {
-            auto* folder = new TabWidget;
+            // Owned by the form from the start: only the last folder becomes the form's root, and an
+            // earlier one of a faulty definition must not linger as a window of its own.
+            auto* folder = new TabWidget(this);
+            folder->hide();
             folder->setAccessibleName(QStringLiteral("Folder"));
             m_currentContainer = folder;
             folderOpened = true;
@@ -174,8 +172,8 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
             continue;
         } else if (tag == QLatin1String("Matrix")) {
             QWidget* widget = WidgetHelper::createFormWidget(element, m_form);
-            const int pageSize = qMax(1, intAttribute(element, QStringLiteral("pageSize")));
-            const int height = currentHeight(widget) * pageSize;
+            const int pageSize = WidgetHelper::formExtent(intAttribute(element, QStringLiteral("pageSize")), 1);
+            const int height = int(qMin<qint64>(qint64(qMax(0, currentHeight(widget))) * pageSize, QWIDGETSIZE_MAX));
             auto* textEdit = qobject_cast<TextEdit*>(widget);
             if (textEdit && textEdit->grows())
                 widget->setMinimumHeight(height);
@@ -251,10 +249,10 @@ void XmlParser::addWidgets(QWidget* widget, bool add, int x, int y, int gridWidt
             m_fieldListConst.append(widget);
         m_fieldList.append(widget);
     }
-    x = qMax(0, x);
-    y = qMax(0, y);
-    const int columns = qMax(1, gridWidth);
-    const int rows = qMax(1, span);
+    x = WidgetHelper::formExtent(x, 0);
+    y = WidgetHelper::formExtent(y, 0);
+    const int columns = WidgetHelper::formExtent(gridWidth, 1);
+    const int rows = WidgetHelper::formExtent(span, 1);
     if (auto* grid = qobject_cast<QGridLayout*>(m_currentLayout)) {
         grid->setColumnMinimumWidth(y, 0);
         grid->setRowMinimumHeight(x, 0);
@@ -291,7 +289,7 @@ void XmlParser::handleRecordView(const QDomNode& xmlNode)
 void XmlParser::handleTable(const QDomNode& xmlNode)
 {
     const QDomElement element = xmlNode.toElement();
-    const int pageSize = intAttribute(element, QStringLiteral("pageSize"));
+    const int pageSize = WidgetHelper::formExtent(intAttribute(element, QStringLiteral("pageSize")), 0);
     const QString tabName = element.attribute(QStringLiteral("tabName"));
     NWT_TRACE(tabName);
     QList<QDomElement> columns;
@@ -301,7 +299,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
     const QString group = WidgetHelper::formWindowId(m_form);
 
     auto* view = new TableView(m_form);
-    auto* model = new TableModel(qMax(0, pageSize), n, view);
+    auto* model = new TableModel(pageSize, n, view);
     auto* filter = new MyFilter(view);
     model->setView(view);
     filter->setView(view);
