@@ -2,74 +2,12 @@
 // back byte for byte through REQUESTFILE, a front-call reply made while the program is busy waits
 // for the next WAITFOREVENT, and replies change from Latin-1 to UTF-8 with a UTF8 DB_LOCALE.
 #include "common/settings.h"
+#include "e2esupport.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QTest>
 
 namespace {
-
-int freePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-// One connection of the runtime: envelopes out, TRIGGERED replies in (as raw bytes).
-class Runtime {
-public:
-    bool connectTo(int port)
-    {
-        QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (m_socket.waitForConnected(1000))
-                return true;
-            m_socket.abort();
-            QTest::qWait(200);
-        }
-        return false;
-    }
-
-    void send(int id, const QString& commands)
-    {
-        const QString envelope = QStringLiteral("<ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS>%2</COMMANDS></ENVELOPE>\n")
-                                         .arg(id)
-                                         .arg(commands);
-        m_socket.write(envelope.toUtf8());
-        m_socket.flush();
-    }
-
-    // The next reply, as the bytes that arrived (without the line feed that ends it).
-    QByteArray nextReply(int timeoutMs = 20000)
-    {
-        static const QByteArray end("</TRIGGERED>\n");
-        QDeadlineTimer deadline(timeoutMs);
-        for (;;) {
-            const qsizetype at = m_buffer.indexOf(end);
-            if (at >= 0) {
-                QByteArray reply = m_buffer.left(at + end.size() - 1);
-                m_buffer.remove(0, at + end.size());
-                return reply;
-            }
-            if (deadline.hasExpired() || m_socket.state() != QAbstractSocket::ConnectedState)
-                return QByteArray();
-            if (m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-                m_buffer += m_socket.readAll();
-        }
-    }
-
-private:
-    QTcpSocket m_socket;
-    QByteArray m_buffer;
-};
 
 QString frontCall(const QString& name, int expect, const QStringList& params = {})
 {
@@ -92,39 +30,27 @@ QString startup(const QString& dbLocale = QString())
 class TestE2eFileTransfer : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_home;
+    E2e::NwtHome m_home;
     QProcess m_nwt;
-    int m_port = 0;
+    quint16 m_port = 0;
     QString tempDir() const { return m_home.filePath("tmp"); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QDir(m_home.path()).mkpath("tmp");
-        QDir(m_home.path()).mkpath("settings");
-        QDir(m_home.path()).mkpath("logs");
         qputenv("NWT_SETTINGS_DIR", m_home.filePath("settings").toUtf8());
         // A reply text with a character that Latin-1 and UTF-8 write differently.
         Nwt::writeSetting("kunden", "sortLogicalIndex", "0");
         Nwt::writeSetting("kunden", "sortIndicator", QString::fromUtf8("AUFWÄRTS"));
         Nwt::writeSetting("Dashboard", "umsatz", "1");
 
-        const QString program = QStringLiteral(NWT_BINARY_DIR) + "/src/nwt";
-        QVERIFY2(QFile::exists(program), qPrintable(program));
-        m_port = freePort();
+        QVERIFY2(QFile::exists(E2e::nwtProgram()), qPrintable(E2e::nwtProgram()));
+        m_port = E2e::freePort();
         QVERIFY(m_port > 0);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("NWT_SETTINGS_DIR", m_home.filePath("settings"));
-        env.insert("NWT_LOG_DIR", m_home.filePath("logs"));
-        env.insert("TMPDIR", tempDir());
-        env.insert("HOME", m_home.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_nwt.setProcessEnvironment(env);
-        m_nwt.setWorkingDirectory(m_home.path());
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
         // "-squish": another NWT may hold port 1350; this one only needs its own port.
-        m_nwt.start(program, { "-p", QString::number(m_port), "-squish" });
+        m_home.start(m_nwt, { "-p", QString::number(m_port), "-squish" });
         QVERIFY(m_nwt.waitForStarted(10000));
     }
 
@@ -138,14 +64,14 @@ private Q_SLOTS:
 
     void fileComesBackByteForByte()
     {
-        Runtime runtime;
+        E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         QByteArray content(250000, Qt::Uninitialized);
         QRandomGenerator rng(42);
         for (char& c : content)
             c = char(rng.bounded(256));
         // The server's folders are dropped: the file lands in the temporary folder.
-        runtime.send(11, QStringLiteral("<FILE NAME=\"/srv/app/export/daten.bin\">%1</FILE>"
+        runtime.sendEnvelope(11, QStringLiteral("<FILE NAME=\"/srv/app/export/daten.bin\">%1</FILE>"
                                         "<REQUESTFILE FILEID=\"daten.bin\"/>")
                                  .arg(QString::fromLatin1(content.toBase64())));
         static const QRegularExpression chunkForm(
@@ -172,14 +98,14 @@ private Q_SLOTS:
 
     void replyHeldUntilWaitForEvent()
     {
-        Runtime runtime;
+        E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         // After the start-up the program has its placeholder window and is busy: the version
         // reply is held. The asynchronous one behind it is not, so it arrives first.
-        runtime.send(21, startup() + frontCall("ui.nwt.version", 1) + frontCall("ui.dashboard.getabonnements", 1));
+        runtime.sendEnvelope(21, startup() + frontCall("ui.nwt.version", 1) + frontCall("ui.dashboard.getabonnements", 1));
         const QByteArray first = runtime.nextReply();
         QCOMPARE(first, QByteArray("<TRIGGERED ID=\"-123\"><SVS><SV>umsatz|</SV></SVS></TRIGGERED>"));
-        runtime.send(21, "<WAITFOREVENT/>");
+        runtime.sendEnvelope(21, "<WAITFOREVENT/>");
         const QByteArray held = runtime.nextReply();
         QVERIFY2(held.contains("<SV>nwt2</SV>"), held.constData());
         QVERIFY(held.startsWith("<TRIGGERED ID=\"-123\">"));
@@ -187,17 +113,17 @@ private Q_SLOTS:
 
     void replyEncodingFollowsDbLocale()
     {
-        Runtime runtime;
+        E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         const QByteArray latin1("AUFW\xc4RTS");
         const QByteArray utf8("AUFW\xc3\x84RTS");
 
         // No window yet: the reply goes out at once, as Latin-1.
-        runtime.send(31, frontCall("ui.nwt.get_last_sort", 1, { "kunden" }));
+        runtime.sendEnvelope(31, frontCall("ui.nwt.get_last_sort", 1, { "kunden" }));
         const QByteArray before = runtime.nextReply();
         QVERIFY2(before.contains("<SV>1 " + latin1 + "</SV>"), before.toHex().constData());
 
-        runtime.send(31, startup("de_DE.UTF8") + frontCall("ui.nwt.get_last_sort", 1, { "kunden" }) + "<WAITFOREVENT/>");
+        runtime.sendEnvelope(31, startup("de_DE.UTF8") + frontCall("ui.nwt.get_last_sort", 1, { "kunden" }) + "<WAITFOREVENT/>");
         const QByteArray after = runtime.nextReply();
         QVERIFY2(after.contains("<SV>1 " + utf8 + "</SV>"), after.toHex().constData());
     }

@@ -1,13 +1,10 @@
 // The real nwt binary on a real X server (Xvfb): one NWT per workstation through port 1350, the
 // "-p" port beside it, and "-squish" ignoring a taken port. The notice is found and answered like a
 // user would: by its window title and the "Quit" button's key, through xdotool.
-#include <QDir>
+#include "e2esupport.h"
+
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -19,13 +16,6 @@ bool portFree(quint16 port)
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::Any, port);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 // Asks the listener for its protocol version, as a 4GL runtime does first.
@@ -90,25 +80,15 @@ bool xdotool(const QStringList& arguments)
 
 class TestE2eSingleInstance : public QObject {
     Q_OBJECT
-    QTemporaryDir m_home;
-    QString m_nwt;
+    E2e::NwtHome m_home;
     bool m_port1350WasFree = false;
     QList<QProcess*> m_started;
 
     QProcess* startNwt(const QStringList& arguments)
     {
         auto* process = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // Settings, logs and the native store of this test only.
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
-        env.insert("NWT_SETTINGS_DIR", m_home.filePath("settings"));
-        env.insert("NWT_LOG_DIR", m_home.filePath("logs"));
-        env.remove("QT_QPA_PLATFORM");
-        process->setProcessEnvironment(env);
-        process->setWorkingDirectory(m_home.path());
-        process->start(m_nwt, arguments);
+        // On the X server, where the notice and the main window are looked for.
+        m_home.start(*process, arguments, QString());
         m_started.append(process);
         return process;
     }
@@ -119,8 +99,7 @@ private Q_SLOTS:
         // Checked before anything of ours starts: afterwards 1350 may be ours.
         m_port1350WasFree = portFree(1350);
         QVERIFY(m_home.isValid());
-        m_nwt = QStringLiteral(NWT_BINARY_DIR "/src/nwt");
-        QVERIFY2(QFileInfo(m_nwt).isExecutable(), qPrintable(m_nwt));
+        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
@@ -182,7 +161,7 @@ private Q_SLOTS:
     void extraPortListensBesideTheStandardPort()
     {
         const bool ours = portFree(1350);
-        const quint16 port = freePort();
+        const quint16 port = E2e::freePort();
         QProcess* nwt = startNwt({ "-p", QString::number(port) });
         QVERIFY2(waitForHandshake(port), "no answer on the -p port");
         if (!ours)

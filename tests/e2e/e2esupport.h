@@ -1,0 +1,147 @@
+#pragma once
+// What the end-to-end tests share: a home of their own for the real nwt (settings, logs, the
+// temporary folder, the native store and a working folder), the way to start nwt in it, and the
+// 4GL runtime's side of a connection to it.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace E2e {
+
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+inline QString nwtProgram()
+{
+    return QStringLiteral(NWT_BINARY_DIR "/src/nwt");
+}
+
+class NwtHome {
+public:
+    NwtHome()
+    {
+        for (const char* folder : { "tmp", "settings", "logs", "work", "config", "data" })
+            QDir(m_dir.path()).mkpath(QString::fromLatin1(folder));
+    }
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    // The environment nwt runs in: everything it writes stays in this home. An empty platform
+    // leaves nwt on the X server of the test wrapper.
+    QProcessEnvironment environment(const QString& platform) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("NWT_SETTINGS_DIR"), filePath(QStringLiteral("settings")));
+        env.insert(QStringLiteral("NWT_LOG_DIR"), filePath(QStringLiteral("logs")));
+        env.insert(QStringLiteral("TMPDIR"), filePath(QStringLiteral("tmp")));
+        if (platform.isEmpty())
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        else
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        return env;
+    }
+
+    // Starts nwt in this home, working in its folder "work".
+    void start(QProcess& process, const QStringList& arguments, const QString& platform = QStringLiteral("offscreen")) const
+    {
+        process.setProcessEnvironment(environment(platform));
+        process.setWorkingDirectory(filePath(QStringLiteral("work")));
+        process.start(nwtProgram(), arguments);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// One connection of the runtime: raw bytes or envelopes out; lines and TRIGGERED replies in, as
+// the bytes that arrived.
+class RuntimeConnection {
+public:
+    bool connectTo(quint16 port, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            m_socket.connectToHost(QHostAddress::LocalHost, port);
+            if (m_socket.waitForConnected(1000))
+                return true;
+            m_socket.abort();
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.flush();
+    }
+
+    void sendEnvelope(int id, const QString& commands)
+    {
+        write(QStringLiteral("<ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS>%2</COMMANDS></ENVELOPE>\n").arg(id).arg(commands).toUtf8());
+    }
+
+    QByteArray readLine(int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const qsizetype at = m_buffer.indexOf('\n');
+            if (at >= 0) {
+                const QByteArray line = m_buffer.left(at + 1);
+                m_buffer.remove(0, at + 1);
+                return line;
+            }
+            if (!waitForBytes(deadline))
+                return QByteArray();
+        }
+    }
+
+    // The next reply, without the line feed that ends it.
+    QByteArray nextReply(int timeoutMs = 20000)
+    {
+        static const QByteArray end("</TRIGGERED>\n");
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const qsizetype at = m_buffer.indexOf(end);
+            if (at >= 0) {
+                QByteArray reply = m_buffer.left(at + end.size() - 1);
+                m_buffer.remove(0, at + end.size());
+                return reply;
+            }
+            if (!waitForBytes(deadline))
+                return QByteArray();
+        }
+    }
+
+    void disconnectFromHost() { m_socket.disconnectFromHost(); }
+    void abort() { m_socket.abort(); }
+
+private:
+    bool waitForBytes(const QDeadlineTimer& deadline)
+    {
+        if (deadline.hasExpired() || m_socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        if (m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            m_buffer += m_socket.readAll();
+        return true;
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+};
+
+} // namespace E2e
