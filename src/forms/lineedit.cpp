@@ -51,7 +51,20 @@ void LineEdit::setSqlType(const QString& qs_sqlType)
         length = 250;
     else if (length <= 0)
         length = m_width;
+    installValidator(length);
+}
 
+void LineEdit::setQueryInput()
+{
+    NWT_TRACE(colName());
+    setInputMask(QString());
+    setSqlType(QStringLiteral("CHAR"));
+    installValidator(kQueryLength);
+    setMaxLength(kQueryLength);
+}
+
+void LineEdit::installValidator(int i_length)
+{
     QString pattern = QStringLiteral(".");
     if (m_sqlTypeCode == Nwt::SqlInteger || m_sqlTypeCode == Nwt::SqlSmallInt)
         pattern = QStringLiteral("[-0-9]");
@@ -61,18 +74,18 @@ void LineEdit::setSqlType(const QString& qs_sqlType)
     QValidator* validator = nullptr;
     if (m_sqlTypeCode != Nwt::SqlDate) {
         if (m_shift == QLatin1String("up")) {
-            validator = new UppercaseValidator(length, this);
+            validator = new UppercaseValidator(i_length, this);
         } else if (m_shift == QLatin1String("down")) {
-            validator = new LowercaseValidator(length, this);
+            validator = new LowercaseValidator(i_length, this);
         } else if (m_shift.isEmpty()) {
             // The length goes into the pattern rather than into maxLength(), which would also cut
             // values the program shows in the field.
-            const QString quantity = length > 0 ? QStringLiteral("{0,%1}").arg(length) : QStringLiteral("*");
+            const QString quantity = i_length > 0 ? QStringLiteral("{0,%1}").arg(i_length) : QStringLiteral("*");
             validator = new QRegularExpressionValidator(
                     QRegularExpression(QLatin1Char('^') + pattern + quantity + QLatin1Char('$')), this);
         }
     }
-    m_maxInputLength = validator ? length : 0;
+    m_maxInputLength = validator ? i_length : 0;
     setValidator(validator);
     if (m_validator)
         m_validator->deleteLater();

@@ -37,6 +37,10 @@ public:
     QString sqlType() const { return m_sqlType; }
     QString previousSqlType() const { return m_previousSqlType; }
     int sqlTypeCode() const { return m_sqlTypeCode; }
+    // A CONSTRUCT field takes query text ("> 100", "A*", "1:9") whatever its type: no mask, no
+    // type pattern, up to this many characters.
+    static constexpr int kQueryLength = 32767;
+    void setQueryInput();
     // The most characters the user may type; 0 without limit (dates).
     int maxInputLength() const { return m_maxInputLength; }
     // Pixels at the right end that a button inside the field covers; the text keeps clear of them.
@@ -60,6 +64,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void installValidator(int i_length);
+
     int m_width = 0;
     bool m_scroll = false;
     bool m_noEntry = false;

@@ -14,6 +14,7 @@ public:
 
     // The column's field widget, as the form definition builds it; editors are made like it.
     QWidget* fieldWidget() const { return m_fieldWidget; }
+    TableView* view() const { return m_view; }
     bool isReadOnly() const { return m_readOnly; }
     QString backgroundColour() const { return m_backgroundColour; }
     void setBackgroundColour(const QString& qs_colour) { m_backgroundColour = qs_colour; }

@@ -356,6 +356,24 @@ void TableView::restoreSortOrder()
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
 }
 
+void TableView::setCurrentField(int i_row, int i_column)
+{
+    NWT_TRACE(QStringLiteral("%1, %2").arg(i_row).arg(i_column));
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
+    TableModel* source = tableModel();
+    if (!source || !selectionModel())
+        return;
+    const QModelIndex cell = source->index(i_row - 1, i_column - 1);
+    const QModelIndex index = proxy ? proxy->mapFromSource(cell) : cell;
+    if (index.isValid() && index == currentIndex()) {
+        Fgl::Event event;
+        event.type = Fgl::BEFORE_FIELD_EVENT;
+        event.attribute = getColumnName(index.column());
+        Q_EMIT fieldEvent(event);
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
 void TableView::setArrLine(int i_line)
 {
     NWT_TRACE(QString::number(i_line));

@@ -53,6 +53,14 @@ public:
     // resets.
     QMenu* createHeaderMenu(QWidget* parent);
 
+    // Makes the cell (row, column), counted from 1, current without selecting it; (0, 0) clears the
+    // current cell. Asked for the cell that is current already, the column's before-field event is
+    // raised again.
+    void setCurrentField(int i_row, int i_column);
+    // The current cell as the user last reached it; the reply builder reads it once.
+    QModelIndex lastIndex() const { return m_lastIndex; }
+    void resetLastIndex() { m_lastIndex = QPersistentModelIndex(); }
+
     // The current cell moves to another row of the same column, or another column of the same row.
     void setArrLine(int i_line);
     void setScrLine(int i_line);

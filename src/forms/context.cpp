@@ -1,0 +1,199 @@
+#include "forms/context.h"
+
+#include "common/trace.h"
+#include "format/formatting.h"
+#include "forms/lineedit.h"
+#include "forms/widgethelper.h"
+#include "menus/lineeditdelegate.h"
+#include "menus/tablemodel.h"
+#include "menus/tableview.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+
+Context::Context(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Context::Context(int i_type, QObject* parent)
+    : QObject(parent)
+    , m_type(i_type)
+{
+}
+
+QList<TableView*> Context::tables() const
+{
+    QList<TableView*> result;
+    for (QObject* field : m_fieldList)
+        if (auto* view = qobject_cast<TableView*>(field))
+            result.append(view);
+    return result;
+}
+
+void Context::addField(QObject* field)
+{
+    if (!field || m_fieldList.contains(field))
+        return;
+    NWT_TRACE(field->objectName());
+    m_fieldList.append(field);
+    if (auto* widget = qobject_cast<QWidget*>(field))
+        widget->setEnabled(true);
+    if (auto* delegate = qobject_cast<LineEditDelegate*>(field)) {
+        if (TableView* view = delegate->view())
+            view->setEnabled(true);
+        // The column is listed a second time, as the runtime has always received it.
+        m_fieldList.append(field);
+    }
+    if (option(QStringLiteral("WITHOUT_DEFAULTS")) == 0)
+        WidgetHelper::setDefaultFieldText(field);
+    if (m_type == Construct)
+        if (auto* edit = qobject_cast<LineEdit*>(field))
+            edit->setQueryInput();
+}
+
+void Context::addScreenRecord(QWidget* screenRec, bool b_input)
+{
+    if (!screenRec || m_fieldList.contains(screenRec))
+        return;
+    NWT_TRACE(screenRec->objectName());
+    m_fieldList.append(screenRec);
+    auto* view = qobject_cast<TableView*>(screenRec);
+    if (!view)
+        return;
+    if (QItemSelectionModel* selection = view->selectionModel()) {
+        connect(selection, &QItemSelectionModel::currentRowChanged, this,
+                qOverload<const QModelIndex&, const QModelIndex&>(&Context::screenRecordRowChanged));
+        connect(selection, &QItemSelectionModel::currentColumnChanged, this, &Context::screenRecordColumnChanged);
+    }
+    view->setInputEnabled(b_input);
+    if (!b_input)
+        view->horizontalHeader()->setSectionsMovable(true);
+    view->setEnabled(true);
+    setOption(QStringLiteral("ARRLINE"), 0);
+    setOption(QStringLiteral("SCRLINE"), 0);
+    if (m_fieldList.size() != 1 || !view->model())
+        return;
+    if (b_input) {
+        int column = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            if (!view->isReadOnlyColumn(c) && !view->isColumnHidden(c)) {
+                column = c;
+                break;
+            }
+        }
+        view->setCurrentField(1, column + 1);
+        view->edit(view->model()->index(0, column));
+    } else {
+        view->selectRow(0);
+    }
+}
+
+void Context::setOption(const QString& name, int value)
+{
+    NWT_TRACE(name + QLatin1Char('=') + QString::number(value));
+    if (name == QLatin1String("ARRLINE") && value != option(name))
+        m_arrLineChanged = true;
+    if (name == QLatin1String("SCRLINE") && value != option(name))
+        m_scrLineChanged = true;
+    m_options.insert(name, value);
+    checkOptions();
+    if (name == QLatin1String("ARRCOUNT")) {
+        for (TableView* view : tables()) {
+            m_rowsChanged = true;
+            view->setArrCount(value);
+        }
+    } else if (name == QLatin1String("MAXARRSIZE")) {
+        for (TableView* view : tables())
+            view->setMaxArrSize(value);
+    }
+}
+
+void Context::checkOptions()
+{
+    const QList<TableView*> views = tables();
+    if (views.isEmpty())
+        return;
+    for (auto it = m_options.cbegin(); it != m_options.cend(); ++it) {
+        if (it.key() == QLatin1String("MAXARRSIZE"))
+            for (TableView* view : views)
+                view->setMaxArrSize(it.value());
+        else if (it.key() == QLatin1String("ARRCOUNT"))
+            for (TableView* view : views)
+                view->setArrCount(it.value());
+    }
+}
+
+void Context::followCurrentRow(TableView* view, int i_viewRow)
+{
+    int modelRow = i_viewRow;
+    if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model()))
+        modelRow = proxy->mapToSource(proxy->index(i_viewRow, 0)).row();
+    setOption(QStringLiteral("SCRLINE"), i_viewRow);
+    setOption(QStringLiteral("ARRLINE"), modelRow);
+    // The array grows when the user moves into a row beyond the program's rows. The table holds
+    // empty rows beyond them already (page size, maximum size), so its row counter is the
+    // program's count, not the rows of its model.
+    if (m_type == InputArray && view->arrCount() < i_viewRow + 1)
+        setOption(QStringLiteral("ARRCOUNT"), i_viewRow + 1);
+}
+
+void Context::screenRecordRowChanged(const QModelIndex& current, const QModelIndex& /*previous*/)
+{
+    checkOptions();
+    if (!isArrayStatement() || !current.isValid())
+        return;
+    for (TableView* view : tables())
+        if (view->model() == current.model())
+            followCurrentRow(view, view->currentIndex().isValid() ? view->currentIndex().row() : current.row());
+}
+
+void Context::screenRecordColumnChanged(const QModelIndex& /*current*/, const QModelIndex& /*previous*/)
+{
+}
+
+void Context::screenRecordRowChanged()
+{
+    if (!isArrayStatement())
+        return;
+    const QList<TableView*> views = tables();
+    if (views.isEmpty())
+        return;
+    TableView* first = views.first();
+    const QModelIndex last = first->lastIndex();
+    checkOptions();
+    if (last.isValid())
+        followCurrentRow(first, last.row());
+    first->resetLastIndex();
+}
+
+QStringList Context::getScreenRecordValues(int row) const
+{
+    QStringList values;
+    for (QObject* field : m_fieldList) {
+        auto* view = qobject_cast<TableView*>(field);
+        if (!view) {
+            values << WidgetHelper::fieldText(field);
+            continue;
+        }
+        QAbstractItemModel* model = view->model();
+        if (!model)
+            continue;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            QString text = model->index(row, c).data(Qt::DisplayRole).toString();
+            auto* delegate = qobject_cast<LineEditDelegate*>(view->itemDelegateForColumn(c));
+            if (auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr)
+                text = Nwt::runtimeValue(edit->format(), text, edit->sqlTypeCode());
+            values << text;
+        }
+    }
+    return values;
+}
+
+void Context::focusChanged()
+{
+    if (auto* button = qobject_cast<QPushButton*>(sender()))
+        m_currentMenuButton = button;
+}

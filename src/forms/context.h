@@ -1,0 +1,80 @@
+#pragma once
+// One running interaction statement (MENU, INPUT, CONSTRUCT, DISPLAY ARRAY, INPUT ARRAY): the
+// fields and screen-array tables that take part, the statement's integer options (array line,
+// screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
+#include "forms/fglevent.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+
+class QModelIndex;
+class TableView;
+
+class Context : public QObject {
+    Q_OBJECT
+public:
+    enum Type { None = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+
+    explicit Context(QObject* parent = nullptr);
+    Context(int i_type, QObject* parent = nullptr);
+
+    int type() const { return m_type; }
+
+    // Takes a field (a field widget or a table column's delegate) into the statement.
+    void addField(QObject* field);
+    // Takes a screen-array table into the statement, for input or for display.
+    void addScreenRecord(QWidget* screenRec, bool b_input);
+    QList<QObject*> fieldList() const { return m_fieldList; }
+
+    void setOption(const QString& name, int value);
+    int option(const QString& name) const { return m_options.value(name, 0); }
+    // Gives the tables the current maximum size and row count.
+    void checkOptions();
+    // The values of one row, field by field; a table gives one value per column.
+    QStringList getScreenRecordValues(int row) const;
+
+    bool arrLineChanged() const { return m_arrLineChanged; }
+    bool scrLineChanged() const { return m_scrLineChanged; }
+    // Set when the row count changes; the reply builder reads and clears it.
+    bool rowsChanged() const { return m_rowsChanged; }
+    void setRowsChanged(bool b_changed) { m_rowsChanged = b_changed; }
+    void resetLineChanges()
+    {
+        m_arrLineChanged = false;
+        m_scrLineChanged = false;
+    }
+
+    // The events of the window while this statement is suspended by a nested one.
+    QList<Fgl::Event> savedEvents() const { return m_savedEvents; }
+    void setSavedEvents(const QList<Fgl::Event>& events) { m_savedEvents = events; }
+
+    QPushButton* currentMenuButton() const { return m_currentMenuButton; }
+
+Q_SIGNALS:
+    void fieldEvent(Fgl::Event event);
+
+public Q_SLOTS:
+    void screenRecordRowChanged(const QModelIndex& current, const QModelIndex& previous);
+    void screenRecordColumnChanged(const QModelIndex& current, const QModelIndex& previous);
+    // The same for the cell the first table last reached; used while a reply is built.
+    void screenRecordRowChanged();
+    void focusChanged();
+
+private:
+    bool isArrayStatement() const { return m_type == DisplayArray || m_type == InputArray; }
+    void followCurrentRow(TableView* view, int i_viewRow);
+    QList<TableView*> tables() const;
+
+    int m_type = None;
+    QList<QObject*> m_fieldList;
+    QMap<QString, int> m_options;
+    QList<Fgl::Event> m_savedEvents;
+    bool m_arrLineChanged = false;
+    bool m_scrLineChanged = false;
+    bool m_rowsChanged = false;
+    QPointer<QPushButton> m_currentMenuButton;
+};
