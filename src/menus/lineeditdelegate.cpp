@@ -2,9 +2,12 @@
 
 #include "common/fileutils.h"
 #include "format/formatting.h"
+#include "forms/buttonedit.h"
 #include "forms/combobox.h"
+#include "forms/context.h"
 #include "forms/lineedit.h"
 #include "forms/widgethelper.h"
+#include "menus/tableowner.h"
 #include "menus/tableview.h"
 
 #include <QFocusEvent>
@@ -37,6 +40,8 @@ QWidget* LineEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                          "border-bottom-style: none; }")
                                   .arg(QString::fromLatin1(editor->metaObject()->className()))
                           + QLatin1Char(' ') + editor->styleSheet());
+    if (auto* buttonEdit = qobject_cast<ButtonEdit*>(editor))
+        connect(buttonEdit, &QLineEdit::textEdited, this, &LineEditDelegate::textChanged);
     if (m_view)
         m_view->setOpenEditor(editor);
     return editor;
@@ -134,4 +139,19 @@ bool LineEditDelegate::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+void LineEditDelegate::textChanged(const QString& text)
+{
+    auto* owner = dynamic_cast<TableOwner*>(m_form.data());
+    Context* context = owner ? owner->tableOwnerContext() : nullptr;
+    if (!context || (context->type() != Context::Input && context->type() != Context::InputArray) || !m_view)
+        return;
+    auto* edit = qobject_cast<LineEdit*>(m_view->openEditor());
+    if (!edit || !m_view->model())
+        return;
+    const int cursor = edit->cursorPosition();
+    m_view->model()->setData(m_view->currentIndex(), text, Qt::EditRole);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
 }

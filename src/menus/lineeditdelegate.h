@@ -30,6 +30,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+public Q_SLOTS:
+    // A button field's text as the user types it goes into the cell at once, so the button's
+    // lookup sees it.
+    void textChanged(const QString& text);
+
 protected:
     // Keeps the cell editor open and its cursor inside the cell; the form decides where focus goes.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,16 +3,19 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "format/formatting.h"
+#include "forms/context.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/widgethelper.h"
 #include "menus/lineeditdelegate.h"
 #include "menus/tablemodel.h"
+#include "menus/tableowner.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -37,7 +40,7 @@ TableView::TableView(QWidget* p_form)
     setContextMenuPolicy(Qt::CustomContextMenu);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(this, &QAbstractItemView::doubleClicked, this, &TableView::accepted);
+    connect(this, &QAbstractItemView::doubleClicked, this, &TableView::accept);
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TableView::updateSectionWidth);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TableView::saveNewSectionOrder);
@@ -171,11 +174,166 @@ QModelIndex TableView::currentModelIndex() const
     return current;
 }
 
-void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& /*previous*/)
+TableOwner* TableView::owner() const
 {
-    // Row and field events are raised by the form window's screen-array handling; the view only
-    // remembers where the user is.
-    m_lastIndex = current;
+    return dynamic_cast<TableOwner*>(m_form.data());
+}
+
+Context* TableView::context() const
+{
+    TableOwner* form = owner();
+    return form ? form->tableOwnerContext() : nullptr;
+}
+
+bool TableView::collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const
+{
+    TableOwner* form = owner();
+    if (!form)
+        return false;
+    Fgl::Event wanted;
+    wanted.type = i_type;
+    wanted.attribute = qs_attribute;
+    const Fgl::Event found = form->tableOwnerFormEvent(wanted, const_cast<TableView*>(this));
+    if (found.id.isEmpty())
+        return false;
+    events.append(found);
+    return true;
+}
+
+// Several events of one move reach the program as one queued event; their ids are joined and the
+// program is answered once per id.
+void TableView::queueJoined(const QList<Fgl::Event>& events)
+{
+    if (events.isEmpty())
+        return;
+    Fgl::Event joined = events.first();
+    QStringList ids;
+    for (const Fgl::Event& event : events)
+        ids << event.id;
+    joined.id = ids.join(QLatin1Char(','));
+    Q_EMIT addToQueue(joined);
+}
+
+void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (!owner() || !model()) {
+        m_lastIndex = current;
+        return;
+    }
+    TableModel* source = tableModel();
+    // Moving onto the last row of an input array opens the next one, up to the maximum size.
+    if (source && current.isValid() && current.row() == model()->rowCount() - 1 && current.row() != 0
+        && current.row() + 1 < m_maxArrSize && source->isInput()) {
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
+        const int modelRow = proxy ? proxy->mapToSource(current).row() : current.row();
+        source->insertRows(modelRow + 1, 1);
+    }
+
+    const bool rowChanged = current.row() != previous.row();
+    QList<Fgl::Event> after;
+    QList<Fgl::Event> before;
+    if (previous.isValid() && previous.column() >= 0 && m_rowEntered && !m_suppressBeforeEvents)
+        collectEvent(Fgl::AFTER_FIELD_EVENT, getColumnName(previous.column()), after);
+    if (rowChanged && previous.isValid())
+        collectEvent(Fgl::AFTER_ROW_EVENT, QString(), after);
+    if (rowChanged)
+        collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), before);
+    if (current.isValid())
+        collectEvent(Fgl::BEFORE_FIELD_EVENT, getColumnName(current.column()), before);
+
+    if (after.isEmpty()) {
+        m_lastIndex = current;
+        if (Context* c = context(); c && current.isValid()) {
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
+            c->setOption(QStringLiteral("SCRLINE"), current.row());
+            c->setOption(QStringLiteral("ARRLINE"), proxy ? proxy->mapToSource(current).row() : current.row());
+        }
+    } else {
+        queueJoined(after);
+    }
+    if (!before.isEmpty() && !m_suppressBeforeEvents) {
+        queueJoined(before);
+        m_lastIndex = current;
+    }
+    m_rowEntered = true;
+}
+
+void TableView::insertRow()
+{
+    Context* c = context();
+    const int arrCount = c ? c->option(QStringLiteral("ARRCOUNT")) : m_arrCount;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        NWT_TRACE(QStringLiteral("NO INDEX FOUND!"));
+        return;
+    }
+    if (arrCount >= m_maxArrSize) {
+        const QString text = tr("Max rows reached. Insert row failed.");
+        qWarning().noquote() << text;
+        if (TableOwner* form = owner())
+            form->tableOwnerError(text);
+        return;
+    }
+    if (TableModel* source = tableModel())
+        source->insertRows(current.row(), 1);
+    if (c)
+        c->setOption(QStringLiteral("ARRCOUNT"), arrCount + 1);
+    else
+        m_arrCount = arrCount + 1;
+    m_rowEntered = true;
+    QList<Fgl::Event> events;
+    collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
+    collectEvent(Fgl::BEFORE_FIELD_EVENT, getColumnName(current.column()), events);
+    queueJoined(events);
+}
+
+void TableView::deleteRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    const int column = current.column();
+    if (TableModel* source = tableModel()) {
+        const QSignalBlocker blocker(this);
+        source->removeRows(row, 1);
+    }
+    Context* c = context();
+    if (c)
+        c->setOption(QStringLiteral("ARRCOUNT"), c->option(QStringLiteral("ARRCOUNT")) - 1);
+    else
+        m_arrCount = qMax(0, m_arrCount - 1);
+    QList<Fgl::Event> events;
+    collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
+    queueJoined(events);
+    const QModelIndex previous = model()->index(qMax(0, row - 1), column);
+    if (previous.isValid())
+        selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+}
+
+void TableView::accept()
+{
+    NWT_TRACE("");
+    TableModel* source = tableModel();
+    if (source && source->isInput()) {
+        m_rowEntered = true;
+        Q_EMIT nextfield();
+        return;
+    }
+    // The form treats it as the ACCEPT of the DISPLAY ARRAY.
+    Fgl::Event event;
+    event.type = Fgl::ACTION_EVENT;
+    event.attribute = QStringLiteral("accept");
+    Q_EMIT fieldEvent(event);
+}
+
+void TableView::playkey(QKeyEvent* event)
+{
+    if (!m_openEditor || !event)
+        return;
+    QKeyEvent replay(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                     ushort(event->count()));
+    QApplication::sendEvent(m_openEditor, &replay);
 }
 
 QSize TableView::sizeHint() const

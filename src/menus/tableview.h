@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QTableView>
 
+class Context;
 class QAction;
+class QKeyEvent;
+class TableOwner;
 class QLabel;
 class QMenu;
 class TableModel;
@@ -61,12 +64,22 @@ public:
     QModelIndex lastIndex() const { return m_lastIndex; }
     void resetLastIndex() { m_lastIndex = QPersistentModelIndex(); }
 
+    // Row editing of an INPUT ARRAY.
+    void insertRow();
+    void deleteRow();
+    // Delivers a key typed before the cell editor opened to the editor.
+    void playkey(QKeyEvent* event);
+    bool rowEntered() const { return m_rowEntered; }
+    void setSuppressBeforeEvents(bool b_suppress) { m_suppressBeforeEvents = b_suppress; }
+
     // The current cell moves to another row of the same column, or another column of the same row.
     void setArrLine(int i_line);
     void setScrLine(int i_line);
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
+    // Events of the table that the program registered, to be sent to it.
+    void addToQueue(Fgl::Event event);
     void accepted();
     void error(const QString& qs_message);
     void nextfield();
@@ -75,6 +88,8 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void fieldChanged(const QModelIndex& current, const QModelIndex& previous);
+    // Double click: the next field in an INPUT ARRAY, the end of a DISPLAY ARRAY.
+    void accept();
 
     void writeSettings(QAction* action);
     void resetSettings();
@@ -93,6 +108,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TableOwner* owner() const;
+    Context* context() const;
+    // Asks the form for the registered event of that kind; true when the program wants it.
+    bool collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const;
+    void queueJoined(const QList<Fgl::Event>& events);
     QString settingsGroup() const;
     QString columnKey(int i_column, const QString& qs_setting) const;
     int columnOfLabel(const QString& qs_labelName) const;
@@ -102,6 +122,8 @@ private:
     QPointer<QWidget> m_form;
     QList<int> m_naturalWidths;
     bool m_resettingWidths = false;
+    bool m_rowEntered = false;
+    bool m_suppressBeforeEvents = false;
     QString m_screenRecordName;
     int m_arrCount = 0;
     int m_maxArrSize = 1;

@@ -1,10 +1,12 @@
 // The screen-array table on its own: sorting by the column's type, the column settings the user
 // changes through the header (kept per form), the clipboard copies and the array counters.
 #include "common/settings.h"
+#include "forms/context.h"
 #include "forms/xmlparser.h"
 #include "forms/lineedit.h"
 #include "menus/lineeditdelegate.h"
 #include "menus/tablemodel.h"
+#include "menus/tableowner.h"
 #include "menus/tableview.h"
 
 #include <QAction>
@@ -15,6 +17,36 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+
+// A form window as far as its tables ask it: registered events matched by type and, for field
+// events, by column name; the running statement's context; the error line.
+class TableForm : public QWidget, public TableOwner {
+public:
+    QList<Fgl::Event> registered;
+    std::unique_ptr<Context> context;
+    QStringList errors;
+
+    Fgl::Event tableOwnerFormEvent(const Fgl::Event& event, QWidget*) override
+    {
+        for (const Fgl::Event& r : std::as_const(registered)) {
+            const bool fieldEvent = r.type == Fgl::BEFORE_FIELD_EVENT || r.type == Fgl::AFTER_FIELD_EVENT;
+            if (r.type == event.type && (!fieldEvent || r.attribute == event.attribute))
+                return r;
+        }
+        return event;
+    }
+    Context* tableOwnerContext() const override { return context.get(); }
+    void tableOwnerError(const QString& text) override { errors << text; }
+
+    void registerEvent(int type, const QString& id, const QString& attribute = QString())
+    {
+        Fgl::Event e;
+        e.type = type;
+        e.id = id;
+        e.attribute = attribute;
+        registered << e;
+    }
+};
 
 class TestTableView : public QObject {
     Q_OBJECT
@@ -33,13 +65,22 @@ private Q_SLOTS:
     void arrayLineMovesTheCurrentCell();
     void cellEditorKeepsTheCursorInTheCell();
     void backgroundColourFillsCellsWithValues();
+    void movingOntoTheLastRowOpensAnother_data();
+    void movingOntoTheLastRowOpensAnother();
+    void rowAndFieldEventsAreQueuedJoined();
+    void insertAndDeleteRows();
+    void insertBeyondTheMaximumIsRefused();
+    void doubleClickAccepts();
+    void typedAheadKeysReachTheEditor();
+    void buttonFieldTextReachesTheCellAtOnce();
 
 private:
     TableView* build(const QString& columns, int pageSize = 3);
     void fill(TableView* view, const QList<QStringList>& rows);
     QStringList column(TableView* view, int col) const;
     QTemporaryDir m_settings;
-    std::unique_ptr<QWidget> m_form;
+    TableView* inputArray(int rows, int maxArrSize);
+    std::unique_ptr<TableForm> m_form;
 };
 
 namespace {
@@ -60,7 +101,7 @@ void TestTableView::initTestCase()
 void TestTableView::init()
 {
     QFile::remove(Nwt::settingsFilePath());
-    m_form = std::make_unique<QWidget>();
+    m_form = std::make_unique<TableForm>();
     m_form->setAccessibleName(QStringLiteral("FGLFORM"));
     m_form->setProperty("windowId", group);
     new QVBoxLayout(m_form.get());
@@ -320,6 +361,165 @@ void TestTableView::backgroundColourFillsCellsWithValues()
     const QColor yellow(255, 236, 139);
     QCOMPARE(picture.pixelColor(filled.right() - 2, filled.center().y()), yellow);
     QVERIFY(picture.pixelColor(empty.right() - 2, empty.center().y()) != yellow);
+}
+
+// An INPUT ARRAY of two columns "art" and "menge" with the program's rows and maximum size.
+TableView* TestTableView::inputArray(int rows, int maxArrSize)
+{
+    TableView* view = build(::column(QStringLiteral("art"), QStringLiteral("CHAR(9)"), QStringLiteral("Art"))
+                                    + ::column(QStringLiteral("menge"), QStringLiteral("INTEGER"), QStringLiteral("Menge")),
+                            1);
+    m_form->context = std::make_unique<Context>(Context::InputArray);
+    m_form->context->addScreenRecord(view, true);
+    m_form->context->setOption(QStringLiteral("ARRCOUNT"), rows);
+    m_form->context->setOption(QStringLiteral("MAXARRSIZE"), maxArrSize);
+    return view;
+}
+
+void TestTableView::movingOntoTheLastRowOpensAnother_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("maxArrSize");
+    QTest::addColumn<int>("moveTo");
+    QTest::addColumn<int>("rowsAfter");
+    QTest::newRow("last of three rows") << 3 << 10 << 2 << 4;
+    QTest::newRow("a middle row") << 3 << 10 << 1 << 3;
+    QTest::newRow("the first row of a one-row array") << 1 << 10 << 0 << 1;
+    QTest::newRow("at the maximum size") << 3 << 3 << 2 << 3;
+}
+
+void TestTableView::movingOntoTheLastRowOpensAnother()
+{
+    QFETCH(int, rows);
+    QFETCH(int, maxArrSize);
+    QFETCH(int, moveTo);
+    QFETCH(int, rowsAfter);
+    TableView* view = inputArray(rows, maxArrSize);
+    QCOMPARE(view->model()->rowCount(), rows);
+    view->setCurrentIndex(view->model()->index(moveTo, 0));
+    QCOMPARE(view->model()->rowCount(), rowsAfter);
+}
+
+void TestTableView::rowAndFieldEventsAreQueuedJoined()
+{
+    TableView* view = inputArray(3, 10);
+    m_form->registerEvent(Fgl::BEFORE_ROW_EVENT, QStringLiteral("11"));
+    m_form->registerEvent(Fgl::AFTER_ROW_EVENT, QStringLiteral("12"));
+    m_form->registerEvent(Fgl::BEFORE_FIELD_EVENT, QStringLiteral("13"), QStringLiteral("menge"));
+    m_form->registerEvent(Fgl::AFTER_FIELD_EVENT, QStringLiteral("14"), QStringLiteral("menge"));
+    QSignalSpy queued(view, &TableView::addToQueue);
+    auto ids = [&queued] {
+        QStringList result;
+        for (const QList<QVariant>& args : std::as_const(queued))
+            result << args.first().value<Fgl::Event>().id;
+        queued.clear();
+        return result;
+    };
+
+    // The statement began in the first row's first column ("art").
+    view->setCurrentField(1, 2); // along the row into "menge"
+    QCOMPARE(ids(), QStringList{"13"});
+    view->setCurrentField(1, 1); // back to "art": the program asked for nothing there
+    QCOMPARE(ids(), QStringList{"14"});
+    view->setCurrentField(2, 2); // down a row, into "menge"
+    QCOMPARE(ids(), (QStringList{"12", "11,13"}));
+    // Without after-events the context follows the row at once.
+    view->setCurrentField(2, 1);
+    QCOMPARE(ids(), QStringList{"14"});
+    m_form->registered.clear();
+    view->setCurrentField(3, 1);
+    QCOMPARE(ids(), QStringList());
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRLINE")), 2);
+    QCOMPARE(m_form->context->option(QStringLiteral("SCRLINE")), 2);
+}
+
+void TestTableView::insertAndDeleteRows()
+{
+    TableView* view = inputArray(3, 10);
+    fill(view, {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    m_form->registerEvent(Fgl::BEFORE_ROW_EVENT, QStringLiteral("21"));
+    m_form->registerEvent(Fgl::BEFORE_FIELD_EVENT, QStringLiteral("22"), QStringLiteral("art"));
+    view->setCurrentField(2, 1);
+    QSignalSpy queued(view, &TableView::addToQueue);
+
+    view->insertRow();
+    QCOMPARE(column(view, 0).mid(0, 4), (QStringList{"a", "", "b", "c"}));
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRCOUNT")), 4);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(queued.first().first().value<Fgl::Event>().id, QStringLiteral("21,22"));
+
+    queued.clear();
+    view->setCurrentField(3, 1); // on "b"
+    queued.clear();
+    view->deleteRow();
+    QCOMPARE(column(view, 0).mid(0, 3), (QStringList{"a", "", "c"}));
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRCOUNT")), 3);
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(queued.first().first().value<Fgl::Event>().id, QStringLiteral("21"));
+    QCOMPARE(view->currentIndex().row(), 1);
+
+    // Without a current cell neither does anything.
+    view->setCurrentField(0, 0);
+    view->deleteRow();
+    view->insertRow();
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRCOUNT")), 3);
+}
+
+void TestTableView::insertBeyondTheMaximumIsRefused()
+{
+    TableView* view = inputArray(3, 3);
+    view->setCurrentField(1, 1);
+    const int rows = view->model()->rowCount();
+    view->insertRow();
+    QCOMPARE(view->model()->rowCount(), rows);
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRCOUNT")), 3);
+    QCOMPARE(m_form->errors, QStringList{"Max rows reached. Insert row failed."});
+}
+
+void TestTableView::doubleClickAccepts()
+{
+    TableView* view = inputArray(2, 10);
+    QSignalSpy next(view, &TableView::nextfield);
+    QSignalSpy events(view, &TableView::fieldEvent);
+    view->accept();
+    QCOMPARE(next.count(), 1);
+    QVERIFY(view->rowEntered());
+    view->setInputEnabled(false);
+    view->accept();
+    QCOMPARE(events.count(), 1);
+    QCOMPARE(events.first().first().value<Fgl::Event>().attribute, QStringLiteral("accept"));
+}
+
+void TestTableView::typedAheadKeysReachTheEditor()
+{
+    TableView* view = inputArray(2, 10);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    view->setCurrentField(1, 1);
+    view->edit(view->model()->index(0, 0));
+    auto* editor = qobject_cast<LineEdit*>(view->openEditor());
+    QVERIFY(editor);
+    editor->clear();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    view->playkey(&typed);
+    QCOMPARE(editor->text(), QStringLiteral("x"));
+}
+
+void TestTableView::buttonFieldTextReachesTheCellAtOnce()
+{
+    TableView* view = build(QStringLiteral("<Column colName=\"kd\" name=\"t.kd\" fieldId=\"0\" sqlType=\"CHAR(9)\" text=\"Kunde\">"
+                                           "<ButtonEdit width=\"8\" image=\"vor\"/></Column>"),
+                            2);
+    m_form->context = std::make_unique<Context>(Context::InputArray);
+    m_form->context->addScreenRecord(view, true);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    view->edit(view->model()->index(0, 0));
+    auto* editor = qobject_cast<LineEdit*>(view->openEditor());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("47"));
+    QCOMPARE(view->model()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("47"));
+    QCOMPARE(editor->cursorPosition(), 2);
 }
 
 QTEST_MAIN(TestTableView)
