@@ -14,16 +14,19 @@ function(nwt_add_library NAME)
     target_link_libraries(${NAME} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB])
-# GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts.
+# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [TIMEOUT s])
+# GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
+# tests run in a D-Bus session of their own with an unlocked secret store.
 function(nwt_add_test NAME)
-    cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE Qt6::Test ${ARG_LIBS})
     target_compile_definitions(${NAME} PRIVATE
         NWT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NWT_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_XVFB)
         add_test(NAME ${NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-xvfb.sh $<TARGET_FILE:${NAME}>)
+    elseif(ARG_KEYRING)
+        add_test(NAME ${NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-keyring.sh $<TARGET_FILE:${NAME}>)
     else()
         add_test(NAME ${NAME} COMMAND ${NAME})
     endif()

@@ -1,7 +1,7 @@
 #include "mainframe.h"
 
 #include "optionstab.h"
-#include "startpanel.h"
+#include "loginform.h"
 
 #include "common/fileutils.h"
 #include "common/log.h"
@@ -19,6 +19,7 @@
 #include <QErrorMessage>
 #include <QHostAddress>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxy>
@@ -89,15 +90,24 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
         // "-l" is accepted and has no effect.
     }
 
-    // The login window takes this place later; until then a panel says what NWT is waiting for.
-    auto* panel = new StartPanel(this);
-    panel->setPorts(m_extraPort && m_extraPort != kStandardPort ? QList<int> { kStandardPort, m_extraPort }
-                                                                  : QList<int> { kStandardPort });
-    setCentralWidget(panel);
-    connect(this, &MainFrame::debugSignal, panel, &StartPanel::debugCheck);
-    connect(panel, &StartPanel::fontRequested, this, &MainFrame::openFontSettings);
-    connect(panel, &StartPanel::exitRequested, this, &MainFrame::closeAction);
-    m_loginText = panel->text();
+    auto* login = new LoginForm(this);
+    setCentralWidget(login);
+    SshUserInterface::setInstance(login);
+    connect(this, &MainFrame::debugSignal, login, &LoginForm::debugCheck);
+    connect(login, &LoginForm::fontRequested, this, &MainFrame::openFontSettings);
+    connect(login, &LoginForm::cancelRequested, this, &MainFrame::closeAction);
+    connect(login, &LoginForm::loggingChanged, this, &MainFrame::setMessageLogging);
+    connect(login, &LoginForm::statusMessage, this,
+            [this](const QString& text, int timeoutMs) { statusBar()->showMessage(text, timeoutMs); });
+    // Where 4GL programs can reach NWT directly, always in sight.
+    const QList<int> ports = m_extraPort && m_extraPort != kStandardPort ? QList<int> { kStandardPort, m_extraPort }
+                                                                         : QList<int> { kStandardPort };
+    QStringList numbers;
+    for (int port : ports)
+        numbers << QString::number(port);
+    auto* listening = new QLabel(tr("NWT listens on port %1 for 4GL programs.").arg(numbers.join(tr(" and "))), this);
+    listening->setObjectName(QStringLiteral("listeningPorts"));
+    statusBar()->addPermanentWidget(listening);
     setWindowTitle(kTitle);
 
     readSettings();

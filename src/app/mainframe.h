@@ -101,7 +101,6 @@ private:
     bool m_closing = false;
     bool m_repeat = false;
     QErrorMessage* m_errorMessage = nullptr;
-    QString m_loginText;
     QSystemTrayIcon* m_trayIcon = nullptr;
     std::function<void(int)> m_exitFunction;
 

@@ -82,13 +82,13 @@ public:
     void login(const QString& user, const QString& password);
     bool isLoggedIn() const { return m_stage == Stage::LoggedIn; }
 
-public slots:
+public Q_SLOTS:
     // Drops the connection.
     void close();
     // Ends the shell politely when logged in, then drops the connection.
     void logout();
 
-signals:
+Q_SIGNALS:
     void loginRequired();
     void loginFailed();
     void loggedIn();

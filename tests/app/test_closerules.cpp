@@ -1,6 +1,6 @@
 // Closing NWT: without programs "Exit" ends at once; with programs it asks first, "No" keeps
 // everything, "Yes" closes every program's window, tells the server, saves the position and exits.
-// The window's close button never ends NWT. Also the font window of the start panel.
+// The window's close button never ends NWT. Also the ports in the status bar and the font window.
 #include "app/mainframe.h"
 #include "app/optionstab.h"
 #include "common/settings.h"
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(!findDialog("alreadyRunningNotice") && !findDialog("notice"));
     }
 
-    void startPanelNamesThePorts_data()
+    void statusBarNamesThePorts_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
@@ -208,12 +208,12 @@ private Q_SLOTS:
         probe.close();
         QTest::newRow("extra port") << QStringList({ "nwt", "-p", port }) << "port 1350 and " + port;
     }
-    void startPanelNamesThePorts()
+    void statusBarNamesThePorts()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         MainFrame frame(arguments);
-        auto* label = frame.findChild<QLabel*>("listeningLabel");
+        auto* label = frame.findChild<QLabel*>("listeningPorts");
         QVERIFY(label);
         QVERIFY2(label->text().contains(expected), qPrintable(label->text()));
         QCOMPARE(frame.windowTitle(), QString("NWT - Quenda Desktop Client"));
