@@ -234,7 +234,7 @@ void QtTelnet::readSocket()
     text.remove(QLatin1Char('\r'));
     if (text.isEmpty())
         return;
-    emit message(text);
+    Q_EMIT message(text);
     if (m_stage == Stage::Idle || m_stage == Stage::LoggedIn)
         return;
     m_text += text;
@@ -250,7 +250,7 @@ void QtTelnet::examine()
     case Stage::AwaitingLogin:
         if (prompt == TelnetParser::Prompt::Login) {
             m_stage = Stage::LoginPrompt;
-            emit loginRequired();
+            Q_EMIT loginRequired();
             // Credentials given before the prompt came are used now.
             if (m_stage == Stage::LoginPrompt && m_haveCredentials)
                 sendUser();
@@ -285,7 +285,7 @@ void QtTelnet::examine()
         case TelnetParser::Prompt::Output:
             m_stage = Stage::LoggedIn;
             m_text.clear();
-            emit loggedIn();
+            Q_EMIT loggedIn();
             break;
         case TelnetParser::Prompt::None:
             break;
@@ -318,7 +318,7 @@ void QtTelnet::fail()
     NWT_TRACE(m_user);
     m_stage = Stage::Failed;
     forgetPassword();
-    emit loginFailed();
+    Q_EMIT loginFailed();
     // The refusal and the next login prompt often come together: the prompt must not be lost,
     // or the next login() would wait for it forever.
     if (m_stage == Stage::Failed)
@@ -333,7 +333,7 @@ void QtTelnet::socketError(QAbstractSocket::SocketError error)
     m_stage = Stage::Idle;
     forgetPassword();
     if (!(sessionOver && error == QAbstractSocket::RemoteHostClosedError))
-        emit connectionError(error);
+        Q_EMIT connectionError(error);
 }
 
 void QtTelnet::forgetPassword()
