@@ -118,11 +118,11 @@ void SSHTunnel::pullStalledData()
         m_stalled = false;
     }
     for (;;) {
-        int n;
-        {
-            QMutexLocker sessionLocker(m_sessionLock);
-            n = ssh_channel_read_nonblocking(m_channel, chunk.data(), chunk.size(), 0);
-        }
+        // The bytes read here go to the pending data before the session lock is given back: as
+        // soon as the session thread has the lock it may deliver the bytes that follow them
+        // through the data callback, and those must not overtake these.
+        QMutexLocker sessionLocker(m_sessionLock);
+        const int n = ssh_channel_read_nonblocking(m_channel, chunk.data(), chunk.size(), 0);
         QMutexLocker locker(&m_mutex);
         if (n == SSH_ERROR || n == SSH_EOF) {
             if (n == SSH_ERROR)
