@@ -1,15 +1,12 @@
 #pragma once
-// Turns everything typed into a field with shift "up" into capitals. It replaces the type's pattern,
-// so it accepts any character; only the field's length is kept.
-#include <QRegularExpressionValidator>
+// The validator of a field with shift "up".
+#include "forms/casevalidator.h"
 
-class UppercaseValidator : public QRegularExpressionValidator {
+class UppercaseValidator : public CaseValidator {
     Q_OBJECT
 public:
-    explicit UppercaseValidator(int i_maxLength, QObject* parent = nullptr);
-    State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
-
-private:
-    int m_maxLength;
+    explicit UppercaseValidator(int i_maxLength, QObject* parent = nullptr)
+        : CaseValidator(Case::Upper, i_maxLength, parent)
+    {
+    }
 };
