@@ -3,15 +3,13 @@
 // clicking it (the form window reports the click) sends that key as an action.
 #include "forms/lineedit.h"
 
-class QPushButton;
 
 class ButtonEdit : public LineEdit {
     Q_OBJECT
 public:
     explicit ButtonEdit(const QString& qs_image = QString(), QWidget* parent = nullptr);
 
-    QPushButton* button() const { return m_button; }
-    int innerButtonWidth() const override;
+    QPushButton* button() const { return innerButton(); }
     QString buttonKey() const { return m_buttonKey; }
     void setButtonKey(const QString& qs_buttonKey) { m_buttonKey = qs_buttonKey; }
     QString imageName() const { return m_imageName; }
@@ -19,11 +17,7 @@ public:
 public Q_SLOTS:
     void buttonClicked();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    QPushButton* m_button = nullptr;
     QString m_buttonKey;
     QString m_imageName;
 };

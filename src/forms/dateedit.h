@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-class QPushButton;
 #include "forms/popupcalendar.h"
 
 class DateEdit : public LineEdit {
@@ -12,18 +11,13 @@ class DateEdit : public LineEdit {
 public:
     explicit DateEdit(QWidget* parent = nullptr);
 
-    QPushButton* button() const { return m_button; }
-    int innerButtonWidth() const override;
+    QPushButton* button() const { return innerButton(); }
     // The calendar opened by the last click, while it is open.
     PopupCalendar* popup() const { return m_popup; }
 
 public Q_SLOTS:
     void buttonClicked();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    QPushButton* m_button = nullptr;
     QPointer<PopupCalendar> m_popup;
 };

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableView>
 #include <QUrl>
 
@@ -26,6 +28,31 @@ LineEdit::LineEdit(QWidget* parent)
     setAcceptDrops(true);
     setEnabled(false);
     connect(this, &QLineEdit::textEdited, this, &LineEdit::isTouched);
+}
+
+QPushButton* LineEdit::addInnerButton(const QString& qs_objectName)
+{
+    m_innerButton = new QPushButton(this);
+    m_innerButton->setObjectName(qs_objectName);
+    m_innerButton->setFixedSize(18, 18);
+    m_innerButton->setFocusPolicy(Qt::NoFocus);
+    m_innerButton->setCursor(Qt::ArrowCursor);
+    return m_innerButton;
+}
+
+int LineEdit::innerButtonWidth() const
+{
+    return m_innerButton ? m_innerButton->width() + style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 1 : 0;
+}
+
+void LineEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    if (!m_innerButton)
+        return;
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    m_innerButton->move(rect().right() - frame - m_innerButton->width() + 1,
+                        (rect().height() - m_innerButton->height()) / 2);
 }
 
 void LineEdit::setNoEntry(bool b_noEntry)

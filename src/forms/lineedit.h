@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+class QPushButton;
 class QValidator;
 
 class LineEdit : public QLineEdit, public FieldIdentity {
@@ -44,7 +45,8 @@ public:
     // The most characters the user may type; 0 without limit (dates).
     int maxInputLength() const { return m_maxInputLength; }
     // Pixels at the right end that a button inside the field covers; the text keeps clear of them.
-    virtual int innerButtonWidth() const { return 0; }
+    int innerButtonWidth() const;
+    QPushButton* innerButton() const { return m_innerButton; }
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
@@ -59,6 +61,10 @@ public Q_SLOTS:
     void copyText();
 
 protected:
+    // A small button at the right end of the field (button fields, date fields). It takes no focus:
+    // the field keeps it.
+    QPushButton* addInnerButton(const QString& qs_objectName);
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -66,6 +72,7 @@ protected:
 private:
     void installValidator(int i_length);
 
+    QPushButton* m_innerButton = nullptr;
     int m_width = 0;
     bool m_scroll = false;
     bool m_noEntry = false;
