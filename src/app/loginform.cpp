@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/trace.h"
+#include "menus/dialog.h"
 #include "passwordstore.h"
 #include "protocol/clientsocket.h"
 #include "qttelnet.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-const QString kButtonStyle = QStringLiteral(
-        "QPushButton { border-image: url(pics:QUENDA_9_knopf_menu_inaktiv.png); padding-top: -1; padding-right: 10; "
-        "text-align: left; height: 36px; min-width: 50px; }");
 const QString kFailurePrefix = QStringLiteral("Can't execute command: <br/><br/>");
 const QString kPasswordKey = QStringLiteral("password");
 
@@ -74,7 +72,7 @@ LoginForm::LoginForm(QWidget* parent)
     m_cancel = new QPushButton(QIcon(QStringLiteral("pics:escape.png")), tr("&Cancel"), userPage);
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     for (QPushButton* button : { m_ok, m_cancel }) {
-        button->setStyleSheet(kButtonStyle);
+        button->setStyleSheet(Dialog::skinButtonStyleSheet());
         button->setFocusPolicy(Qt::TabFocus);
     }
     auto* buttons = new QHBoxLayout;

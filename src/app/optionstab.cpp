@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "common/trace.h"
+#include "menus/dialog.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -13,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kButtonStyle[] = "QPushButton { border-image: url(pics:QUENDA_9_knopf_menu_inaktiv.png); padding-top: -1; "
-                            "padding-right: 10; text-align: left; height: 36px; min-width: 50px; }";
 
 QString describe(const QFont& font)
 {
@@ -53,7 +52,7 @@ OptionsTab::OptionsTab(QWidget* parent)
     for (const ButtonSpec& spec : specs) {
         auto* button = new QPushButton(QIcon(QLatin1String(spec.picture)), spec.text, this);
         button->setIconSize(QSize(40, 25));
-        button->setStyleSheet(QLatin1String(kButtonStyle));
+        button->setStyleSheet(Dialog::skinButtonStyleSheet());
         if (spec.slot)
             connect(button, &QPushButton::clicked, this, spec.slot);
         else

@@ -180,6 +180,12 @@ QString Dialog::messageText() const
     return m_messageLabel->text();
 }
 
+QString Dialog::skinButtonStyleSheet()
+{
+    return QStringLiteral("QPushButton { border-image: url(pics:QUENDA_9_knopf_menu_inaktiv.png); padding-top: -1; "
+                          "padding-right: 10; text-align: left; height: 36px; min-width: 50px; }");
+}
+
 void Dialog::applySkin()
 {
     NWT_TRACE("");
@@ -187,9 +193,7 @@ void Dialog::applySkin()
     pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
     setPalette(pal);
     setAutoFillBackground(true);
-    const QString qs_sheet = QStringLiteral(
-            "QPushButton { border-image: url(pics:QUENDA_9_knopf_menu_inaktiv.png); padding-top: -1; "
-            "padding-right: 10; text-align: left; height: 36px; min-width: 50px; }");
+    const QString qs_sheet = skinButtonStyleSheet();
     const QList<QAbstractButton*> all = buttons();
     for (QAbstractButton* button : all)
         button->setStyleSheet(qs_sheet);

@@ -35,6 +35,8 @@ public:
     void setMessageText(const QString& text);
     QString messageText() const;
     void applySkin();
+    // The skinned button look of the program's own notice dialogs, shared by its other panels.
+    static QString skinButtonStyleSheet();
 
     // While set, a close request passes without the menu's exit handling.
     void setClosing(bool closing) { m_closing = closing; }
