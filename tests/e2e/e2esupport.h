@@ -63,9 +63,29 @@ public:
         process.start(nwtProgram(), arguments);
     }
 
+    // Starts nwt on a free port of its own; "-squish", since another NWT may hold port 1350. The
+    // port, or 0 when nwt did not start.
+    quint16 startOnFreePort(QProcess& process) const
+    {
+        const quint16 port = freePort();
+        if (port == 0)
+            return 0;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        start(process, { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") });
+        return process.waitForStarted(10000) ? port : 0;
+    }
+
 private:
     QTemporaryDir m_dir;
 };
+
+inline void stopNwt(QProcess& process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
 
 // One connection of the runtime: raw bytes or envelopes out; lines and TRIGGERED replies in, as
 // the bytes that arrived.

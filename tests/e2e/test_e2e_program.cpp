@@ -16,21 +16,11 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QVERIFY2(QFile::exists(E2e::nwtProgram()), qPrintable(E2e::nwtProgram()));
-        m_port = E2e::freePort();
+        m_port = m_home.startOnFreePort(m_nwt);
         QVERIFY(m_port > 0);
-        m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
-        // "-squish": another NWT may hold port 1350; this one only needs its own port.
-        m_home.start(m_nwt, { "-p", QString::number(m_port), "-squish" });
-        QVERIFY(m_nwt.waitForStarted(10000));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_nwt.state() != QProcess::NotRunning) {
-            m_nwt.kill();
-            m_nwt.waitForFinished(10000);
-        }
-    }
+    void cleanupTestCase() { E2e::stopNwt(m_nwt); }
 
     void programRunsAndStopsWithErrorLog()
     {
