@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-multimedia-dev qt6-webengine-dev qt6-svg-dev
     qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev libssh-dev libquazip1-qt6-dev qtkeychain-qt6-dev
     fonts-liberation xvfb x11-utils xdotool imagemagick openssh-server openssh-client openssh-sftp-server
-    socat python3 libreoffice-calc libreoffice-writer poppler-utils clang libclang-rt-14-dev
+    ccache socat python3 libreoffice-calc libreoffice-writer poppler-utils clang libclang-rt-14-dev
     inetutils-telnetd gnome-keyring dbus dbus-daemon
 )
 missing=()
