@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "runtimeconnection.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QThread>
 
@@ -12,13 +13,24 @@ static void initDemoResources()
 }
 
 namespace {
-const QStringList kCustomerFields = {QStringLiteral("cust_no"), QStringLiteral("name"),  QStringLiteral("zip"),
-                                     QStringLiteral("city"),    QStringLiteral("since"), QStringLiteral("category"),
-                                     QStringLiteral("active"),  QStringLiteral("credit"), QStringLiteral("notes")};
+// The names the statements address; the forms must find each through their record views.
+const QString kFieldName = QStringLiteral("name"), kFieldZip = QStringLiteral("zip"),
+              kFieldCity = QStringLiteral("city"), kFieldCredit = QStringLiteral("credit");
+const QStringList kCustomerFields = {QStringLiteral("cust_no"), kFieldName,  kFieldZip,
+                                     kFieldCity,                QStringLiteral("since"), QStringLiteral("category"),
+                                     QStringLiteral("active"),  kFieldCredit, QStringLiteral("notes")};
 const QStringList kInputFields = kCustomerFields.mid(1);
-const QStringList kQueryFields = {QStringLiteral("cust_no"), QStringLiteral("name"), QStringLiteral("zip"),
-                                  QStringLiteral("city"), QStringLiteral("since"), QStringLiteral("category"),
-                                  QStringLiteral("credit")};
+const QStringList kQueryFields = {QStringLiteral("cust_no"), kFieldName, kFieldZip,
+                                  kFieldCity, QStringLiteral("since"), QStringLiteral("category"),
+                                  kFieldCredit};
+const QList<std::tuple<int, QString, QString, QString>> kMenuCommands = {
+        {DemoProgram::CmdQuery, QStringLiteral("Query"), QStringLiteral("Search customers"), QStringLiteral("F2")},
+        {DemoProgram::CmdAdd, QStringLiteral("Add"), QStringLiteral("Add a customer"), QStringLiteral("F3")},
+        {DemoProgram::CmdBrowse, QStringLiteral("Browse"), QStringLiteral("Browse all customers"), QStringLiteral("F4")},
+        {DemoProgram::CmdOrders, QStringLiteral("Orders"), QStringLiteral("Edit the orders of the customer"), QStringLiteral("F6")},
+        {DemoProgram::CmdReport, QStringLiteral("Report"), QStringLiteral("Write the customer report"), QStringLiteral("F7")},
+        {DemoProgram::CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
+const QString kBrowseRecord = QStringLiteral("sr_cust.*"), kOrdersRecord = QStringLiteral("sr_orders.*");
 const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
 const int kEvBrowseOrders = 20, kEvAfterRow = 30;
 const QString kReportName = QStringLiteral("demo-report.txt");
@@ -39,6 +51,27 @@ QByteArray DemoProgram::resource(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QList<DemoProgram::FormFields> DemoProgram::addressedFields()
+{
+    QStringList customer = kCustomerFields + kInputFields + kQueryFields;
+    customer << kFieldName << kFieldZip << kFieldCity << kFieldCredit << kOrdersRecord;
+    customer.removeDuplicates();
+    return {{QStringLiteral("customer.xml"), customer}, {QStringLiteral("browse.xml"), {kBrowseRecord}}};
+}
+
+QStringList DemoProgram::customerFields()
+{
+    return kCustomerFields;
+}
+
+QStringList DemoProgram::menuCommands()
+{
+    QStringList texts;
+    for (const auto& command : kMenuCommands)
+        texts.append(std::get<1>(command));
+    return texts;
+}
+
 bool DemoProgram::send(const Envelope& e)
 {
     if (m_connection->sendEnvelope(e))
@@ -57,7 +90,9 @@ bool DemoProgram::waitEvent(Reply* reply, QList<Reply>* parts)
             m_error = m_connection->errorString();
             return false;
         }
-        // Front-call results and file chunks that arrive late answer nothing we wait for now.
+        // An asynchronous front-call result that comes after its caller stopped waiting, or a
+        // file chunk, goes straight to the connection without using up the WAITFOREVENT:
+        // the event is still to come. (Held results are read by frontCallHeld.)
         if (isId(*reply, "-123") || isId(*reply, "FILEREQUEST"))
             continue;
         if (isId(*reply, "-999")) { // the user closed the program in the client
@@ -87,6 +122,44 @@ void DemoProgram::addWaitForEvent(Envelope& e)
     QDomElement w = e.command(QStringLiteral("WAITFOREVENT"));
     w.setAttribute(QStringLiteral("CACHED"), 0);
     w.setAttribute(QStringLiteral("CHANGED"), 0);
+}
+
+void DemoProgram::addFrontCall(Envelope& e, const QString& name, const QStringList& params, int expect)
+{
+    QDomElement f = e.command(QStringLiteral("FRONTCALL"));
+    f.setAttribute(QStringLiteral("MODULE"), QStringLiteral("INTERNAL"));
+    f.setAttribute(QStringLiteral("NAME"), name);
+    f.setAttribute(QStringLiteral("EXPECT"), expect);
+    QDomElement p = e.child(f, QStringLiteral("PARAMS"));
+    for (const QString& v : params)
+        e.child(p, QStringLiteral("P"), v);
+}
+
+bool DemoProgram::frontCallHeld(Envelope& e, const QString& name, const QStringList& params, QStringList* values)
+{
+    NWT_TRACE(name);
+    // The client holds a synchronous result while the program is busy and releases it at the
+    // next WAITFOREVENT, which the result then uses up: the next event needs a WAITFOREVENT of its own.
+    addFrontCall(e, name, params, 1);
+    addWaitForEvent(e);
+    if (!send(e))
+        return false;
+    for (;;) {
+        Reply r;
+        if (m_connection->waitReply(&r, -1) != RuntimeConnection::Wait::Ok) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        if (isId(r, "-999")) {
+            m_closedByClient = true;
+            m_error = QStringLiteral("the client closed the program");
+            return false;
+        }
+        if (isId(r, "-123")) {
+            *values = r.values;
+            return true;
+        }
+    }
 }
 
 void DemoProgram::addMessage(Envelope& e, const QString& text, bool error)
@@ -137,18 +210,21 @@ bool DemoProgram::startUp()
     start.setAttribute(QStringLiteral("ID"), m_id);
     const QList<QPair<QString, QString>> env = {{QStringLiteral("DBDATE"), QStringLiteral("DMY4.")},
                                                 {QStringLiteral("DBMONEY"), QStringLiteral("EUR,")},
+                                                // numbers come back with the decimal point the program reads
+                                                {QStringLiteral("A4GL_NUMERIC"), QStringLiteral(".")},
                                                 {QStringLiteral("DB_LOCALE"), QStringLiteral("de_DE.UTF8")}};
     for (const auto& [name, value] : env) {
         QDomElement v = e.child(start, QStringLiteral("ENV"));
         v.setAttribute(QStringLiteral("NAME"), name);
         v.setAttribute(QStringLiteral("VALUE"), value);
     }
-    for (const char* file : {"demo.4st", "demo.4tb", "demo.4ad", "demo.4sm"}) {
-        const QString name = QString::fromLatin1(file);
+    auto addFile = [&e](const QString& name) {
         QDomElement f = e.command(QStringLiteral("FILE"));
         f.setAttribute(QStringLiteral("NAME"), name);
         f.appendChild(e.document().createTextNode(Envelope::base64(resource(name))));
-    }
+    };
+    for (const char* file : {"demo.4st", "demo.4tb", "demo.4ad"})
+        addFile(QString::fromLatin1(file));
     e.command(QStringLiteral("SETWINDOWTITLE")).setAttribute(QStringLiteral("TEXT"), QStringLiteral("NWT Demo"));
     QDomElement w = e.command(QStringLiteral("OPENWINDOWWITHFORM"));
     w.setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
@@ -159,6 +235,9 @@ bool DemoProgram::startUp()
     w.setAttribute(QStringLiteral("STYLE"), QString());
     w.setAttribute(QStringLiteral("TEXT"), QStringLiteral("Customers"));
     e.child(w, QStringLiteral("XMLFORM"), Envelope::base64(resource(QStringLiteral("customer.xml"))));
+    // A start menu goes to the window that is current when it arrives; the hidden window of the
+    // start-up would drop it, so it follows the first real window.
+    addFile(QStringLiteral("demo.4sm"));
     addDisplayCustomer(e, m_store.customers().at(m_current));
 
     QDomElement menu = e.command(QStringLiteral("MENU"));
@@ -167,14 +246,7 @@ bool DemoProgram::startUp()
     menu.setAttribute(QStringLiteral("COMMENT"), QStringLiteral("Customer maintenance"));
     menu.setAttribute(QStringLiteral("STYLE"), QString());
     menu.setAttribute(QStringLiteral("IMAGE"), QString());
-    const QList<std::tuple<int, QString, QString, QString>> commands = {
-            {CmdQuery, QStringLiteral("Query"), QStringLiteral("Search customers"), QStringLiteral("F2")},
-            {CmdAdd, QStringLiteral("Add"), QStringLiteral("Add a customer"), QStringLiteral("F3")},
-            {CmdBrowse, QStringLiteral("Browse"), QStringLiteral("Browse all customers"), QStringLiteral("F4")},
-            {CmdOrders, QStringLiteral("Orders"), QStringLiteral("Edit the orders of the customer"), QStringLiteral("F6")},
-            {CmdReport, QStringLiteral("Report"), QStringLiteral("Write the customer report"), QStringLiteral("F7")},
-            {CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
-    for (const auto& [id, text, description, keys] : commands) {
+    for (const auto& [id, text, description, keys] : kMenuCommands) {
         QDomElement c = e.child(menu, QStringLiteral("MENUCOMMAND"));
         c.setAttribute(QStringLiteral("ID"), id);
         c.setAttribute(QStringLiteral("TEXT"), text);
@@ -334,9 +406,9 @@ bool DemoProgram::doAdd()
             ev.setAttribute(QLatin1String(attr), value);
         ev.setAttribute(QStringLiteral("ID"), id);
     };
-    addEvent("BEFORE_FIELD_EVENT", "FIELD", QStringLiteral("name"), kEvBeforeName);
-    addEvent("AFTER_FIELD_EVENT", "FIELD", QStringLiteral("name"), kEvAfterName);
-    addEvent("AFTER_FIELD_EVENT", "FIELD", QStringLiteral("zip"), kEvAfterZip);
+    addEvent("BEFORE_FIELD_EVENT", "FIELD", kFieldName, kEvBeforeName);
+    addEvent("AFTER_FIELD_EVENT", "FIELD", kFieldName, kEvAfterName);
+    addEvent("AFTER_FIELD_EVENT", "FIELD", kFieldZip, kEvAfterZip);
     addEvent("ON_ACTION_EVENT", "ACTION", QStringLiteral("lookup"), kEvLookup);
     addFieldList(e, in, kInputFields);
     addWaitForEvent(e);
@@ -358,19 +430,19 @@ bool DemoProgram::doAdd()
             return send(next);
         }
         if (isId(r, "ACCEPT")) {
-            const QString name = v.value(QStringLiteral("name")).trimmed();
+            const QString name = v.value(kFieldName).trimmed();
             double credit = 0;
-            const QString creditText = v.value(QStringLiteral("credit")).trimmed();
+            const QString creditText = v.value(kFieldCredit).trimmed();
             if (name.isEmpty()) {
                 addMessage(next, QStringLiteral("The name must not be empty."), true);
-                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldName);
             } else if (!creditText.isEmpty() && !CustomerStore::parseNumber(creditText, &credit)) {
                 addMessage(next, QStringLiteral("The credit limit is not a number."), true);
-                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("credit"));
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldCredit);
             } else {
                 c.name = name;
-                c.zip = v.value(QStringLiteral("zip")).trimmed();
-                c.city = v.value(QStringLiteral("city")).trimmed();
+                c.zip = v.value(kFieldZip).trimmed();
+                c.city = v.value(kFieldCity).trimmed();
                 const QDate since = CustomerStore::parseDate(v.value(QStringLiteral("since")));
                 if (since.isValid())
                     c.since = since;
@@ -395,18 +467,18 @@ bool DemoProgram::doAdd()
             if (id == kEvBeforeName) {
                 addMessage(next, QStringLiteral("Enter the customer's name; it is required."));
             } else if (id == kEvAfterName) {
-                if (v.value(QStringLiteral("name")).trimmed().isEmpty()) {
+                if (v.value(kFieldName).trimmed().isEmpty()) {
                     addMessage(next, QStringLiteral("The name must not be empty."), true);
-                    next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+                    next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldName);
                     nextField = true;
                 }
             } else if (id == kEvAfterZip || id == kEvLookup) {
-                const QString zip = v.value(QStringLiteral("zip")).trimmed();
+                const QString zip = v.value(kFieldZip).trimmed();
                 const QString city = CustomerStore::cityOfZip(zip);
                 if (!city.isEmpty()) {
                     QDomElement d = next.command(QStringLiteral("DISPLAYTO"));
                     d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
-                    addFieldList(next, d, {QStringLiteral("city")});
+                    addFieldList(next, d, {kFieldCity});
                     next.child(next.child(d, QStringLiteral("VS")), QStringLiteral("V"), city);
                 } else if (id == kEvLookup || !zip.isEmpty()) {
                     addMessage(next, QStringLiteral("Zip code \"%1\" is not known; enter the city yourself.").arg(zip), true);
@@ -442,7 +514,7 @@ bool DemoProgram::doBrowse()
     QDomElement ev = e.child(e.child(da, QStringLiteral("EVENTS")), QStringLiteral("ON_ACTION_EVENT"));
     ev.setAttribute(QStringLiteral("ACTION"), QStringLiteral("orders"));
     ev.setAttribute(QStringLiteral("ID"), kEvBrowseOrders);
-    addFieldList(e, da, {QStringLiteral("sr_cust.*")});
+    addFieldList(e, da, {kBrowseRecord});
     QDomElement rows = e.child(da, QStringLiteral("ROWS"));
     for (int i = 0; i < all.size(); ++i) {
         const CustomerStore::Customer& c = all.at(i);
@@ -466,7 +538,7 @@ bool DemoProgram::doBrowse()
         const bool accept = isId(r, "ACCEPT");
         const bool orders = r.id().toInt() == kEvBrowseOrders;
         if (accept || orders || isId(r, "INTERRUPT")) {
-            addFree(next, "DISPLAYARRAY", 1);
+            addFree(next, "DISPLAY", 1);
             next.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_browse"));
             next.command(QStringLiteral("CURRENTWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
             if ((accept || orders) && line >= 1 && line <= all.size())
@@ -507,7 +579,7 @@ bool DemoProgram::doOrders()
         ia.setAttribute(QStringLiteral("ALLOWDELETE"), 1);
         QDomElement ev = e.child(e.child(ia, QStringLiteral("EVENTS")), QStringLiteral("AFTER_ROW_EVENT"));
         ev.setAttribute(QStringLiteral("ID"), kEvAfterRow);
-        addFieldList(e, ia, {QStringLiteral("sr_orders.*")});
+        addFieldList(e, ia, {kOrdersRecord});
         QDomElement rowsEl = e.child(ia, QStringLiteral("ROWS"));
         for (int i = 0; i < rows.size(); ++i) {
             QDomElement row = e.child(rowsEl, QStringLiteral("ROW"));
@@ -563,7 +635,7 @@ bool DemoProgram::doOrders()
             c.orders = orders;
             addFree(next, "INPUTARRAY", 1);
             addMessage(next, QStringLiteral("%1 order(s) saved for customer %2, total %3.")
-                                     .arg(orders.size()).arg(c.number).arg(CustomerStore::formatMoney(total)));
+                                     .arg(orders.size()).arg(c.number).arg(CustomerStore::moneyText(total)));
             addWaitForEvent(next);
             return send(next);
         }
@@ -584,17 +656,8 @@ bool DemoProgram::doOrders()
 bool DemoProgram::doReport()
 {
     NWT_TRACE("");
-    auto frontCall = [&](Envelope& e, const char* name, const QStringList& params, int expect) {
-        QDomElement f = e.command(QStringLiteral("FRONTCALL"));
-        f.setAttribute(QStringLiteral("MODULE"), QStringLiteral("INTERNAL"));
-        f.setAttribute(QStringLiteral("NAME"), QLatin1String(name));
-        f.setAttribute(QStringLiteral("EXPECT"), expect);
-        QDomElement p = e.child(f, QStringLiteral("PARAMS"));
-        for (const QString& v : params)
-            e.child(p, QStringLiteral("P"), v);
-    };
     Envelope create = envelope();
-    frontCall(create, "ui.progress.create", {}, 1);
+    addFrontCall(create, QStringLiteral("ui.progress.create"), {}, 1);
     if (!send(create))
         return false;
     Reply r;
@@ -603,9 +666,9 @@ bool DemoProgram::doReport()
     if (m_connection->waitReply(&r, 5000) == RuntimeConnection::Wait::Ok && isId(r, "-123") && !r.values.isEmpty())
         progressId = r.values.first();
     Envelope show = envelope();
-    frontCall(show, "ui.progress.settitle", {progressId, QStringLiteral("Customer report")}, 0);
-    frontCall(show, "ui.progress.settext", {progressId, QStringLiteral("Collecting customers..."), QStringLiteral("1")}, 0);
-    frontCall(show, "ui.progress.show", {progressId}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.settitle"), {progressId, QStringLiteral("Customer report")}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.settext"), {progressId, QStringLiteral("Collecting customers..."), QStringLiteral("1")}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.show"), {progressId}, 0);
     if (!send(show))
         return false;
 
@@ -621,7 +684,7 @@ bool DemoProgram::doReport()
             creditPerCity[all.at(i).city] += all.at(i).credit;
         }
         Envelope p = envelope();
-        frontCall(p, "ui.progress.settext",
+        addFrontCall(p, QStringLiteral("ui.progress.settext"),
                   {progressId, QStringLiteral("Customers %1 to %2 of %3").arg(from + 1).arg(to).arg(all.size()),
                    QString::number(20 * (step + 1))}, 0);
         if (!send(p))
@@ -633,36 +696,46 @@ bool DemoProgram::doReport()
         text += QStringLiteral("Category %1: %2\n").arg(it.key()).arg(it.value());
     text += QStringLiteral("\nCredit limit per city:\n");
     for (auto it = creditPerCity.cbegin(); it != creditPerCity.cend(); ++it)
-        text += QStringLiteral("%1 %2\n").arg(it.key(), -20).arg(CustomerStore::formatMoney(it.value()));
+        text += QStringLiteral("%1 %2\n").arg(it.key(), -20).arg(CustomerStore::moneyText(it.value()));
     const QByteArray report = text.toUtf8();
 
-    // Send the report to the workstation and fetch it back, as programs do with documents.
+    // Send the report to the workstation, let it check what it stored, and fetch it back, as
+    // programs do with documents.
     Envelope file = envelope();
     QDomElement f = file.command(QStringLiteral("FILE"));
     f.setAttribute(QStringLiteral("NAME"), kReportName);
     f.appendChild(file.document().createTextNode(Envelope::base64(report)));
-    file.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), kReportName);
-    if (!send(file))
+    QStringList hash;
+    if (!frontCallHeld(file, QStringLiteral("ui.nwt.md5hashfile"), {kReportName}, &hash))
         return false;
-    QByteArray base64;
+    const bool stored = hash.value(0) == QString::fromLatin1(QCryptographicHash::hash(report, QCryptographicHash::Md5).toHex());
     bool complete = false;
-    while (!complete) {
-        Reply chunk;
-        const auto w = m_connection->waitReply(&chunk, 15000);
-        if (w == RuntimeConnection::Wait::Closed) {
-            m_error = m_connection->errorString();
+    QByteArray base64;
+    if (stored) {
+        Envelope request = envelope();
+        request.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), kReportName);
+        if (!send(request))
             return false;
+        while (!complete) {
+            Reply chunk;
+            const auto w = m_connection->waitReply(&chunk, 15000);
+            if (w == RuntimeConnection::Wait::Closed) {
+                m_error = m_connection->errorString();
+                return false;
+            }
+            if (w == RuntimeConnection::Wait::Timeout)
+                break;
+            if (!isId(chunk, "FILEREQUEST"))
+                continue;
+            base64 += chunk.values.value(0).toLatin1();
+            complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
         }
-        if (w == RuntimeConnection::Wait::Timeout)
-            break;
-        if (!isId(chunk, "FILEREQUEST"))
-            continue;
-        base64 += chunk.values.value(0).toLatin1();
-        complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
     }
     Envelope done = envelope();
-    frontCall(done, "ui.progress.close", {progressId}, 0);
-    if (!complete)
+    addFrontCall(done, QStringLiteral("ui.progress.close"), {progressId}, 0);
+    if (!stored)
+        addMessage(done, QStringLiteral("The workstation did not store the report (checksum \"%1\").").arg(hash.value(0)), true);
+    else if (!complete)
         addMessage(done, QStringLiteral("The workstation did not send the report back."), true);
     else if (QByteArray::fromBase64(base64) != report)
         addMessage(done, QStringLiteral("The report read back from the workstation differs from the one sent."), true);
