@@ -127,7 +127,7 @@ void TestDemoRuntimeScript::sendsEnvelopeFromFile()
     envelope.close();
     QFile script(dir.filePath(QStringLiteral("t.conv")));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("set id 12\nsendfile menu.xml\nexpect ID=\"1\"\n");
+    script.write("set id 12\nsendfile menu.xml\nexpect ID=\"1\"\nsetbase64 form menu.xml\nsend <ENVELOPE ID=\"12\" PID=\"0\"><COMMANDS><OPENFORM FORMNAME=\"f\"><XMLFORM>${form}</XMLFORM></OPENFORM></COMMANDS></ENVELOPE>\nsleep 200\n");
     script.close();
 
     ScriptRunner runner;
@@ -137,6 +137,13 @@ void TestDemoRuntimeScript::sendsEnvelopeFromFile()
     RuntimeConnection connection;
     QVERIFY(connection.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
     QCOMPARE(runner.run(&connection), ScriptRunner::Passed);
+    // A file embedded as Base64, as forms travel.
+    connection.close();
+    client.stop();
+    QVERIFY(envelope.open(QIODevice::ReadOnly));
+    const QString base64 = QString::fromLatin1(envelope.readAll().toBase64());
+    QVERIFY2(client.lines().join(QLatin1Char('\n')).contains(QStringLiteral("<XMLFORM>%1</XMLFORM>").arg(base64)),
+             qPrintable(client.lines().join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestDemoRuntimeScript)

@@ -17,7 +17,7 @@ static const QStringList kVerbs = {
         QStringLiteral("send"), QStringLiteral("sendfile"), QStringLiteral("expect"), QStringLiteral("expect-within"),
         QStringLiteral("silence"), QStringLiteral("sleep"), QStringLiteral("set"), QStringLiteral("utf8"),
         QStringLiteral("mark"), QStringLiteral("repeat"), QStringLiteral("end"), QStringLiteral("close"),
-        QStringLiteral("setrepeat"), QStringLiteral("key"), QStringLiteral("type")};
+        QStringLiteral("setrepeat"), QStringLiteral("setbase64"), QStringLiteral("key"), QStringLiteral("type")};
 
 bool ScriptRunner::load(const QString& fileName)
 {
@@ -181,6 +181,11 @@ ScriptRunner::Result ScriptRunner::runSteps(const QList<Step>& steps, RuntimeCon
         } else if (verb == QLatin1String("setrepeat")) {
             m_variables.insert(argument.section(QLatin1Char(' '), 0, 0),
                                argument.section(QLatin1Char(' '), 2).repeated(argument.section(QLatin1Char(' '), 1, 1).toInt()));
+        } else if (verb == QLatin1String("setbase64")) {
+            QFile file(QDir(m_baseDir).filePath(argument.section(QLatin1Char(' '), 1)));
+            if (!file.open(QIODevice::ReadOnly))
+                return fail(step, ScriptError, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            m_variables.insert(argument.section(QLatin1Char(' '), 0, 0), QString::fromLatin1(file.readAll().toBase64()));
         } else if (verb == QLatin1String("key") || verb == QLatin1String("type")) {
             // The user's part, played on the X display the client runs on.
             QStringList args = {verb, QStringLiteral("--delay"), QStringLiteral("60")};
