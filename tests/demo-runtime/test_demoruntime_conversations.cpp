@@ -6,8 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 
-class TestDemoRuntimeConversations : public QObject
-{
+class TestDemoRuntimeConversations : public QObject {
     Q_OBJECT
 private:
     E2e::NwtHome m_home;
@@ -26,8 +25,8 @@ private Q_SLOTS:
         QVERIFY(m_port > 0);
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
         // On the test's own platform: offscreen, or the X server where the user's part is played.
-        m_home.start(m_nwt, {QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-squish")},
-                     qEnvironmentVariable("QT_QPA_PLATFORM"));
+        m_home.start(m_nwt, { QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-squish") },
+            qEnvironmentVariable("QT_QPA_PLATFORM"));
         QVERIFY(m_nwt.waitForStarted(10000));
     }
 
@@ -36,7 +35,7 @@ private Q_SLOTS:
     void conversation_data()
     {
         QTest::addColumn<QString>("script");
-        const QStringList scripts = m_folder.entryList({QStringLiteral("*.conv")}, QDir::Files, QDir::Name);
+        const QStringList scripts = m_folder.entryList({ QStringLiteral("*.conv") }, QDir::Files, QDir::Name);
         QVERIFY2(!scripts.isEmpty(), qPrintable(m_folder.path()));
         for (const QString& name : scripts)
             QTest::newRow(qPrintable(name)) << m_folder.filePath(name);
@@ -49,8 +48,8 @@ private Q_SLOTS:
         QFile::remove(log);
         QProcess runtime;
         runtime.start(QStringLiteral(DEMO_RUNTIME_BINARY),
-                      {QStringLiteral("--script"), script, QStringLiteral("--port"), QString::number(m_port),
-                       QStringLiteral("--retry"), QStringLiteral("30")});
+            { QStringLiteral("--script"), script, QStringLiteral("--port"), QString::number(m_port),
+                QStringLiteral("--retry"), QStringLiteral("30") });
         QVERIFY(runtime.waitForFinished(180000));
         const QString report = QString::fromUtf8(runtime.readAllStandardOutput() + runtime.readAllStandardError());
         QVERIFY2(runtime.exitStatus() == QProcess::NormalExit && runtime.exitCode() == 0, qPrintable(report));

@@ -19,8 +19,7 @@
 
 namespace {
 
-struct LinkRef
-{
+struct LinkRef {
     QString colName;
     int fieldIdRef = -1; // -1: the Link names no id, its position counts
 };
@@ -38,15 +37,14 @@ QHash<QString, QList<LinkRef>> linksOf(const QDomDocument& form)
              link = link.nextSiblingElement(QStringLiteral("Link"))) {
             bool ok = false;
             const int id = link.attribute(QStringLiteral("fieldIdRef")).toInt(&ok);
-            list.append({link.attribute(QStringLiteral("colName")), ok ? id : -1});
+            list.append({ link.attribute(QStringLiteral("colName")), ok ? id : -1 });
         }
     }
     return links;
 }
 
 // A form parsed as the form window parses it, with the way a name leads to a field.
-class ParsedForm
-{
+class ParsedForm {
 public:
     explicit ParsedForm(const QString& resourceName)
         : m_parser(&m_window)
@@ -104,7 +102,8 @@ public:
                 FormField* f = linkedField(it.key(), n);
                 if (!f || f->colName() != columns.at(n)) {
                     *why = QStringLiteral("the Link of \"%1\" in \"%2\" leads to %3")
-                                   .arg(columns.at(n), it.key(), f ? QStringLiteral("\"%1\"").arg(f->colName()) : QStringLiteral("no field"));
+                               .arg(columns.at(n), it.key(),
+                                   f ? QStringLiteral("\"%1\"").arg(f->colName()) : QStringLiteral("no field"));
                     return {};
                 }
                 found.append(f);
@@ -136,8 +135,7 @@ QStringList embeddedFiles(const QString& suffix)
 
 } // namespace
 
-class TestDemoRuntimeForms : public QObject
-{
+class TestDemoRuntimeForms : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -221,7 +219,7 @@ void TestDemoRuntimeForms::recordViewsMatchTheParser()
             for (int n = 0; n < refs.size(); ++n) {
                 FormField* f = parsed.linkedField(it.key(), n);
                 QVERIFY2(f && f->colName() == refs.at(n).colName,
-                         qPrintable(QStringLiteral("%1: %2.%3").arg(form, it.key(), refs.at(n).colName)));
+                    qPrintable(QStringLiteral("%1: %2.%3").arg(form, it.key(), refs.at(n).colName)));
             }
         }
     }
@@ -248,12 +246,13 @@ void TestDemoRuntimeForms::displayedValuesFitTheFields()
             const FormField* f = found.first();
             const QString& value = values.at(i);
             if (auto* combo = qobject_cast<QComboBox*>(f->field()))
-                QVERIFY2(combo->findData(value) >= 0, qPrintable(QStringLiteral("%1 has no item for %2").arg(f->colName(), value)));
+                QVERIFY2(combo->findData(value) >= 0,
+                    qPrintable(QStringLiteral("%1 has no item for %2").arg(f->colName(), value)));
             if (f->sqlType().startsWith(QLatin1String("MONEY")) || f->sqlType().startsWith(QLatin1String("DECIMAL")))
                 QVERIFY2(number.match(value).hasMatch(), qPrintable(QStringLiteral("%1: %2").arg(f->colName(), value)));
             if (f->sqlType() == QLatin1String("DATE"))
                 QVERIFY2(QDate::fromString(value, QStringLiteral("dd.MM.yyyy")).isValid(),
-                         qPrintable(QStringLiteral("%1: %2").arg(f->colName(), value)));
+                    qPrintable(QStringLiteral("%1: %2").arg(f->colName(), value)));
         }
     }
 }
@@ -275,7 +274,8 @@ void TestDemoRuntimeForms::resourceFilesGiveTheWindowsSomething()
         QVERIFY2(style.styleSheet().contains(QLatin1String("FglForm")), qPrintable(name));
     }
     // Toolbar buttons name commands the demo offers, or they could never be enabled.
-    QStringList offered = {QStringLiteral("accept"), QStringLiteral("cancel"), QStringLiteral("lookup"), QStringLiteral("orders")};
+    QStringList offered
+        = { QStringLiteral("accept"), QStringLiteral("cancel"), QStringLiteral("lookup"), QStringLiteral("orders") };
     for (const QString& command : DemoProgram::menuCommands())
         offered.append(command.toLower());
     for (const QString& name : embeddedFiles(QStringLiteral(".4tb"))) {
@@ -283,13 +283,15 @@ void TestDemoRuntimeForms::resourceFilesGiveTheWindowsSomething()
         toolBar.parseFile(document(name));
         QVERIFY2(!toolBar.items().isEmpty(), qPrintable(name));
         for (const auto* item : toolBar.items())
-            QVERIFY2(offered.contains(item->objectName()), qPrintable(name + QStringLiteral(": ") + item->objectName()));
+            QVERIFY2(
+                offered.contains(item->objectName()), qPrintable(name + QStringLiteral(": ") + item->objectName()));
     }
     for (const QString& name : embeddedFiles(QStringLiteral(".4ad"))) {
         Actions actions(&window);
         actions.parseFile(document(name));
         for (const QString& command : offered)
-            QVERIFY2(actions.names().contains(command), qPrintable(name + QStringLiteral(" has no defaults for ") + command));
+            QVERIFY2(actions.names().contains(command),
+                qPrintable(name + QStringLiteral(" has no defaults for ") + command));
     }
     for (const QString& name : embeddedFiles(QStringLiteral(".4sm"))) {
         XML2Menu menu(&window, QStringLiteral("demo"));
