@@ -149,6 +149,22 @@ void TestDemoRuntimeDemo::conversation_data()
             << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), progress,
                                        {QStringLiteral("ui.nwt.md5hashfile"), "<TRIGGERED ID=\"-123\"><SVS><SV>0</SV></SVS></TRIGGERED>\n"}}
             << QStringList{"re:<ERROR>The workstation did not store the report \\(checksum \"0\"\\)\\.</ERROR>.*<WAITFOREVENT "};
+    // The start menu's "Order entry" runs a child program on the same connection: RUN in the
+    // parent, the child's own id with the parent's as PID, its own window, and back.
+    QTest::newRow("order entry as a child program") << QList<FakeClient::Rule>{
+            onWait("<TRIGGERED ID=\"EXEC\" PROGRAMNAME=\"demo orders\" ENVELOPEID=\"9\"/>"),
+            onWait("<TRIGGERED ID=\"34\" ARRCOUNT=\"1\" ARRLINE=\"1\" SCRLINE=\"1\" ENVELOPEID=\"10\"/>"),
+            onWait("<TRIGGERED ID=\"ACCEPT\" ARRCOUNT=\"2\" ENVELOPEID=\"10\"><SYNCROWS>"
+                   "<ROW SUBSCRIPT=\"1\"><SVS><SV>1</SV><SV>01.02.2024</SV><SV>Desk</SV><SV>2</SV><SV>100.00</SV></SVS></ROW>"
+                   "<ROW SUBSCRIPT=\"2\"><SVS><SV>2</SV><SV>02.02.2024</SV><SV>Lamp</SV><SV>1</SV><SV>20.50</SV></SVS></ROW>"
+                   "</SYNCROWS></TRIGGERED>")}
+            << QStringList{"re:^<ENVELOPE(?=[^>]* ID=\"9\")[^>]*><COMMANDS><RUNINFO (?=[^>]*STARTSTOP=\"1\")(?=[^>]*CMD=\"fglrun p_orders.42r 1001\")",
+                           "re:^<ENVELOPE(?=[^>]* ID=\"10\")(?=[^>]* PID=\"9\")[^>]*><COMMANDS><PROGRAMSTARTUP (?=[^>]*PROGRAMNAME=\"p_orders\")",
+                           "re:<ONKEY_EVENT (?=[^>]*KEY=\"3004\")",
+                           "1 row(s), total EUR19,90.",
+                           "<CLOSEWINDOW WINDOW=\"w_orders\"/><PROGRAMSTOP EXITCODE=\"0\"/>",
+                           "re:^<ENVELOPE(?=[^>]* ID=\"9\")[^>]*><COMMANDS><RUNINFO (?=[^>]*STARTSTOP=\"0\")",
+                           "2 order(s) saved for customer 1001, total EUR120,50."};
     QTest::newRow("exit declined") << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"6\"/>"), onWait("<TRIGGERED ID=\"NO\"/>")}
                                    << QStringList{"<WINQUESTION ", "<WAITFOREVENT"};
 }
@@ -183,7 +199,10 @@ void TestDemoRuntimeDemo::conversation()
         QVERIFY2(at < lines.size(), qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(answer, lines.mid(2).join(QLatin1Char('\n')).left(6000))));
         QDomDocument doc;
         QVERIFY2(doc.setContent(lines.at(at)), qPrintable(lines.at(at).left(300)));
-        QCOMPARE(doc.documentElement().attribute(QStringLiteral("ID")), QStringLiteral("9"));
+        // The program's own envelopes, or those of a child program it runs.
+        const QDomElement root = doc.documentElement();
+        QVERIFY2(root.attribute(QStringLiteral("ID")) == QLatin1String("9") || root.attribute(QStringLiteral("PID")) == QLatin1String("9"),
+                 qPrintable(lines.at(at).left(300)));
     }
 }
 

@@ -32,7 +32,11 @@ const QList<std::tuple<int, QString, QString, QString>> kMenuCommands = {
         {DemoProgram::CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
 const QString kBrowseRecord = QStringLiteral("sr_cust.*"), kOrdersRecord = QStringLiteral("sr_orders.*");
 const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
-const int kEvBrowseOrders = 20, kEvAfterRow = 30;
+const int kEvBrowseOrders = 20, kEvAfterRow = 30, kEvBeforeDelete = 31, kEvAfterDelete = 32, kEvAfterInsert = 33,
+          kEvTotal = 34;
+const int kKeyTotal = 3004; // F5
+const QString kOrdersWindow = QStringLiteral("w_orders");
+const QStringList kOrderHeaderFields = {QStringLiteral("cust_no"), kFieldName};
 const QString kReportName = QStringLiteral("demo-report.txt");
 
 bool isId(const Reply& r, const char* id) { return r.id() == QLatin1String(id); }
@@ -56,7 +60,9 @@ QList<DemoProgram::FormFields> DemoProgram::addressedFields()
     QStringList customer = kCustomerFields + kInputFields + kQueryFields;
     customer << kFieldName << kFieldZip << kFieldCity << kFieldCredit << kOrdersRecord;
     customer.removeDuplicates();
-    return {{QStringLiteral("customer.xml"), customer}, {QStringLiteral("browse.xml"), {kBrowseRecord}}};
+    return {{QStringLiteral("customer.xml"), customer},
+            {QStringLiteral("browse.xml"), {kBrowseRecord}},
+            {QStringLiteral("orders.xml"), kOrderHeaderFields + QStringList{kOrdersRecord}}};
 }
 
 QStringList DemoProgram::customerFields()
@@ -201,13 +207,11 @@ DemoProgram::Outcome DemoProgram::run()
     return Stopped;
 }
 
-bool DemoProgram::startUp()
+void DemoProgram::addStartup(Envelope& e, const QString& programName, int id)
 {
-    NWT_TRACE("");
-    Envelope e = envelope();
     QDomElement start = e.command(QStringLiteral("PROGRAMSTARTUP"));
-    start.setAttribute(QStringLiteral("PROGRAMNAME"), QStringLiteral("demo"));
-    start.setAttribute(QStringLiteral("ID"), m_id);
+    start.setAttribute(QStringLiteral("PROGRAMNAME"), programName);
+    start.setAttribute(QStringLiteral("ID"), id);
     const QList<QPair<QString, QString>> env = {{QStringLiteral("DBDATE"), QStringLiteral("DMY4.")},
                                                 {QStringLiteral("DBMONEY"), QStringLiteral("EUR,")},
                                                 // numbers come back with the decimal point the program reads
@@ -218,6 +222,22 @@ bool DemoProgram::startUp()
         v.setAttribute(QStringLiteral("NAME"), name);
         v.setAttribute(QStringLiteral("VALUE"), value);
     }
+}
+
+void DemoProgram::addRunInfo(Envelope& e, bool start, const QString& command)
+{
+    QDomElement run = e.command(QStringLiteral("RUNINFO"));
+    run.setAttribute(QStringLiteral("STARTSTOP"), start ? 1 : 0);
+    run.setAttribute(QStringLiteral("CMD"), command);
+    run.setAttribute(QStringLiteral("RUNCNT"), m_runCount);
+    run.setAttribute(QStringLiteral("MODE"), 0);
+}
+
+bool DemoProgram::startUp()
+{
+    NWT_TRACE("");
+    Envelope e = envelope();
+    addStartup(e, QStringLiteral("demo"), m_id);
     auto addFile = [&e](const QString& name) {
         QDomElement f = e.command(QStringLiteral("FILE"));
         f.setAttribute(QStringLiteral("NAME"), name);
@@ -282,6 +302,16 @@ bool DemoProgram::menuLoop()
             break;
         }
         default: {
+            // The start menu asks for a function by its exec text.
+            const QString exec = r.attributes.value(QStringLiteral("PROGRAMNAME"));
+            if (isId(r, "EXEC") && exec == QLatin1String("demo orders")) {
+                ok = doOrders(true);
+                break;
+            }
+            if (isId(r, "EXEC") && exec == QLatin1String("demo report")) {
+                ok = doReport();
+                break;
+            }
             Envelope e = envelope();
             if (isId(r, "EXEC"))
                 addMessage(e, QStringLiteral("\"%1\" is part of this demo program already.").arg(r.attributes.value(QStringLiteral("PROGRAMNAME"))));
@@ -560,15 +590,46 @@ bool DemoProgram::doBrowse()
     }
 }
 
-bool DemoProgram::doOrders()
+bool DemoProgram::doOrders(bool asChild)
 {
-    NWT_TRACE("");
+    NWT_TRACE(asChild ? "child program" : "");
     CustomerStore::Customer& c = m_store.customers()[m_current];
     QList<QStringList> rows;
     for (const CustomerStore::Order& o : c.orders)
         rows.append(CustomerStore::orderValues(o));
+    // A child program is a process of its own on the server: its envelopes carry its own id and
+    // the parent's as PID, while the parent waits in RUN.
+    int childId = 0;
+    QString command;
+    if (asChild) {
+        ++m_runCount;
+        childId = m_id + m_runCount;
+        command = QStringLiteral("fglrun p_orders.42r %1").arg(c.number);
+        Envelope run = envelope();
+        addRunInfo(run, true, command);
+        if (!send(run))
+            return false;
+    }
+    auto programEnvelope = [&] { return asChild ? Envelope(childId, m_id) : envelope(); };
     auto sendArray = [&]() {
-        Envelope e = envelope();
+        Envelope e = programEnvelope();
+        if (asChild) {
+            addStartup(e, QStringLiteral("p_orders"), childId);
+            QDomElement w = e.command(QStringLiteral("OPENWINDOWWITHFORM"));
+            w.setAttribute(QStringLiteral("WINDOW"), kOrdersWindow);
+            w.setAttribute(QStringLiteral("ID"), childId);
+            w.setAttribute(QStringLiteral("X"), 5);
+            w.setAttribute(QStringLiteral("Y"), 5);
+            w.setAttribute(QStringLiteral("SOURCE"), QStringLiteral("orders"));
+            w.setAttribute(QStringLiteral("STYLE"), QString());
+            e.child(w, QStringLiteral("XMLFORM"), Envelope::base64(resource(QStringLiteral("orders.xml"))));
+            QDomElement d = e.command(QStringLiteral("DISPLAYTO"));
+            d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+            addFieldList(e, d, kOrderHeaderFields);
+            QDomElement vs = e.child(d, QStringLiteral("VS"));
+            e.child(vs, QStringLiteral("V"), QString::number(c.number));
+            e.child(vs, QStringLiteral("V"), c.name);
+        }
         QDomElement ia = e.command(QStringLiteral("INPUTARRAY"));
         ia.setAttribute(QStringLiteral("CONTEXT"), 1);
         ia.setAttribute(QStringLiteral("ARRCOUNT"), int(rows.size()));
@@ -577,8 +638,16 @@ bool DemoProgram::doOrders()
         ia.setAttribute(QStringLiteral("WITHOUT_DEFAULTS"), 1);
         ia.setAttribute(QStringLiteral("ALLOWINSERT"), 1);
         ia.setAttribute(QStringLiteral("ALLOWDELETE"), 1);
-        QDomElement ev = e.child(e.child(ia, QStringLiteral("EVENTS")), QStringLiteral("AFTER_ROW_EVENT"));
-        ev.setAttribute(QStringLiteral("ID"), kEvAfterRow);
+        QDomElement events = e.child(ia, QStringLiteral("EVENTS"));
+        e.child(events, QStringLiteral("AFTER_ROW_EVENT")).setAttribute(QStringLiteral("ID"), kEvAfterRow);
+        if (asChild) {
+            e.child(events, QStringLiteral("BEFORE_DELETE_EVENT")).setAttribute(QStringLiteral("ID"), kEvBeforeDelete);
+            e.child(events, QStringLiteral("AFTER_DELETE_EVENT")).setAttribute(QStringLiteral("ID"), kEvAfterDelete);
+            e.child(events, QStringLiteral("AFTER_INSERT_EVENT")).setAttribute(QStringLiteral("ID"), kEvAfterInsert);
+            QDomElement key = e.child(events, QStringLiteral("ONKEY_EVENT"));
+            key.setAttribute(QStringLiteral("KEY"), kKeyTotal);
+            key.setAttribute(QStringLiteral("ID"), kEvTotal);
+        }
         addFieldList(e, ia, {kOrdersRecord});
         QDomElement rowsEl = e.child(ia, QStringLiteral("ROWS"));
         for (int i = 0; i < rows.size(); ++i) {
@@ -588,9 +657,38 @@ bool DemoProgram::doOrders()
             for (const QString& v : rows.at(i))
                 e.child(vs, QStringLiteral("V"), v);
         }
-        addMessage(e, QStringLiteral("Orders of %1: edit, insert or delete rows, then accept.").arg(c.name));
+        addMessage(e, asChild ? QStringLiteral("Orders of %1: edit, insert or delete rows, F5 adds them up, then accept.").arg(c.name)
+                              : QStringLiteral("Orders of %1: edit, insert or delete rows, then accept.").arg(c.name));
         addWaitForEvent(e);
         return send(e);
+    };
+    auto totalOf = [](const QList<QStringList>& list) {
+        double total = 0;
+        for (const QStringList& row : list) {
+            double amount = 0;
+            if (CustomerStore::parseNumber(row.value(4), &amount))
+                total += amount;
+        }
+        return total;
+    };
+    // Ends the statement; a child program then stops and its parent comes back from RUN.
+    auto finish = [&](const QString& message) {
+        Envelope next = programEnvelope();
+        addFree(next, "INPUTARRAY", 1);
+        if (!asChild) {
+            addMessage(next, message);
+            addWaitForEvent(next);
+            return send(next);
+        }
+        next.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), kOrdersWindow);
+        next.command(QStringLiteral("PROGRAMSTOP")).setAttribute(QStringLiteral("EXITCODE"), 0);
+        if (!send(next))
+            return false;
+        Envelope back = envelope();
+        addRunInfo(back, false, command);
+        addMessage(back, message);
+        addWaitForEvent(back);
+        return send(back);
     };
     if (!sendArray())
         return false;
@@ -615,7 +713,6 @@ bool DemoProgram::doOrders()
                     rows.removeLast();
             }
         };
-        Envelope next = envelope();
         if (isId(r, "ACCEPT")) {
             applyRows(true);
             QList<CustomerStore::Order> orders;
@@ -633,20 +730,19 @@ bool DemoProgram::doOrders()
                 orders.append(o);
             }
             c.orders = orders;
-            addFree(next, "INPUTARRAY", 1);
-            addMessage(next, QStringLiteral("%1 order(s) saved for customer %2, total %3.")
-                                     .arg(orders.size()).arg(c.number).arg(CustomerStore::moneyText(total)));
-            addWaitForEvent(next);
-            return send(next);
+            return finish(QStringLiteral("%1 order(s) saved for customer %2, total %3.")
+                                  .arg(orders.size()).arg(c.number).arg(CustomerStore::moneyText(total)));
         }
-        if (isId(r, "INTERRUPT")) {
-            addFree(next, "INPUTARRAY", 1);
-            addMessage(next, QStringLiteral("Changes to the orders discarded."));
-            addWaitForEvent(next);
-            return send(next);
-        }
-        if (r.id().toInt() == kEvAfterRow)
+        if (isId(r, "INTERRUPT"))
+            return finish(QStringLiteral("Changes to the orders discarded."));
+        Envelope next = programEnvelope();
+        const int id = r.id().toInt();
+        if (id == kEvAfterRow || id == kEvAfterInsert || id == kEvAfterDelete)
             applyRows(false);
+        if (id == kEvBeforeDelete)
+            addMessage(next, QStringLiteral("Row %1 is deleted when you go on; Cancel keeps all rows.").arg(r.intAttribute(QStringLiteral("ARRLINE"))));
+        else if (id == kEvTotal)
+            addMessage(next, QStringLiteral("%1 row(s), total %2.").arg(rows.size()).arg(CustomerStore::moneyText(totalOf(rows))));
         addWaitForEvent(next);
         if (!send(next))
             return false;

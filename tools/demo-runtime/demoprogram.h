@@ -62,13 +62,18 @@ private:
     void addMessage(Envelope& e, const QString& text, bool error = false);
     void addDisplayCustomer(Envelope& e, const CustomerStore::Customer& c);
     void addFieldList(Envelope& e, QDomElement parent, const QStringList& names);
+    void addStartup(Envelope& e, const QString& programName, int id);
+    void addRunInfo(Envelope& e, bool start, const QString& command);
 
     bool startUp();
     bool menuLoop();
     bool doQuery();
     bool doAdd();
     bool doBrowse();
-    bool doOrders();
+    // The orders of the current customer in an INPUT ARRAY: on the customer form, or, as the
+    // start menu's "Order entry" does, in a child program that the demo RUNs on the same
+    // connection with a window and form of its own.
+    bool doOrders(bool asChild = false);
     bool doReport();
     bool confirmExit(bool* leave);
 
@@ -78,6 +83,7 @@ private:
     int m_paceMs = 200;
     bool m_handshake = true;
     int m_current = 0;
+    int m_runCount = 0;
     bool m_closedByClient = false;
     QString m_error;
     CustomerStore m_store;
