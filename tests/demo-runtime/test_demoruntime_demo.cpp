@@ -138,17 +138,29 @@ void TestDemoRuntimeDemo::conversation_data()
     // The checksum is a synchronous front call: its result is held until a WAITFOREVENT, which
     // it uses up, so the program asks for it together with one and needs a new one afterwards.
     const FakeClient::Rule checksum{QStringLiteral("ui.nwt.md5hashfile"), "{md5file}"};
+    // The report's title is asked with a PROMPT, whose answer uses up the WAITFOREVENT sent with it.
+    const FakeClient::Rule title = onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV>Quartalsbericht</SV></SVS></TRIGGERED>");
     QTest::newRow("report sent and fetched back")
-            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), progress, checksum, {QStringLiteral("<REQUESTFILE "), "{echofile}"}}
-            << QStringList{"re:<FILE NAME=\"demo-report.txt\">.*<FRONTCALL [^>]*NAME=\"ui.nwt.md5hashfile\".*<WAITFOREVENT ",
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{echofile}"}}
+            << QStringList{"re:<PROMPT (?=[^>]*TEXT=\"Title of the report:\").*<WAITFOREVENT ",
+                           "re:<FREE (?=[^>]*TYPE=\"PROMPT\").*ui.progress.create",
+                           "re:NAME=\"ui.progress.settitle\"[^>]*><PARAMS><P>0</P><P>Quartalsbericht</P>",
+                           "re:<FILE NAME=\"demo-report.txt\">.*<FRONTCALL [^>]*NAME=\"ui.nwt.md5hashfile\".*<WAITFOREVENT ",
                            "<REQUESTFILE FILEID=\"demo-report.txt\"/>", "re:read back intact\\..*<WAITFOREVENT "};
     QTest::newRow("report fetched back damaged")
-            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), progress, checksum, {QStringLiteral("<REQUESTFILE "), "{damagefile}"}}
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{damagefile}"}}
             << QStringList{"<REQUESTFILE FILEID=\"demo-report.txt\"/>", "<ERROR>The report read back from the workstation differs"};
     QTest::newRow("report not stored")
-            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), progress,
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress,
                                        {QStringLiteral("ui.nwt.md5hashfile"), "<TRIGGERED ID=\"-123\"><SVS><SV>0</SV></SVS></TRIGGERED>\n"}}
             << QStringList{"re:<ERROR>The workstation did not store the report \\(checksum \"0\"\\)\\.</ERROR>.*<WAITFOREVENT "};
+    QTest::newRow("report cancelled at the prompt")
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), onWait("<TRIGGERED ID=\"INTERRUPT\"/>")}
+            << QStringList{"<PROMPT ", "re:<FREE (?=[^>]*TYPE=\"PROMPT\").*<MESSAGE>No report written.</MESSAGE><WAITFOREVENT "};
+    QTest::newRow("browse shows the row entered") << QList<FakeClient::Rule>{
+            onWait("<TRIGGERED ID=\"3\"/>"), onWait("<TRIGGERED ID=\"21\" ARRCOUNT=\"30\" ARRLINE=\"2\" SCRLINE=\"2\"/>"),
+            onWait("<TRIGGERED ID=\"INTERRUPT\" ARRCOUNT=\"30\" ARRLINE=\"2\" SCRLINE=\"2\"/>")}
+            << QStringList{"re:<BEFORE_ROW_EVENT ID=\"21\"/>", "re:<MESSAGE>[^<]*, 70173 Stuttgart: \\d+ order\\(s\\), credit limit EUR[0-9]+,\\d\\d\\.</MESSAGE><WAITFOREVENT "};
     // The start menu's "Order entry" runs a child program on the same connection: RUN in the
     // parent, the child's own id with the parent's as PID, its own window, and back.
     QTest::newRow("order entry as a child program") << QList<FakeClient::Rule>{

@@ -32,7 +32,7 @@ const QList<std::tuple<int, QString, QString, QString>> kMenuCommands = {
         {DemoProgram::CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
 const QString kBrowseRecord = QStringLiteral("sr_cust.*"), kOrdersRecord = QStringLiteral("sr_orders.*");
 const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
-const int kEvBrowseOrders = 20, kEvAfterRow = 30, kEvBeforeDelete = 31, kEvAfterDelete = 32, kEvAfterInsert = 33,
+const int kEvBrowseOrders = 20, kEvBrowseRow = 21, kEvAfterRow = 30, kEvBeforeDelete = 31, kEvAfterDelete = 32, kEvAfterInsert = 33,
           kEvTotal = 34;
 const int kKeyTotal = 3004; // F5
 const QString kOrdersWindow = QStringLiteral("w_orders");
@@ -544,6 +544,7 @@ bool DemoProgram::doBrowse()
     QDomElement ev = e.child(e.child(da, QStringLiteral("EVENTS")), QStringLiteral("ON_ACTION_EVENT"));
     ev.setAttribute(QStringLiteral("ACTION"), QStringLiteral("orders"));
     ev.setAttribute(QStringLiteral("ID"), kEvBrowseOrders);
+    e.child(ev.parentNode().toElement(), QStringLiteral("BEFORE_ROW_EVENT")).setAttribute(QStringLiteral("ID"), kEvBrowseRow);
     addFieldList(e, da, {kBrowseRecord});
     QDomElement rows = e.child(da, QStringLiteral("ROWS"));
     for (int i = 0; i < all.size(); ++i) {
@@ -567,6 +568,12 @@ bool DemoProgram::doBrowse()
         const int line = r.intAttribute(QStringLiteral("ARRLINE"));
         const bool accept = isId(r, "ACCEPT");
         const bool orders = r.id().toInt() == kEvBrowseOrders;
+        if (r.id().toInt() == kEvBrowseRow && line >= 1 && line <= all.size()) {
+            // The row the cursor enters: what a user looks for before taking it.
+            const CustomerStore::Customer& c = all.at(line - 1);
+            addMessage(next, QStringLiteral("%1, %2 %3: %4 order(s), credit limit %5.")
+                                     .arg(c.name, c.zip, c.city).arg(c.orders.size()).arg(CustomerStore::moneyText(c.credit)));
+        }
         if (accept || orders || isId(r, "INTERRUPT")) {
             addFree(next, "DISPLAY", 1);
             next.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_browse"));
@@ -752,7 +759,31 @@ bool DemoProgram::doOrders(bool asChild)
 bool DemoProgram::doReport()
 {
     NWT_TRACE("");
+    // The title is asked with a PROMPT. Its answer is held like a front-call result, so the
+    // WAITFOREVENT goes with it.
+    Envelope ask = envelope();
+    QDomElement prompt = ask.command(QStringLiteral("PROMPT"));
+    prompt.setAttribute(QStringLiteral("TEXT"), QStringLiteral("Title of the report:"));
+    prompt.setAttribute(QStringLiteral("CHARMODE"), 0);
+    prompt.setAttribute(QStringLiteral("FIELDATTRIBUTE"), 0);
+    prompt.setAttribute(QStringLiteral("ATTRIB_STYLE"), QString());
+    addWaitForEvent(ask);
+    if (!send(ask))
+        return false;
+    Reply answer;
+    if (!waitEvent(&answer))
+        return false;
+    if (!isId(answer, "ACCEPT")) {
+        Envelope cancelled = envelope();
+        addFree(cancelled, "PROMPT", 0);
+        addMessage(cancelled, QStringLiteral("No report written."));
+        addWaitForEvent(cancelled);
+        return send(cancelled);
+    }
+    const QString title = answer.values.value(0).trimmed().isEmpty() ? QStringLiteral("Customer report")
+                                                                      : answer.values.value(0).trimmed();
     Envelope create = envelope();
+    addFree(create, "PROMPT", 0);
     addFrontCall(create, QStringLiteral("ui.progress.create"), {}, 1);
     if (!send(create))
         return false;
@@ -762,14 +793,14 @@ bool DemoProgram::doReport()
     if (m_connection->waitReply(&r, 5000) == RuntimeConnection::Wait::Ok && isId(r, "-123") && !r.values.isEmpty())
         progressId = r.values.first();
     Envelope show = envelope();
-    addFrontCall(show, QStringLiteral("ui.progress.settitle"), {progressId, QStringLiteral("Customer report")}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.settitle"), {progressId, title}, 0);
     addFrontCall(show, QStringLiteral("ui.progress.settext"), {progressId, QStringLiteral("Collecting customers..."), QStringLiteral("1")}, 0);
     addFrontCall(show, QStringLiteral("ui.progress.show"), {progressId}, 0);
     if (!send(show))
         return false;
 
     const QList<CustomerStore::Customer>& all = m_store.customers();
-    QString text = QStringLiteral("Customer report, %1\n\n").arg(CustomerStore::formatDate(QDate::currentDate()));
+    QString text = QStringLiteral("%1, %2\n\n").arg(title, CustomerStore::formatDate(QDate::currentDate()));
     QMap<QString, int> perCategory;
     QMap<QString, double> creditPerCity;
     const int steps = 5;
