@@ -3,6 +3,7 @@
 // answers "PROTOCOL?", records every line the runtime sends and answers lines that match its
 // rules in order. It runs on its own thread so that the runtime may block in the test thread.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
 #include <QMutex>
 #include <QRegularExpression>
@@ -19,7 +20,10 @@ public:
     struct Rule
     {
         QString pattern;  // a line of the runtime that matches it is answered
-        QByteArray reply; // sent as is; "{close}" closes the connection; empty sends nothing
+        // sent as is; "{close}" closes the connection; "{echofile}" and "{damagefile}" answer a
+        // REQUESTFILE with the last FILE sent (damaged), "{md5file}" gives its MD5 as a front-call
+        // result; empty sends nothing
+        QByteArray reply;
     };
 
     explicit FakeClient(QList<Rule> rules, bool answerProtocol = true, quint16 port = 0)
@@ -77,6 +81,8 @@ private:
                     QMutexLocker lock(&m_mutex);
                     m_lines.append(line);
                 }
+                if (line.contains(QLatin1String("<FILE NAME=")))
+                    m_lastFileLine = line;
                 if (m_answerProtocol && line == QLatin1String("PROTOCOL?")) {
                     socket->write("UIVERSION 1.0\n");
                     socket->flush();
@@ -90,7 +96,14 @@ private:
                         break;
                     }
                     if (reply == "{echofile}" || reply == "{damagefile}") {
-                        socket->write(fileRequestReplies(line, reply == "{damagefile}"));
+                        socket->write(fileRequestReplies(m_lastFileLine, reply == "{damagefile}"));
+                        socket->flush();
+                        continue;
+                    }
+                    if (reply == "{md5file}") {
+                        const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromBase64(fileOf(m_lastFileLine).second),
+                                                                       QCryptographicHash::Md5).toHex();
+                        socket->write("<TRIGGERED ID=\"-123\"><SVS><SV>" + md5 + "</SV></SVS></TRIGGERED>\n");
                         socket->flush();
                         continue;
                     }
@@ -105,16 +118,22 @@ private:
         delete socket;
     }
 
-    // Answers a REQUESTFILE with the content of the FILE sent in the same line, in the client's
-    // chunks of 100000 Base64 characters; `damage` changes one character of it.
-    static QByteArray fileRequestReplies(const QString& line, bool damage)
+    // Name and Base64 content of the FILE in a line.
+    static QPair<QByteArray, QByteArray> fileOf(const QString& line)
     {
         static const QRegularExpression file(QStringLiteral("<FILE NAME=\"([^\"]*)\">([^<]*)</FILE>"));
         const auto m = file.match(line);
-        QByteArray base64 = m.captured(2).toLatin1();
+        return {m.captured(1).toUtf8(), m.captured(2).toLatin1()};
+    }
+
+    // Answers a REQUESTFILE with the content of the FILE in `line`, in the client's chunks of
+    // 100000 Base64 characters; `damage` changes one character of it.
+    static QByteArray fileRequestReplies(const QString& line, bool damage)
+    {
+        const auto [name, content] = fileOf(line);
+        QByteArray base64 = content;
         if (damage && !base64.isEmpty())
             base64 = QByteArray::fromBase64(base64).replace('C', 'X').toBase64();
-        const QByteArray name = m.captured(1).toUtf8();
         QByteArray out;
         do {
             const QByteArray chunk = base64.left(100000);
@@ -139,6 +158,7 @@ private:
     std::atomic<int> m_rulesLeft{0};
     mutable QMutex m_mutex;
     QStringList m_lines;
+    QString m_lastFileLine;
 };
 
 Q_DECLARE_METATYPE(FakeClient::Rule)

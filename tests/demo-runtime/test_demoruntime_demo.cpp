@@ -34,7 +34,8 @@ void TestDemoRuntimeDemo::queryCriterion_data()
     QTest::newRow("numeric range") << "1005:1010" << "1009" << true << true;
     QTest::newRow("numeric range outside") << "1005:1010" << "1011" << true << false;
     QTest::newRow("numbers compare as numbers") << ">900" << "1000" << true << true;
-    QTest::newRow("money with DBMONEY") << ">=1000" << "EUR1000,00" << true << true;
+    QTest::newRow("money as the runtime writes it") << ">=1000" << "1000.00" << true << true;
+    QTest::newRow("money below") << "<1000" << "999.50" << true << true;
     QTest::newRow("not equal") << "<>B" << "A" << false << true;
     QTest::newRow("equals nothing") << "=" << "" << false << true;
 }
@@ -98,7 +99,7 @@ void TestDemoRuntimeDemo::conversation_data()
             onWait("<TRIGGERED ID=\"12\" INFIELD=\"zip\"><SVS><SV FN=\"name\" T=\"1\">Ölmann</SV><SV FN=\"zip\" T=\"1\">50667</SV></SVS></TRIGGERED>"),
             onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV FN=\"name\" T=\"1\"/></SVS></TRIGGERED>"),
             onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV FN=\"name\" T=\"1\">Ölmann, Eva</SV><SV FN=\"zip\" T=\"1\">50667</SV>"
-                   "<SV FN=\"city\" T=\"0\">Köln</SV><SV FN=\"credit\" T=\"1\">1.500,50</SV></SVS></TRIGGERED>")}
+                   "<SV FN=\"city\" T=\"0\">Köln</SV><SV FN=\"credit\" T=\"1\">1500.50</SV></SVS></TRIGGERED>")}
             << QStringList{"re:<AFTER_FIELD_EVENT (?=[^>]*FIELD=\"zip\")[^>]*ID=\"12\"",
                            "<MESSAGE>Enter the customer's name; it is required.</MESSAGE>",
                            "<NEXTFIELD FIELD=\"name\"/>",
@@ -119,9 +120,13 @@ void TestDemoRuntimeDemo::conversation_data()
             onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV FN=\"name\" T=\"1\">X</SV><SV FN=\"credit\" T=\"1\">lots</SV></SVS></TRIGGERED>"),
             onWait("<TRIGGERED ID=\"INTERRUPT\"/>")}
             << QStringList{"re:<INPUT [^>]*CONTEXT=\"1\"", "<NEXTFIELD FIELD=\"credit\"/>", "Input cancelled, nothing was added."};
+    // Rows carry money with a decimal point and dates in DBDATE's order; the statement ends with
+    // the FREE type the client knows for a display array.
     QTest::newRow("browse picks a row") << QList<FakeClient::Rule>{
             onWait("<TRIGGERED ID=\"3\"/>"), onWait("<TRIGGERED ID=\"ACCEPT\" ARRCOUNT=\"30\" ARRLINE=\"7\" SCRLINE=\"3\"/>")}
-            << QStringList{"re:<DISPLAYARRAY (?=[^>]*CONTEXT=\"1\")[^>]*ARRCOUNT=\"30\"", "<CLOSEWINDOW WINDOW=\"w_browse\"/>", "Customer 1007 selected."};
+            << QStringList{"re:<DISPLAYARRAY (?=[^>]*CONTEXT=\"1\")[^>]*ARRCOUNT=\"30\"",
+                           "re:<ROW SUBSCRIPT=\"1\"><VS><V>1001</V><V>[^<]*</V><V>\\d{5}</V><V>[^<]*</V><V>\\d\\d\\.\\d\\d\\.\\d{4}</V><V>\\d+\\.\\d\\d</V></VS></ROW>",
+                           "re:<FREE (?=[^>]*TYPE=\"DISPLAY\")[^>]*CONTEXT=\"1\"", "<CLOSEWINDOW WINDOW=\"w_browse\"/>", "Customer 1007 selected."};
     QTest::newRow("orders accepted") << QList<FakeClient::Rule>{
             onWait("<TRIGGERED ID=\"4\"/>"),
             onWait("<TRIGGERED ID=\"ACCEPT\" ARRCOUNT=\"2\"><SYNCROWS>"
@@ -130,12 +135,48 @@ void TestDemoRuntimeDemo::conversation_data()
                    "</SYNCROWS></TRIGGERED>")}
             << QStringList{"re:<INPUTARRAY (?=[^>]*CONTEXT=\"1\")[^>]*ARRCOUNT=\"1\"", "2 order(s) saved for customer 1001, total EUR120,50."};
     const FakeClient::Rule progress{QStringLiteral("ui.progress.create"), "<TRIGGERED ID=\"-123\"><SVS><SV>0</SV></SVS></TRIGGERED>\n"};
+    // The checksum is a synchronous front call: its result is held until a WAITFOREVENT, which
+    // it uses up, so the program asks for it together with one and needs a new one afterwards.
+    const FakeClient::Rule checksum{QStringLiteral("ui.nwt.md5hashfile"), "{md5file}"};
+    // The report's title is asked with a PROMPT, whose answer uses up the WAITFOREVENT sent with it.
+    const FakeClient::Rule title = onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV>Quartalsbericht</SV></SVS></TRIGGERED>");
     QTest::newRow("report sent and fetched back")
-            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), progress, {QStringLiteral("<REQUESTFILE "), "{echofile}"}}
-            << QStringList{"<FILE NAME=\"demo-report.txt\">", "read back intact."};
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{echofile}"}}
+            << QStringList{"re:<PROMPT (?=[^>]*TEXT=\"Title of the report:\").*<WAITFOREVENT ",
+                           "re:<FREE (?=[^>]*TYPE=\"PROMPT\").*ui.progress.create",
+                           "re:NAME=\"ui.progress.settitle\"[^>]*><PARAMS><P>0</P><P>Quartalsbericht</P>",
+                           "re:<FILE NAME=\"demo-report.txt\">.*<FRONTCALL [^>]*NAME=\"ui.nwt.md5hashfile\".*<WAITFOREVENT ",
+                           "<REQUESTFILE FILEID=\"demo-report.txt\"/>", "re:read back intact\\..*<WAITFOREVENT "};
     QTest::newRow("report fetched back damaged")
-            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), progress, {QStringLiteral("<REQUESTFILE "), "{damagefile}"}}
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{damagefile}"}}
             << QStringList{"<REQUESTFILE FILEID=\"demo-report.txt\"/>", "<ERROR>The report read back from the workstation differs"};
+    QTest::newRow("report not stored")
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress,
+                                       {QStringLiteral("ui.nwt.md5hashfile"), "<TRIGGERED ID=\"-123\"><SVS><SV>0</SV></SVS></TRIGGERED>\n"}}
+            << QStringList{"re:<ERROR>The workstation did not store the report \\(checksum \"0\"\\)\\.</ERROR>.*<WAITFOREVENT "};
+    QTest::newRow("report cancelled at the prompt")
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), onWait("<TRIGGERED ID=\"INTERRUPT\"/>")}
+            << QStringList{"<PROMPT ", "re:<FREE (?=[^>]*TYPE=\"PROMPT\").*<MESSAGE>No report written.</MESSAGE><WAITFOREVENT "};
+    QTest::newRow("browse shows the row entered") << QList<FakeClient::Rule>{
+            onWait("<TRIGGERED ID=\"3\"/>"), onWait("<TRIGGERED ID=\"21\" ARRCOUNT=\"30\" ARRLINE=\"2\" SCRLINE=\"2\"/>"),
+            onWait("<TRIGGERED ID=\"INTERRUPT\" ARRCOUNT=\"30\" ARRLINE=\"2\" SCRLINE=\"2\"/>")}
+            << QStringList{"re:<BEFORE_ROW_EVENT ID=\"21\"/>", "re:<MESSAGE>[^<]*, 70173 Stuttgart: \\d+ order\\(s\\), credit limit EUR[0-9]+,\\d\\d\\.</MESSAGE><WAITFOREVENT "};
+    // The start menu's "Order entry" runs a child program on the same connection: RUN in the
+    // parent, the child's own id with the parent's as PID, its own window, and back.
+    QTest::newRow("order entry as a child program") << QList<FakeClient::Rule>{
+            onWait("<TRIGGERED ID=\"EXEC\" PROGRAMNAME=\"demo orders\" ENVELOPEID=\"9\"/>"),
+            onWait("<TRIGGERED ID=\"34\" ARRCOUNT=\"1\" ARRLINE=\"1\" SCRLINE=\"1\" ENVELOPEID=\"10\"/>"),
+            onWait("<TRIGGERED ID=\"ACCEPT\" ARRCOUNT=\"2\" ENVELOPEID=\"10\"><SYNCROWS>"
+                   "<ROW SUBSCRIPT=\"1\"><SVS><SV>1</SV><SV>01.02.2024</SV><SV>Desk</SV><SV>2</SV><SV>100.00</SV></SVS></ROW>"
+                   "<ROW SUBSCRIPT=\"2\"><SVS><SV>2</SV><SV>02.02.2024</SV><SV>Lamp</SV><SV>1</SV><SV>20.50</SV></SVS></ROW>"
+                   "</SYNCROWS></TRIGGERED>")}
+            << QStringList{"re:^<ENVELOPE(?=[^>]* ID=\"9\")[^>]*><COMMANDS><RUNINFO (?=[^>]*STARTSTOP=\"1\")(?=[^>]*CMD=\"fglrun p_orders.42r 1001\")",
+                           "re:^<ENVELOPE(?=[^>]* ID=\"10\")(?=[^>]* PID=\"9\")[^>]*><COMMANDS><PROGRAMSTARTUP (?=[^>]*PROGRAMNAME=\"p_orders\")",
+                           "re:<ONKEY_EVENT (?=[^>]*KEY=\"3004\")",
+                           "1 row(s), total EUR19,90.",
+                           "<CLOSEWINDOW WINDOW=\"w_orders\"/><PROGRAMSTOP EXITCODE=\"0\"/>",
+                           "re:^<ENVELOPE(?=[^>]* ID=\"9\")[^>]*><COMMANDS><RUNINFO (?=[^>]*STARTSTOP=\"0\")",
+                           "2 order(s) saved for customer 1001, total EUR120,50."};
     QTest::newRow("exit declined") << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"6\"/>"), onWait("<TRIGGERED ID=\"NO\"/>")}
                                    << QStringList{"<WINQUESTION ", "<WAITFOREVENT"};
 }
@@ -170,7 +211,10 @@ void TestDemoRuntimeDemo::conversation()
         QVERIFY2(at < lines.size(), qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(answer, lines.mid(2).join(QLatin1Char('\n')).left(6000))));
         QDomDocument doc;
         QVERIFY2(doc.setContent(lines.at(at)), qPrintable(lines.at(at).left(300)));
-        QCOMPARE(doc.documentElement().attribute(QStringLiteral("ID")), QStringLiteral("9"));
+        // The program's own envelopes, or those of a child program it runs.
+        const QDomElement root = doc.documentElement();
+        QVERIFY2(root.attribute(QStringLiteral("ID")) == QLatin1String("9") || root.attribute(QStringLiteral("PID")) == QLatin1String("9"),
+                 qPrintable(lines.at(at).left(300)));
     }
 }
 

@@ -73,7 +73,7 @@ void TestDemoRuntimeModes::connectsToAfglPort()
     QStringList env2;
     for (QDomElement e = startup.firstChildElement(QStringLiteral("ENV")); !e.isNull(); e = e.nextSiblingElement(QStringLiteral("ENV")))
         env2 << e.attribute(QStringLiteral("NAME")) + QLatin1Char('=') + e.attribute(QStringLiteral("VALUE"));
-    QCOMPARE(env2, (QStringList{"DBDATE=DMY4.", "DBMONEY=EUR,", "DB_LOCALE=de_DE.UTF8"}));
+    QCOMPARE(env2, (QStringList{"DBDATE=DMY4.", "DBMONEY=EUR,", "A4GL_NUMERIC=.", "DB_LOCALE=de_DE.UTF8"}));
     QStringList files;
     for (QDomElement f = commands.firstChildElement(QStringLiteral("FILE")); !f.isNull(); f = f.nextSiblingElement(QStringLiteral("FILE"))) {
         files << f.attribute(QStringLiteral("NAME"));
@@ -82,6 +82,12 @@ void TestDemoRuntimeModes::connectsToAfglPort()
     }
     QCOMPARE(files, (QStringList{"demo.4st", "demo.4tb", "demo.4ad", "demo.4sm"}));
     const QDomElement window = commands.firstChildElement(QStringLiteral("OPENWINDOWWITHFORM"));
+    // The start menu goes to the window current when it arrives: the first real one, not the
+    // hidden window of the start-up.
+    QStringList order;
+    for (QDomElement c = commands.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        order << (c.tagName() == QLatin1String("FILE") ? c.attribute(QStringLiteral("NAME")) : c.tagName());
+    QVERIFY2(order.indexOf(QStringLiteral("demo.4sm")) > order.indexOf(QStringLiteral("OPENWINDOWWITHFORM")), qPrintable(order.join(QLatin1Char(' '))));
     QCOMPARE(window.attribute(QStringLiteral("WINDOW")), QStringLiteral("w_customer"));
     QDomDocument form;
     QVERIFY(form.setContent(QByteArray::fromBase64(window.firstChildElement(QStringLiteral("XMLFORM")).text().toLatin1())));

@@ -26,6 +26,8 @@ void TestDemoRuntimeScript::rejectsBadScripts_data()
     QTest::newRow("bad pattern") << "expect ID=\"(\n" << "t.conv:1: bad pattern";
     QTest::newRow("missing argument") << "\n# note\nexpect\n" << "t.conv:3: \"expect\" needs an argument";
     QTest::newRow("bad number") << "timeout soon\n" << "t.conv:1: bad argument \"soon\"";
+    QTest::newRow("setrepeat without text") << "setrepeat big 3\n" << "t.conv:1: bad argument \"big 3\"";
+    QTest::newRow("setrepeat bad count") << "setrepeat big many A\n" << "t.conv:1: bad argument \"big many A\"";
     QTest::newRow("open here-document") << "send <<EOF\n<ENVELOPE/>\n" << "t.conv:1: here-document without its end line";
 }
 
@@ -78,6 +80,11 @@ void TestDemoRuntimeScript::runsConversation_data()
             << "send <ENVELOPE ID=\"1\" PID=\"0\"><COMMANDS><PROGRAMSTARTUP PROGRAMNAME=\"x\"><ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP><WAITFOREVENT/></COMMANDS></ENVELOPE>\nexpect M\\x{fc}ller\n"
             << QList<FakeClient::Rule>{{"WAITFOREVENT", "<TRIGGERED ID=\"1\"><SVS><SV>M\xc3\xbcller</SV></SVS></TRIGGERED>\n"}}
             << int(ScriptRunner::Passed) << "passed" << "";
+    // A long value is built by repetition instead of being written out.
+    QTest::newRow("repeated text")
+            << "setrepeat big 25001 AAAA\nsend <ENVELOPE ID=\"1\" PID=\"0\"><COMMANDS><FILE NAME=\"z\">${big}</FILE></COMMANDS></ENVELOPE>\nsleep 200\n"
+            << QList<FakeClient::Rule>{} << int(ScriptRunner::Passed) << "passed"
+            << "<FILE NAME=\"z\">" + QString(100004, QLatin1Char('A')) + "</FILE>";
     QTest::newRow("handshake word and answer")
             << "line USER?\nanswer ^alice$\n" << QList<FakeClient::Rule>{{"^USER\\?$", "alice"}}
             << int(ScriptRunner::Passed) << "passed" << "USER?";
@@ -120,7 +127,7 @@ void TestDemoRuntimeScript::sendsEnvelopeFromFile()
     envelope.close();
     QFile script(dir.filePath(QStringLiteral("t.conv")));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("set id 12\nsendfile menu.xml\nexpect ID=\"1\"\n");
+    script.write("set id 12\nsendfile menu.xml\nexpect ID=\"1\"\nsetbase64 form menu.xml\nsend <ENVELOPE ID=\"12\" PID=\"0\"><COMMANDS><OPENFORM FORMNAME=\"f\"><XMLFORM>${form}</XMLFORM></OPENFORM></COMMANDS></ENVELOPE>\nsleep 200\n");
     script.close();
 
     ScriptRunner runner;
@@ -130,6 +137,13 @@ void TestDemoRuntimeScript::sendsEnvelopeFromFile()
     RuntimeConnection connection;
     QVERIFY(connection.connectTo(QStringLiteral("127.0.0.1"), port, 2000));
     QCOMPARE(runner.run(&connection), ScriptRunner::Passed);
+    // A file embedded as Base64, as forms travel.
+    connection.close();
+    client.stop();
+    QVERIFY(envelope.open(QIODevice::ReadOnly));
+    const QString base64 = QString::fromLatin1(envelope.readAll().toBase64());
+    QVERIFY2(client.lines().join(QLatin1Char('\n')).contains(QStringLiteral("<XMLFORM>%1</XMLFORM>").arg(base64)),
+             qPrintable(client.lines().join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestDemoRuntimeScript)

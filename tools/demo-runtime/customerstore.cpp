@@ -38,7 +38,7 @@ void CustomerStore::generate(int count)
         c.zip = QString::fromLatin1(p.zip);
         c.city = QString::fromUtf8(p.city);
         c.since = base.addDays((i * 37) % 8000);
-        c.category = QString(QLatin1Char(char('A' + (i % 7 == 0 ? 0 : i % 3 == 0 ? 2 : 1))));
+        c.category = categories().at(i % 7 == 0 ? 0 : i % 3 == 0 ? 2 : 1);
         c.active = i % 11 != 0;
         c.credit = 500.0 * ((i * 13) % 40 + 1);
         if (i < 200) { // a few customers with orders, enough to show the input array
@@ -100,26 +100,26 @@ QDate CustomerStore::parseDate(const QString& text)
 
 QString CustomerStore::formatMoney(double value)
 {
-    QString s = QString::number(value, 'f', 2);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return QStringLiteral("EUR") + s;
+    return QString::number(value, 'f', 2);
+}
+
+QString CustomerStore::moneyText(double value)
+{
+    return QStringLiteral("EUR") + formatMoney(value).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 bool CustomerStore::parseNumber(const QString& text, double* value)
 {
-    QString t = text.trimmed();
-    t.remove(QStringLiteral("EUR"));
-    t.remove(QLatin1Char(' '));
-    // With DBMONEY "EUR," the comma is the decimal separator and the dot groups thousands.
-    if (t.contains(QLatin1Char(','))) {
-        t.remove(QLatin1Char('.'));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    }
     bool ok = false;
-    const double v = t.toDouble(&ok);
+    const double v = text.trimmed().toDouble(&ok);
     if (ok)
         *value = v;
     return ok;
+}
+
+QStringList CustomerStore::categories()
+{
+    return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
 }
 
 QStringList CustomerStore::displayValues(const Customer& c)
@@ -131,7 +131,7 @@ QStringList CustomerStore::displayValues(const Customer& c)
 QStringList CustomerStore::orderValues(const Order& o)
 {
     return {QString::number(o.number), formatDate(o.date), o.item, QString::number(o.quantity),
-            QString::number(o.amount, 'f', 2)};
+            formatMoney(o.amount)};
 }
 
 static int compareValues(const QString& a, const QString& b, bool numeric)

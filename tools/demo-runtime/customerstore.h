@@ -48,12 +48,19 @@ public:
     // One criterion against one value; `numeric` compares as numbers, otherwise as texts.
     static bool matches(const QString& criterion, const QString& value, bool numeric);
 
-    // The column values as they are displayed, in the order of the form's fields.
+    // The values of the form's fields in the order of the form, as the runtime sends them: numbers
+    // with a decimal point and dates in DBDATE's order, for the client to format.
     static QStringList displayValues(const Customer& c);
     static QString formatDate(const QDate& date);    // DBDATE "DMY4."
     static QDate parseDate(const QString& text);
-    static QString formatMoney(double value);        // DBMONEY "EUR,"
+    static QString formatMoney(double value);        // "1234.50"
+    // A money amount inside a text the program writes (a message, the report), as the runtime
+    // writes money into text: DBMONEY "EUR," gives "EUR1234,50".
+    static QString moneyText(double value);
+    // A number as the runtime reads one: decimal point, no thousands separators.
     static bool parseNumber(const QString& text, double* value);
+    // The values of the category field.
+    static QStringList categories();
     static QStringList orderValues(const Order& o);
 
 private:

@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "runtimeconnection.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QThread>
 
@@ -12,15 +13,30 @@ static void initDemoResources()
 }
 
 namespace {
-const QStringList kCustomerFields = {QStringLiteral("cust_no"), QStringLiteral("name"),  QStringLiteral("zip"),
-                                     QStringLiteral("city"),    QStringLiteral("since"), QStringLiteral("category"),
-                                     QStringLiteral("active"),  QStringLiteral("credit"), QStringLiteral("notes")};
+// The names the statements address; the forms must find each through their record views.
+const QString kFieldName = QStringLiteral("name"), kFieldZip = QStringLiteral("zip"),
+              kFieldCity = QStringLiteral("city"), kFieldCredit = QStringLiteral("credit");
+const QStringList kCustomerFields = {QStringLiteral("cust_no"), kFieldName,  kFieldZip,
+                                     kFieldCity,                QStringLiteral("since"), QStringLiteral("category"),
+                                     QStringLiteral("active"),  kFieldCredit, QStringLiteral("notes")};
 const QStringList kInputFields = kCustomerFields.mid(1);
-const QStringList kQueryFields = {QStringLiteral("cust_no"), QStringLiteral("name"), QStringLiteral("zip"),
-                                  QStringLiteral("city"), QStringLiteral("since"), QStringLiteral("category"),
-                                  QStringLiteral("credit")};
+const QStringList kQueryFields = {QStringLiteral("cust_no"), kFieldName, kFieldZip,
+                                  kFieldCity, QStringLiteral("since"), QStringLiteral("category"),
+                                  kFieldCredit};
+const QList<std::tuple<int, QString, QString, QString>> kMenuCommands = {
+        {DemoProgram::CmdQuery, QStringLiteral("Query"), QStringLiteral("Search customers"), QStringLiteral("F2")},
+        {DemoProgram::CmdAdd, QStringLiteral("Add"), QStringLiteral("Add a customer"), QStringLiteral("F3")},
+        {DemoProgram::CmdBrowse, QStringLiteral("Browse"), QStringLiteral("Browse all customers"), QStringLiteral("F4")},
+        {DemoProgram::CmdOrders, QStringLiteral("Orders"), QStringLiteral("Edit the orders of the customer"), QStringLiteral("F6")},
+        {DemoProgram::CmdReport, QStringLiteral("Report"), QStringLiteral("Write the customer report"), QStringLiteral("F7")},
+        {DemoProgram::CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
+const QString kBrowseRecord = QStringLiteral("sr_cust.*"), kOrdersRecord = QStringLiteral("sr_orders.*");
 const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
-const int kEvBrowseOrders = 20, kEvAfterRow = 30;
+const int kEvBrowseOrders = 20, kEvBrowseRow = 21, kEvAfterRow = 30, kEvBeforeDelete = 31, kEvAfterDelete = 32, kEvAfterInsert = 33,
+          kEvTotal = 34;
+const int kKeyTotal = 3004; // F5
+const QString kOrdersWindow = QStringLiteral("w_orders");
+const QStringList kOrderHeaderFields = {QStringLiteral("cust_no"), kFieldName};
 const QString kReportName = QStringLiteral("demo-report.txt");
 
 bool isId(const Reply& r, const char* id) { return r.id() == QLatin1String(id); }
@@ -37,6 +53,29 @@ QByteArray DemoProgram::resource(const QString& name)
     initDemoResources();
     QFile file(QStringLiteral(":/demo/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<DemoProgram::FormFields> DemoProgram::addressedFields()
+{
+    QStringList customer = kCustomerFields + kInputFields + kQueryFields;
+    customer << kFieldName << kFieldZip << kFieldCity << kFieldCredit << kOrdersRecord;
+    customer.removeDuplicates();
+    return {{QStringLiteral("customer.xml"), customer},
+            {QStringLiteral("browse.xml"), {kBrowseRecord}},
+            {QStringLiteral("orders.xml"), kOrderHeaderFields + QStringList{kOrdersRecord}}};
+}
+
+QStringList DemoProgram::customerFields()
+{
+    return kCustomerFields;
+}
+
+QStringList DemoProgram::menuCommands()
+{
+    QStringList texts;
+    for (const auto& command : kMenuCommands)
+        texts.append(std::get<1>(command));
+    return texts;
 }
 
 bool DemoProgram::send(const Envelope& e)
@@ -57,7 +96,9 @@ bool DemoProgram::waitEvent(Reply* reply, QList<Reply>* parts)
             m_error = m_connection->errorString();
             return false;
         }
-        // Front-call results and file chunks that arrive late answer nothing we wait for now.
+        // An asynchronous front-call result that comes after its caller stopped waiting, or a
+        // file chunk, goes straight to the connection without using up the WAITFOREVENT:
+        // the event is still to come. (Held results are read by frontCallHeld.)
         if (isId(*reply, "-123") || isId(*reply, "FILEREQUEST"))
             continue;
         if (isId(*reply, "-999")) { // the user closed the program in the client
@@ -87,6 +128,44 @@ void DemoProgram::addWaitForEvent(Envelope& e)
     QDomElement w = e.command(QStringLiteral("WAITFOREVENT"));
     w.setAttribute(QStringLiteral("CACHED"), 0);
     w.setAttribute(QStringLiteral("CHANGED"), 0);
+}
+
+void DemoProgram::addFrontCall(Envelope& e, const QString& name, const QStringList& params, int expect)
+{
+    QDomElement f = e.command(QStringLiteral("FRONTCALL"));
+    f.setAttribute(QStringLiteral("MODULE"), QStringLiteral("INTERNAL"));
+    f.setAttribute(QStringLiteral("NAME"), name);
+    f.setAttribute(QStringLiteral("EXPECT"), expect);
+    QDomElement p = e.child(f, QStringLiteral("PARAMS"));
+    for (const QString& v : params)
+        e.child(p, QStringLiteral("P"), v);
+}
+
+bool DemoProgram::frontCallHeld(Envelope& e, const QString& name, const QStringList& params, QStringList* values)
+{
+    NWT_TRACE(name);
+    // The client holds a synchronous result while the program is busy and releases it at the
+    // next WAITFOREVENT, which the result then uses up: the next event needs a WAITFOREVENT of its own.
+    addFrontCall(e, name, params, 1);
+    addWaitForEvent(e);
+    if (!send(e))
+        return false;
+    for (;;) {
+        Reply r;
+        if (m_connection->waitReply(&r, -1) != RuntimeConnection::Wait::Ok) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        if (isId(r, "-999")) {
+            m_closedByClient = true;
+            m_error = QStringLiteral("the client closed the program");
+            return false;
+        }
+        if (isId(r, "-123")) {
+            *values = r.values;
+            return true;
+        }
+    }
 }
 
 void DemoProgram::addMessage(Envelope& e, const QString& text, bool error)
@@ -128,27 +207,44 @@ DemoProgram::Outcome DemoProgram::run()
     return Stopped;
 }
 
-bool DemoProgram::startUp()
+void DemoProgram::addStartup(Envelope& e, const QString& programName, int id)
 {
-    NWT_TRACE("");
-    Envelope e = envelope();
     QDomElement start = e.command(QStringLiteral("PROGRAMSTARTUP"));
-    start.setAttribute(QStringLiteral("PROGRAMNAME"), QStringLiteral("demo"));
-    start.setAttribute(QStringLiteral("ID"), m_id);
+    start.setAttribute(QStringLiteral("PROGRAMNAME"), programName);
+    start.setAttribute(QStringLiteral("ID"), id);
     const QList<QPair<QString, QString>> env = {{QStringLiteral("DBDATE"), QStringLiteral("DMY4.")},
                                                 {QStringLiteral("DBMONEY"), QStringLiteral("EUR,")},
+                                                // numbers come back with the decimal point the program reads
+                                                {QStringLiteral("A4GL_NUMERIC"), QStringLiteral(".")},
                                                 {QStringLiteral("DB_LOCALE"), QStringLiteral("de_DE.UTF8")}};
     for (const auto& [name, value] : env) {
         QDomElement v = e.child(start, QStringLiteral("ENV"));
         v.setAttribute(QStringLiteral("NAME"), name);
         v.setAttribute(QStringLiteral("VALUE"), value);
     }
-    for (const char* file : {"demo.4st", "demo.4tb", "demo.4ad", "demo.4sm"}) {
-        const QString name = QString::fromLatin1(file);
+}
+
+void DemoProgram::addRunInfo(Envelope& e, bool start, const QString& command)
+{
+    QDomElement run = e.command(QStringLiteral("RUNINFO"));
+    run.setAttribute(QStringLiteral("STARTSTOP"), start ? 1 : 0);
+    run.setAttribute(QStringLiteral("CMD"), command);
+    run.setAttribute(QStringLiteral("RUNCNT"), m_runCount);
+    run.setAttribute(QStringLiteral("MODE"), 0);
+}
+
+bool DemoProgram::startUp()
+{
+    NWT_TRACE("");
+    Envelope e = envelope();
+    addStartup(e, QStringLiteral("demo"), m_id);
+    auto addFile = [&e](const QString& name) {
         QDomElement f = e.command(QStringLiteral("FILE"));
         f.setAttribute(QStringLiteral("NAME"), name);
         f.appendChild(e.document().createTextNode(Envelope::base64(resource(name))));
-    }
+    };
+    for (const char* file : {"demo.4st", "demo.4tb", "demo.4ad"})
+        addFile(QString::fromLatin1(file));
     e.command(QStringLiteral("SETWINDOWTITLE")).setAttribute(QStringLiteral("TEXT"), QStringLiteral("NWT Demo"));
     QDomElement w = e.command(QStringLiteral("OPENWINDOWWITHFORM"));
     w.setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
@@ -159,6 +255,9 @@ bool DemoProgram::startUp()
     w.setAttribute(QStringLiteral("STYLE"), QString());
     w.setAttribute(QStringLiteral("TEXT"), QStringLiteral("Customers"));
     e.child(w, QStringLiteral("XMLFORM"), Envelope::base64(resource(QStringLiteral("customer.xml"))));
+    // A start menu goes to the window that is current when it arrives; the hidden window of the
+    // start-up would drop it, so it follows the first real window.
+    addFile(QStringLiteral("demo.4sm"));
     addDisplayCustomer(e, m_store.customers().at(m_current));
 
     QDomElement menu = e.command(QStringLiteral("MENU"));
@@ -167,14 +266,7 @@ bool DemoProgram::startUp()
     menu.setAttribute(QStringLiteral("COMMENT"), QStringLiteral("Customer maintenance"));
     menu.setAttribute(QStringLiteral("STYLE"), QString());
     menu.setAttribute(QStringLiteral("IMAGE"), QString());
-    const QList<std::tuple<int, QString, QString, QString>> commands = {
-            {CmdQuery, QStringLiteral("Query"), QStringLiteral("Search customers"), QStringLiteral("F2")},
-            {CmdAdd, QStringLiteral("Add"), QStringLiteral("Add a customer"), QStringLiteral("F3")},
-            {CmdBrowse, QStringLiteral("Browse"), QStringLiteral("Browse all customers"), QStringLiteral("F4")},
-            {CmdOrders, QStringLiteral("Orders"), QStringLiteral("Edit the orders of the customer"), QStringLiteral("F6")},
-            {CmdReport, QStringLiteral("Report"), QStringLiteral("Write the customer report"), QStringLiteral("F7")},
-            {CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
-    for (const auto& [id, text, description, keys] : commands) {
+    for (const auto& [id, text, description, keys] : kMenuCommands) {
         QDomElement c = e.child(menu, QStringLiteral("MENUCOMMAND"));
         c.setAttribute(QStringLiteral("ID"), id);
         c.setAttribute(QStringLiteral("TEXT"), text);
@@ -210,6 +302,16 @@ bool DemoProgram::menuLoop()
             break;
         }
         default: {
+            // The start menu asks for a function by its exec text.
+            const QString exec = r.attributes.value(QStringLiteral("PROGRAMNAME"));
+            if (isId(r, "EXEC") && exec == QLatin1String("demo orders")) {
+                ok = doOrders(true);
+                break;
+            }
+            if (isId(r, "EXEC") && exec == QLatin1String("demo report")) {
+                ok = doReport();
+                break;
+            }
             Envelope e = envelope();
             if (isId(r, "EXEC"))
                 addMessage(e, QStringLiteral("\"%1\" is part of this demo program already.").arg(r.attributes.value(QStringLiteral("PROGRAMNAME"))));
@@ -334,9 +436,9 @@ bool DemoProgram::doAdd()
             ev.setAttribute(QLatin1String(attr), value);
         ev.setAttribute(QStringLiteral("ID"), id);
     };
-    addEvent("BEFORE_FIELD_EVENT", "FIELD", QStringLiteral("name"), kEvBeforeName);
-    addEvent("AFTER_FIELD_EVENT", "FIELD", QStringLiteral("name"), kEvAfterName);
-    addEvent("AFTER_FIELD_EVENT", "FIELD", QStringLiteral("zip"), kEvAfterZip);
+    addEvent("BEFORE_FIELD_EVENT", "FIELD", kFieldName, kEvBeforeName);
+    addEvent("AFTER_FIELD_EVENT", "FIELD", kFieldName, kEvAfterName);
+    addEvent("AFTER_FIELD_EVENT", "FIELD", kFieldZip, kEvAfterZip);
     addEvent("ON_ACTION_EVENT", "ACTION", QStringLiteral("lookup"), kEvLookup);
     addFieldList(e, in, kInputFields);
     addWaitForEvent(e);
@@ -358,19 +460,19 @@ bool DemoProgram::doAdd()
             return send(next);
         }
         if (isId(r, "ACCEPT")) {
-            const QString name = v.value(QStringLiteral("name")).trimmed();
+            const QString name = v.value(kFieldName).trimmed();
             double credit = 0;
-            const QString creditText = v.value(QStringLiteral("credit")).trimmed();
+            const QString creditText = v.value(kFieldCredit).trimmed();
             if (name.isEmpty()) {
                 addMessage(next, QStringLiteral("The name must not be empty."), true);
-                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldName);
             } else if (!creditText.isEmpty() && !CustomerStore::parseNumber(creditText, &credit)) {
                 addMessage(next, QStringLiteral("The credit limit is not a number."), true);
-                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("credit"));
+                next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldCredit);
             } else {
                 c.name = name;
-                c.zip = v.value(QStringLiteral("zip")).trimmed();
-                c.city = v.value(QStringLiteral("city")).trimmed();
+                c.zip = v.value(kFieldZip).trimmed();
+                c.city = v.value(kFieldCity).trimmed();
                 const QDate since = CustomerStore::parseDate(v.value(QStringLiteral("since")));
                 if (since.isValid())
                     c.since = since;
@@ -395,18 +497,18 @@ bool DemoProgram::doAdd()
             if (id == kEvBeforeName) {
                 addMessage(next, QStringLiteral("Enter the customer's name; it is required."));
             } else if (id == kEvAfterName) {
-                if (v.value(QStringLiteral("name")).trimmed().isEmpty()) {
+                if (v.value(kFieldName).trimmed().isEmpty()) {
                     addMessage(next, QStringLiteral("The name must not be empty."), true);
-                    next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), QStringLiteral("name"));
+                    next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldName);
                     nextField = true;
                 }
             } else if (id == kEvAfterZip || id == kEvLookup) {
-                const QString zip = v.value(QStringLiteral("zip")).trimmed();
+                const QString zip = v.value(kFieldZip).trimmed();
                 const QString city = CustomerStore::cityOfZip(zip);
                 if (!city.isEmpty()) {
                     QDomElement d = next.command(QStringLiteral("DISPLAYTO"));
                     d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
-                    addFieldList(next, d, {QStringLiteral("city")});
+                    addFieldList(next, d, {kFieldCity});
                     next.child(next.child(d, QStringLiteral("VS")), QStringLiteral("V"), city);
                 } else if (id == kEvLookup || !zip.isEmpty()) {
                     addMessage(next, QStringLiteral("Zip code \"%1\" is not known; enter the city yourself.").arg(zip), true);
@@ -442,7 +544,8 @@ bool DemoProgram::doBrowse()
     QDomElement ev = e.child(e.child(da, QStringLiteral("EVENTS")), QStringLiteral("ON_ACTION_EVENT"));
     ev.setAttribute(QStringLiteral("ACTION"), QStringLiteral("orders"));
     ev.setAttribute(QStringLiteral("ID"), kEvBrowseOrders);
-    addFieldList(e, da, {QStringLiteral("sr_cust.*")});
+    e.child(ev.parentNode().toElement(), QStringLiteral("BEFORE_ROW_EVENT")).setAttribute(QStringLiteral("ID"), kEvBrowseRow);
+    addFieldList(e, da, {kBrowseRecord});
     QDomElement rows = e.child(da, QStringLiteral("ROWS"));
     for (int i = 0; i < all.size(); ++i) {
         const CustomerStore::Customer& c = all.at(i);
@@ -465,8 +568,14 @@ bool DemoProgram::doBrowse()
         const int line = r.intAttribute(QStringLiteral("ARRLINE"));
         const bool accept = isId(r, "ACCEPT");
         const bool orders = r.id().toInt() == kEvBrowseOrders;
+        if (r.id().toInt() == kEvBrowseRow && line >= 1 && line <= all.size()) {
+            // The row the cursor enters: what a user looks for before taking it.
+            const CustomerStore::Customer& c = all.at(line - 1);
+            addMessage(next, QStringLiteral("%1, %2 %3: %4 order(s), credit limit %5.")
+                                     .arg(c.name, c.zip, c.city).arg(c.orders.size()).arg(CustomerStore::moneyText(c.credit)));
+        }
         if (accept || orders || isId(r, "INTERRUPT")) {
-            addFree(next, "DISPLAYARRAY", 1);
+            addFree(next, "DISPLAY", 1);
             next.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_browse"));
             next.command(QStringLiteral("CURRENTWINDOW")).setAttribute(QStringLiteral("WINDOW"), QStringLiteral("w_customer"));
             if ((accept || orders) && line >= 1 && line <= all.size())
@@ -488,15 +597,46 @@ bool DemoProgram::doBrowse()
     }
 }
 
-bool DemoProgram::doOrders()
+bool DemoProgram::doOrders(bool asChild)
 {
-    NWT_TRACE("");
+    NWT_TRACE(asChild ? "child program" : "");
     CustomerStore::Customer& c = m_store.customers()[m_current];
     QList<QStringList> rows;
     for (const CustomerStore::Order& o : c.orders)
         rows.append(CustomerStore::orderValues(o));
+    // A child program is a process of its own on the server: its envelopes carry its own id and
+    // the parent's as PID, while the parent waits in RUN.
+    int childId = 0;
+    QString command;
+    if (asChild) {
+        ++m_runCount;
+        childId = m_id + m_runCount;
+        command = QStringLiteral("fglrun p_orders.42r %1").arg(c.number);
+        Envelope run = envelope();
+        addRunInfo(run, true, command);
+        if (!send(run))
+            return false;
+    }
+    auto programEnvelope = [&] { return asChild ? Envelope(childId, m_id) : envelope(); };
     auto sendArray = [&]() {
-        Envelope e = envelope();
+        Envelope e = programEnvelope();
+        if (asChild) {
+            addStartup(e, QStringLiteral("p_orders"), childId);
+            QDomElement w = e.command(QStringLiteral("OPENWINDOWWITHFORM"));
+            w.setAttribute(QStringLiteral("WINDOW"), kOrdersWindow);
+            w.setAttribute(QStringLiteral("ID"), childId);
+            w.setAttribute(QStringLiteral("X"), 5);
+            w.setAttribute(QStringLiteral("Y"), 5);
+            w.setAttribute(QStringLiteral("SOURCE"), QStringLiteral("orders"));
+            w.setAttribute(QStringLiteral("STYLE"), QString());
+            e.child(w, QStringLiteral("XMLFORM"), Envelope::base64(resource(QStringLiteral("orders.xml"))));
+            QDomElement d = e.command(QStringLiteral("DISPLAYTO"));
+            d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+            addFieldList(e, d, kOrderHeaderFields);
+            QDomElement vs = e.child(d, QStringLiteral("VS"));
+            e.child(vs, QStringLiteral("V"), QString::number(c.number));
+            e.child(vs, QStringLiteral("V"), c.name);
+        }
         QDomElement ia = e.command(QStringLiteral("INPUTARRAY"));
         ia.setAttribute(QStringLiteral("CONTEXT"), 1);
         ia.setAttribute(QStringLiteral("ARRCOUNT"), int(rows.size()));
@@ -505,9 +645,17 @@ bool DemoProgram::doOrders()
         ia.setAttribute(QStringLiteral("WITHOUT_DEFAULTS"), 1);
         ia.setAttribute(QStringLiteral("ALLOWINSERT"), 1);
         ia.setAttribute(QStringLiteral("ALLOWDELETE"), 1);
-        QDomElement ev = e.child(e.child(ia, QStringLiteral("EVENTS")), QStringLiteral("AFTER_ROW_EVENT"));
-        ev.setAttribute(QStringLiteral("ID"), kEvAfterRow);
-        addFieldList(e, ia, {QStringLiteral("sr_orders.*")});
+        QDomElement events = e.child(ia, QStringLiteral("EVENTS"));
+        e.child(events, QStringLiteral("AFTER_ROW_EVENT")).setAttribute(QStringLiteral("ID"), kEvAfterRow);
+        if (asChild) {
+            e.child(events, QStringLiteral("BEFORE_DELETE_EVENT")).setAttribute(QStringLiteral("ID"), kEvBeforeDelete);
+            e.child(events, QStringLiteral("AFTER_DELETE_EVENT")).setAttribute(QStringLiteral("ID"), kEvAfterDelete);
+            e.child(events, QStringLiteral("AFTER_INSERT_EVENT")).setAttribute(QStringLiteral("ID"), kEvAfterInsert);
+            QDomElement key = e.child(events, QStringLiteral("ONKEY_EVENT"));
+            key.setAttribute(QStringLiteral("KEY"), kKeyTotal);
+            key.setAttribute(QStringLiteral("ID"), kEvTotal);
+        }
+        addFieldList(e, ia, {kOrdersRecord});
         QDomElement rowsEl = e.child(ia, QStringLiteral("ROWS"));
         for (int i = 0; i < rows.size(); ++i) {
             QDomElement row = e.child(rowsEl, QStringLiteral("ROW"));
@@ -516,9 +664,38 @@ bool DemoProgram::doOrders()
             for (const QString& v : rows.at(i))
                 e.child(vs, QStringLiteral("V"), v);
         }
-        addMessage(e, QStringLiteral("Orders of %1: edit, insert or delete rows, then accept.").arg(c.name));
+        addMessage(e, asChild ? QStringLiteral("Orders of %1: edit, insert or delete rows, F5 adds them up, then accept.").arg(c.name)
+                              : QStringLiteral("Orders of %1: edit, insert or delete rows, then accept.").arg(c.name));
         addWaitForEvent(e);
         return send(e);
+    };
+    auto totalOf = [](const QList<QStringList>& list) {
+        double total = 0;
+        for (const QStringList& row : list) {
+            double amount = 0;
+            if (CustomerStore::parseNumber(row.value(4), &amount))
+                total += amount;
+        }
+        return total;
+    };
+    // Ends the statement; a child program then stops and its parent comes back from RUN.
+    auto finish = [&](const QString& message) {
+        Envelope next = programEnvelope();
+        addFree(next, "INPUTARRAY", 1);
+        if (!asChild) {
+            addMessage(next, message);
+            addWaitForEvent(next);
+            return send(next);
+        }
+        next.command(QStringLiteral("CLOSEWINDOW")).setAttribute(QStringLiteral("WINDOW"), kOrdersWindow);
+        next.command(QStringLiteral("PROGRAMSTOP")).setAttribute(QStringLiteral("EXITCODE"), 0);
+        if (!send(next))
+            return false;
+        Envelope back = envelope();
+        addRunInfo(back, false, command);
+        addMessage(back, message);
+        addWaitForEvent(back);
+        return send(back);
     };
     if (!sendArray())
         return false;
@@ -543,7 +720,6 @@ bool DemoProgram::doOrders()
                     rows.removeLast();
             }
         };
-        Envelope next = envelope();
         if (isId(r, "ACCEPT")) {
             applyRows(true);
             QList<CustomerStore::Order> orders;
@@ -561,20 +737,19 @@ bool DemoProgram::doOrders()
                 orders.append(o);
             }
             c.orders = orders;
-            addFree(next, "INPUTARRAY", 1);
-            addMessage(next, QStringLiteral("%1 order(s) saved for customer %2, total %3.")
-                                     .arg(orders.size()).arg(c.number).arg(CustomerStore::formatMoney(total)));
-            addWaitForEvent(next);
-            return send(next);
+            return finish(QStringLiteral("%1 order(s) saved for customer %2, total %3.")
+                                  .arg(orders.size()).arg(c.number).arg(CustomerStore::moneyText(total)));
         }
-        if (isId(r, "INTERRUPT")) {
-            addFree(next, "INPUTARRAY", 1);
-            addMessage(next, QStringLiteral("Changes to the orders discarded."));
-            addWaitForEvent(next);
-            return send(next);
-        }
-        if (r.id().toInt() == kEvAfterRow)
+        if (isId(r, "INTERRUPT"))
+            return finish(QStringLiteral("Changes to the orders discarded."));
+        Envelope next = programEnvelope();
+        const int id = r.id().toInt();
+        if (id == kEvAfterRow || id == kEvAfterInsert || id == kEvAfterDelete)
             applyRows(false);
+        if (id == kEvBeforeDelete)
+            addMessage(next, QStringLiteral("Row %1 is deleted when you go on; Cancel keeps all rows.").arg(r.intAttribute(QStringLiteral("ARRLINE"))));
+        else if (id == kEvTotal)
+            addMessage(next, QStringLiteral("%1 row(s), total %2.").arg(rows.size()).arg(CustomerStore::moneyText(totalOf(rows))));
         addWaitForEvent(next);
         if (!send(next))
             return false;
@@ -584,17 +759,32 @@ bool DemoProgram::doOrders()
 bool DemoProgram::doReport()
 {
     NWT_TRACE("");
-    auto frontCall = [&](Envelope& e, const char* name, const QStringList& params, int expect) {
-        QDomElement f = e.command(QStringLiteral("FRONTCALL"));
-        f.setAttribute(QStringLiteral("MODULE"), QStringLiteral("INTERNAL"));
-        f.setAttribute(QStringLiteral("NAME"), QLatin1String(name));
-        f.setAttribute(QStringLiteral("EXPECT"), expect);
-        QDomElement p = e.child(f, QStringLiteral("PARAMS"));
-        for (const QString& v : params)
-            e.child(p, QStringLiteral("P"), v);
-    };
+    // The title is asked with a PROMPT. Its answer is held like a front-call result, so the
+    // WAITFOREVENT goes with it.
+    Envelope ask = envelope();
+    QDomElement prompt = ask.command(QStringLiteral("PROMPT"));
+    prompt.setAttribute(QStringLiteral("TEXT"), QStringLiteral("Title of the report:"));
+    prompt.setAttribute(QStringLiteral("CHARMODE"), 0);
+    prompt.setAttribute(QStringLiteral("FIELDATTRIBUTE"), 0);
+    prompt.setAttribute(QStringLiteral("ATTRIB_STYLE"), QString());
+    addWaitForEvent(ask);
+    if (!send(ask))
+        return false;
+    Reply answer;
+    if (!waitEvent(&answer))
+        return false;
+    if (!isId(answer, "ACCEPT")) {
+        Envelope cancelled = envelope();
+        addFree(cancelled, "PROMPT", 0);
+        addMessage(cancelled, QStringLiteral("No report written."));
+        addWaitForEvent(cancelled);
+        return send(cancelled);
+    }
+    const QString title = answer.values.value(0).trimmed().isEmpty() ? QStringLiteral("Customer report")
+                                                                      : answer.values.value(0).trimmed();
     Envelope create = envelope();
-    frontCall(create, "ui.progress.create", {}, 1);
+    addFree(create, "PROMPT", 0);
+    addFrontCall(create, QStringLiteral("ui.progress.create"), {}, 1);
     if (!send(create))
         return false;
     Reply r;
@@ -603,14 +793,14 @@ bool DemoProgram::doReport()
     if (m_connection->waitReply(&r, 5000) == RuntimeConnection::Wait::Ok && isId(r, "-123") && !r.values.isEmpty())
         progressId = r.values.first();
     Envelope show = envelope();
-    frontCall(show, "ui.progress.settitle", {progressId, QStringLiteral("Customer report")}, 0);
-    frontCall(show, "ui.progress.settext", {progressId, QStringLiteral("Collecting customers..."), QStringLiteral("1")}, 0);
-    frontCall(show, "ui.progress.show", {progressId}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.settitle"), {progressId, title}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.settext"), {progressId, QStringLiteral("Collecting customers..."), QStringLiteral("1")}, 0);
+    addFrontCall(show, QStringLiteral("ui.progress.show"), {progressId}, 0);
     if (!send(show))
         return false;
 
     const QList<CustomerStore::Customer>& all = m_store.customers();
-    QString text = QStringLiteral("Customer report, %1\n\n").arg(CustomerStore::formatDate(QDate::currentDate()));
+    QString text = QStringLiteral("%1, %2\n\n").arg(title, CustomerStore::formatDate(QDate::currentDate()));
     QMap<QString, int> perCategory;
     QMap<QString, double> creditPerCity;
     const int steps = 5;
@@ -621,7 +811,7 @@ bool DemoProgram::doReport()
             creditPerCity[all.at(i).city] += all.at(i).credit;
         }
         Envelope p = envelope();
-        frontCall(p, "ui.progress.settext",
+        addFrontCall(p, QStringLiteral("ui.progress.settext"),
                   {progressId, QStringLiteral("Customers %1 to %2 of %3").arg(from + 1).arg(to).arg(all.size()),
                    QString::number(20 * (step + 1))}, 0);
         if (!send(p))
@@ -633,36 +823,46 @@ bool DemoProgram::doReport()
         text += QStringLiteral("Category %1: %2\n").arg(it.key()).arg(it.value());
     text += QStringLiteral("\nCredit limit per city:\n");
     for (auto it = creditPerCity.cbegin(); it != creditPerCity.cend(); ++it)
-        text += QStringLiteral("%1 %2\n").arg(it.key(), -20).arg(CustomerStore::formatMoney(it.value()));
+        text += QStringLiteral("%1 %2\n").arg(it.key(), -20).arg(CustomerStore::moneyText(it.value()));
     const QByteArray report = text.toUtf8();
 
-    // Send the report to the workstation and fetch it back, as programs do with documents.
+    // Send the report to the workstation, let it check what it stored, and fetch it back, as
+    // programs do with documents.
     Envelope file = envelope();
     QDomElement f = file.command(QStringLiteral("FILE"));
     f.setAttribute(QStringLiteral("NAME"), kReportName);
     f.appendChild(file.document().createTextNode(Envelope::base64(report)));
-    file.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), kReportName);
-    if (!send(file))
+    QStringList hash;
+    if (!frontCallHeld(file, QStringLiteral("ui.nwt.md5hashfile"), {kReportName}, &hash))
         return false;
-    QByteArray base64;
+    const bool stored = hash.value(0) == QString::fromLatin1(QCryptographicHash::hash(report, QCryptographicHash::Md5).toHex());
     bool complete = false;
-    while (!complete) {
-        Reply chunk;
-        const auto w = m_connection->waitReply(&chunk, 15000);
-        if (w == RuntimeConnection::Wait::Closed) {
-            m_error = m_connection->errorString();
+    QByteArray base64;
+    if (stored) {
+        Envelope request = envelope();
+        request.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), kReportName);
+        if (!send(request))
             return false;
+        while (!complete) {
+            Reply chunk;
+            const auto w = m_connection->waitReply(&chunk, 15000);
+            if (w == RuntimeConnection::Wait::Closed) {
+                m_error = m_connection->errorString();
+                return false;
+            }
+            if (w == RuntimeConnection::Wait::Timeout)
+                break;
+            if (!isId(chunk, "FILEREQUEST"))
+                continue;
+            base64 += chunk.values.value(0).toLatin1();
+            complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
         }
-        if (w == RuntimeConnection::Wait::Timeout)
-            break;
-        if (!isId(chunk, "FILEREQUEST"))
-            continue;
-        base64 += chunk.values.value(0).toLatin1();
-        complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
     }
     Envelope done = envelope();
-    frontCall(done, "ui.progress.close", {progressId}, 0);
-    if (!complete)
+    addFrontCall(done, QStringLiteral("ui.progress.close"), {progressId}, 0);
+    if (!stored)
+        addMessage(done, QStringLiteral("The workstation did not store the report (checksum \"%1\").").arg(hash.value(0)), true);
+    else if (!complete)
         addMessage(done, QStringLiteral("The workstation did not send the report back."), true);
     else if (QByteArray::fromBase64(base64) != report)
         addMessage(done, QStringLiteral("The report read back from the workstation differs from the one sent."), true);

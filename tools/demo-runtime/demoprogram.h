@@ -30,6 +30,19 @@ public:
     // The resource and form files the program sends, read from the embedded data.
     static QByteArray resource(const QString& name);
 
+    // Each form the program opens, with every field name its statements address in it (DISPLAY
+    // TO, INPUT, CONSTRUCT, field events, NEXT FIELD, screen records of the arrays).
+    struct FormFields
+    {
+        QString form;
+        QStringList names;
+    };
+    static QList<FormFields> addressedFields();
+    // The fields a customer is displayed to, in the order of CustomerStore::displayValues.
+    static QStringList customerFields();
+    // The texts of the ring menu's commands.
+    static QStringList menuCommands();
+
     // Menu command ids, as the client echoes them in its replies.
     enum Command { CmdQuery = 1, CmdAdd, CmdBrowse, CmdOrders, CmdReport, CmdExit };
 
@@ -42,16 +55,25 @@ private:
     // first carries the values. `reply` is the first; `parts` receives all of them.
     bool waitEvent(Reply* reply, QList<Reply>* parts = nullptr);
     void addWaitForEvent(Envelope& e);
+    static void addFrontCall(Envelope& e, const QString& name, const QStringList& params, int expect);
+    // Sends `e` with a synchronous front call and the WAITFOREVENT that releases its result, and
+    // reads the result.
+    bool frontCallHeld(Envelope& e, const QString& name, const QStringList& params, QStringList* values);
     void addMessage(Envelope& e, const QString& text, bool error = false);
     void addDisplayCustomer(Envelope& e, const CustomerStore::Customer& c);
     void addFieldList(Envelope& e, QDomElement parent, const QStringList& names);
+    void addStartup(Envelope& e, const QString& programName, int id);
+    void addRunInfo(Envelope& e, bool start, const QString& command);
 
     bool startUp();
     bool menuLoop();
     bool doQuery();
     bool doAdd();
     bool doBrowse();
-    bool doOrders();
+    // The orders of the current customer in an INPUT ARRAY: on the customer form, or, as the
+    // start menu's "Order entry" does, in a child program that the demo RUNs on the same
+    // connection with a window and form of its own.
+    bool doOrders(bool asChild = false);
     bool doReport();
     bool confirmExit(bool* leave);
 
@@ -61,6 +83,7 @@ private:
     int m_paceMs = 200;
     bool m_handshake = true;
     int m_current = 0;
+    int m_runCount = 0;
     bool m_closedByClient = false;
     QString m_error;
     CustomerStore m_store;

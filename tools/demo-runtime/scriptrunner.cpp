@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 #include <QDir>
@@ -15,7 +16,8 @@ static const QStringList kVerbs = {
         QStringLiteral("timeout"), QStringLiteral("handshake"), QStringLiteral("line"), QStringLiteral("answer"),
         QStringLiteral("send"), QStringLiteral("sendfile"), QStringLiteral("expect"), QStringLiteral("expect-within"),
         QStringLiteral("silence"), QStringLiteral("sleep"), QStringLiteral("set"), QStringLiteral("utf8"),
-        QStringLiteral("mark"), QStringLiteral("repeat"), QStringLiteral("end"), QStringLiteral("close")};
+        QStringLiteral("mark"), QStringLiteral("repeat"), QStringLiteral("end"), QStringLiteral("close"),
+        QStringLiteral("setrepeat"), QStringLiteral("setbase64"), QStringLiteral("key"), QStringLiteral("type")};
 
 bool ScriptRunner::load(const QString& fileName)
 {
@@ -101,6 +103,9 @@ bool ScriptRunner::parseBlock(const QStringList& lines, int* index, QList<Step>*
             step.argument.toInt(&ok);
         if (step.verb == QLatin1String("expect-within"))
             step.argument.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+        if (step.verb == QLatin1String("setrepeat"))
+            ok = step.argument.section(QLatin1Char(' '), 1, 1).toInt(&ok) >= 0 && ok
+                    && !step.argument.section(QLatin1Char(' '), 2).isEmpty();
         if (step.verb == QLatin1String("utf8"))
             ok = step.argument == QLatin1String("on") || step.argument == QLatin1String("off");
         if (!ok) {
@@ -173,6 +178,26 @@ ScriptRunner::Result ScriptRunner::runSteps(const QList<Step>& steps, RuntimeCon
             m_timeoutMs = argument.toInt();
         } else if (verb == QLatin1String("set")) {
             m_variables.insert(argument.section(QLatin1Char(' '), 0, 0), argument.section(QLatin1Char(' '), 1));
+        } else if (verb == QLatin1String("setrepeat")) {
+            m_variables.insert(argument.section(QLatin1Char(' '), 0, 0),
+                               argument.section(QLatin1Char(' '), 2).repeated(argument.section(QLatin1Char(' '), 1, 1).toInt()));
+        } else if (verb == QLatin1String("setbase64")) {
+            QFile file(QDir(m_baseDir).filePath(argument.section(QLatin1Char(' '), 1)));
+            if (!file.open(QIODevice::ReadOnly))
+                return fail(step, ScriptError, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            m_variables.insert(argument.section(QLatin1Char(' '), 0, 0), QString::fromLatin1(file.readAll().toBase64()));
+        } else if (verb == QLatin1String("key") || verb == QLatin1String("type")) {
+            // The user's part, played on the X display the client runs on.
+            QStringList args = {verb, QStringLiteral("--delay"), QStringLiteral("60")};
+            if (verb == QLatin1String("key"))
+                args += argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            else
+                args += argument;
+            QProcess xdotool;
+            xdotool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            xdotool.start(QStringLiteral("xdotool"), args);
+            if (!xdotool.waitForFinished(30000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
+                return fail(step, Mismatch, QStringLiteral("xdotool could not play the input: %1").arg(xdotool.errorString()));
         } else if (verb == QLatin1String("utf8")) {
             connection->reader().setUtf8(argument == QLatin1String("on"));
         } else if (verb == QLatin1String("sleep")) {
