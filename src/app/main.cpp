@@ -3,6 +3,7 @@
 #include "common/fileutils.h"
 #include "common/log.h"
 #include "common/settings.h"
+#include "forms/browser/webview.h"
 #include "platform/crashhandler.h"
 #include "windows/debugwindow.h"
 
@@ -62,6 +63,8 @@ int main(int argc, char* argv[])
 
     // The listeners create the protocol traffic window through this factory ("-D", options menu).
     DebugWindow::registerWithClientTcp();
+    // Forms build their browser fields on the web engine.
+    WebView::registerWithForms();
 
     const int posX = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posX")).toInt();
     const int posY = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posY")).toInt();
