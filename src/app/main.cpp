@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "forms/browser/webview.h"
 #include "platform/crashhandler.h"
+#include "typeaheadfilter.h"
 #include "windows/debugwindow.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ int main(int argc, char* argv[])
         splash.close();
     }
 
-    app.installEventFilter(&mainFrame);
+    app.installEventFilter(mainFrame.typeAheadFilter());
     Nwt::installMessageHandler();
     const int code = app.exec();
     ssh_finalize();
