@@ -1,17 +1,32 @@
-# nwt_add_library(NAME FOLDERS dir... LIBS lib...)
-# Sources are every .cpp/.h in the folders, so adding a class needs no CMake edit.
+# nwt_add_library(NAME [FOLDERS dir...] LIBS lib... [DEFINITIONS def...] [EXCLUDE file...])
+# One static library per source folder, declared in that folder's own CMakeLists.txt. Sources are
+# every .cpp/.h/.qrc/.ui in the folder, or in the FOLDERS given (relative to it, "." for the folder
+# itself), so adding a class needs no CMake edit. LIBS is what the folder may use; DEFINITIONS are
+# compile definitions of this library alone; EXCLUDE drops files (relative to the folder).
 function(nwt_add_library NAME)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;DEFINITIONS;EXCLUDE" ${ARGN})
+    if(NOT ARG_FOLDERS)
+        set(ARG_FOLDERS .)
+    endif()
     set(sources)
     foreach(folder ${ARG_FOLDERS})
-        file(GLOB found CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h
-             ${CMAKE_SOURCE_DIR}/src/${folder}/*.qrc ${CMAKE_SOURCE_DIR}/src/${folder}/*.ui)
+        if(folder STREQUAL ".")
+            set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+        else()
+            set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+        endif()
+        file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc ${dir}/*.ui)
         list(APPEND sources ${found})
+    endforeach()
+    foreach(file ${ARG_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
     add_library(${NAME} STATIC ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${NAME} PUBLIC ${ARG_LIBS})
+    if(ARG_DEFINITIONS)
+        target_compile_definitions(${NAME} PRIVATE ${ARG_DEFINITIONS})
+    endif()
 endfunction()
 
 # nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [TIMEOUT s])

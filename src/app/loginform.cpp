@@ -6,8 +6,8 @@
 #include "menus/dialog.h"
 #include "passwordstore.h"
 #include "protocol/clientsocket.h"
-#include "qttelnet.h"
 #include "ssh/vssh.h"
+#include "telnet/telnetclient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -253,14 +253,14 @@ void LoginForm::startTelnet()
 {
     if (m_telnetClient)
         m_telnetClient->deleteLater();
-    m_telnetClient = new QtTelnet(this);
-    connect(m_telnetClient, &QtTelnet::loginRequired, this, &LoginForm::connectToTelnet);
-    connect(m_telnetClient, &QtTelnet::connectionError, this, &LoginForm::removeCursor);
-    connect(m_telnetClient, &QtTelnet::loginFailed, this, &LoginForm::removeCursor);
-    connect(m_telnetClient, &QtTelnet::loggedIn, this, &LoginForm::removeCursor);
+    m_telnetClient = new TelnetClient(this);
+    connect(m_telnetClient, &TelnetClient::loginRequired, this, &LoginForm::connectToTelnet);
+    connect(m_telnetClient, &TelnetClient::connectionError, this, &LoginForm::removeCursor);
+    connect(m_telnetClient, &TelnetClient::loginFailed, this, &LoginForm::removeCursor);
+    connect(m_telnetClient, &TelnetClient::loggedIn, this, &LoginForm::removeCursor);
     m_telnetClient->connectToHost(m_server->text(), kTelnetPort);
     // A server that never asks for the login must not leave the user with a wait cursor.
-    QTimer::singleShot(kTelnetPatienceMs, this, [this, client = QPointer<QtTelnet>(m_telnetClient)] {
+    QTimer::singleShot(kTelnetPatienceMs, this, [this, client = QPointer<TelnetClient>(m_telnetClient)] {
         if (client && client == m_telnetClient && !client->isLoggedIn())
             removeCursor();
     });

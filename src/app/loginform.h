@@ -3,9 +3,9 @@
 // reach it (the program launcher, Telnet or SSH). It remembers the fields, starts the session,
 // reports its progress in the status bar and its failures in a message box, and answers the SSH
 // session's questions (unknown host keys, keyboard-interactive prompts).
-#include "qttelnet.h"
 #include "ssh/sshuserinterface.h"
 #include "ssh/vssh.h"
+#include "telnet/telnetclient.h"
 
 #include <QAbstractSocket>
 #include <QPointer>
@@ -95,7 +95,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QMessageBox* m_errorBox = nullptr;
-    QPointer<QtTelnet> m_telnetClient;
+    QPointer<TelnetClient> m_telnetClient;
     QPointer<VSSH> m_session;
     bool m_waitCursor = false;
 };

@@ -3,7 +3,9 @@
 #include "common/fileutils.h"
 #include "common/log.h"
 #include "common/settings.h"
+#include "forms/browser/webview.h"
 #include "platform/crashhandler.h"
+#include "typeaheadfilter.h"
 #include "windows/debugwindow.h"
 
 #include <QApplication>
@@ -62,6 +64,8 @@ int main(int argc, char* argv[])
 
     // The listeners create the protocol traffic window through this factory ("-D", options menu).
     DebugWindow::registerWithClientTcp();
+    // Forms build their browser fields on the web engine.
+    WebView::registerWithForms();
 
     const int posX = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posX")).toInt();
     const int posY = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posY")).toInt();
@@ -79,7 +83,7 @@ int main(int argc, char* argv[])
         splash.close();
     }
 
-    app.installEventFilter(&mainFrame);
+    app.installEventFilter(mainFrame.typeAheadFilter());
     Nwt::installMessageHandler();
     const int code = app.exec();
     ssh_finalize();

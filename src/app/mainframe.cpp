@@ -1,7 +1,9 @@
 #include "mainframe.h"
 
-#include "optionstab.h"
 #include "loginform.h"
+#include "optionstab.h"
+#include "screenhandlerregistry.h"
+#include "typeaheadfilter.h"
 
 #include "common/fileutils.h"
 #include "common/log.h"
@@ -18,7 +20,6 @@
 #include <QDockWidget>
 #include <QErrorMessage>
 #include <QHostAddress>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,30 +39,14 @@ std::atomic<MainFrame*> g_mainFrame { nullptr };
 const QString kGroup = QStringLiteral("Quenda AG");
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 constexpr int kStandardPort = 1350;
-// X11 keysym of the left Shift key: a bare Shift press must never wait in the key buffer.
-constexpr quint32 kNativeShiftLeft = 65505;
-
-// Keys that may be held down in a busy input form and still be queued.
-bool isNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
 MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent)
-    , m_arguments(arguments)
+    , m_options(CommandLineOptions::parse(arguments))
+    , m_registry(new ScreenHandlerRegistry(this))
+    , m_typeAheadFilter(new TypeAheadFilter(m_registry, this))
 {
     NWT_TRACE(arguments.join(QLatin1Char(' ')));
     g_mainFrame.store(this);
@@ -69,26 +54,10 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     Nwt::setMessageHandlerReady(true);
     m_errorMessage = new QErrorMessage(this);
     m_exitFunction = [](int code) { QCoreApplication::exit(code); };
-    if (!arguments.isEmpty())
-        m_programPath = arguments.first();
-
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("-p") && i + 1 < arguments.size()) {
-            bool ok = false;
-            int port = arguments.at(i + 1).toInt(&ok);
-            if (ok && port > 0 && port < 65536) {
-                qDebug().noquote() << "Using non-standard port:" << port;
-                m_extraPort = port;
-            }
-            ++i;
-        } else if (arg == QLatin1String("-a")) {
-            m_startFlag = true;
-        } else if (arg == QLatin1String("-D")) {
-            Nwt::setTraceEnabled(true);
-        }
-        // "-l" is accepted and has no effect.
-    }
+    if (m_options.extraPort())
+        qDebug().noquote() << "Using non-standard port:" << m_options.extraPort();
+    if (m_options.trace())
+        Nwt::setTraceEnabled(true);
 
     auto* login = new LoginForm(this);
     setCentralWidget(login);
@@ -100,8 +69,9 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     connect(login, &LoginForm::statusMessage, this,
             [this](const QString& text, int timeoutMs) { statusBar()->showMessage(text, timeoutMs); });
     // Where 4GL programs can reach NWT directly, always in sight.
-    const QList<int> ports = m_extraPort && m_extraPort != kStandardPort ? QList<int> { kStandardPort, m_extraPort }
-                                                                         : QList<int> { kStandardPort };
+    const int extraPort = m_options.extraPort();
+    const QList<int> ports = extraPort && extraPort != kStandardPort ? QList<int> { kStandardPort, extraPort }
+                                                                     : QList<int> { kStandardPort };
     QStringList numbers;
     for (int port : ports)
         numbers << QString::number(port);
@@ -113,21 +83,15 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     readSettings();
     createTrayIcon();
 
-    if (m_extraPort && m_extraPort != kStandardPort)
-        listenToPort(m_extraPort);
+    if (extraPort && extraPort != kStandardPort)
+        listenToPort(extraPort);
 }
 
 MainFrame::~MainFrame()
 {
-    // The handlers are children; their destruction must not reach back into a half-destroyed frame.
-    {
-        QMutexLocker lock(&m_registryLock);
-        for (const QPointer<ScreenHandler>& handler : std::as_const(m_screenHandlers)) {
-            if (handler)
-                disconnect(handler, &QObject::destroyed, this, nullptr);
-        }
-        m_screenHandlers.clear();
-    }
+    // The programs end before the frame: their destruction must not reach a half-destroyed frame.
+    delete m_registry;
+    m_registry = nullptr;
     MainFrame* self = this;
     g_mainFrame.compare_exchange_strong(self, nullptr);
     if (ScreenRegistry::instance() == this)
@@ -159,95 +123,18 @@ void MainFrame::createTrayIcon()
     m_trayIcon->setVisible(true);
 }
 
-// ---- registry ----------------------------------------------------------------------------------
+// ---- programs --------------------------------------------------------------------------------
 
-ScreenHandler* MainFrame::createScreenHandler(int pid, int p_pid)
-{
-    NWT_TRACE(QStringLiteral("%1, %2").arg(pid).arg(p_pid));
-    auto* handler = new ScreenHandler(this);
-    handler->pid = pid;
-    handler->p_pid = p_pid;
-    registerScreenHandler(handler);
-    return handler;
-}
+ScreenOperations* MainFrame::requestScreenHandler(int pid, int p_pid) { return m_registry->request(pid, p_pid); }
 
-void MainFrame::registerScreenHandler(ScreenHandler* handler)
-{
-    if (!handler)
-        return;
-    {
-        QMutexLocker lock(&m_registryLock);
-        m_screenHandlers.append(handler);
-    }
-    connect(handler, &QObject::destroyed, this, [this, handler] {
-        QMutexLocker lock(&m_registryLock);
-        m_screenHandlers.removeIf([handler](const QPointer<ScreenHandler>& p) { return !p || p == handler; });
-    });
-}
-
-ScreenOperations* MainFrame::requestScreenHandler(int pid, int p_pid)
-{
-    if (QThread::currentThread() == thread())
-        return createScreenHandler(pid, p_pid);
-    // Widgets and screen handlers belong to the GUI thread; the protocol thread waits for it.
-    ScreenHandler* created = nullptr;
-    QMetaObject::invokeMethod(
-            this, [&] { created = createScreenHandler(pid, p_pid); }, Qt::BlockingQueuedConnection);
-    return created;
-}
-
-void MainFrame::deleteScreenHandler(int pid, int p_pid)
-{
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, pid, p_pid] { deleteScreenHandler(pid, p_pid); }, Qt::QueuedConnection);
-        return;
-    }
-    NWT_TRACE(QStringLiteral("%1, %2").arg(pid).arg(p_pid));
-    QList<ScreenHandler*> victims;
-    {
-        QMutexLocker lock(&m_registryLock);
-        for (const QPointer<ScreenHandler>& handler : std::as_const(m_screenHandlers)) {
-            if (handler && handler->pid == pid && handler->p_pid == p_pid)
-                victims.append(handler);
-        }
-        m_screenHandlers.removeIf([&victims](const QPointer<ScreenHandler>& p) {
-            return !p || victims.contains(p.data());
-        });
-    }
-    for (ScreenHandler* handler : std::as_const(victims)) {
-        if (QWidget* form = handler->currentFormWidget()) {
-            form->hide();
-            form->close();
-            form->deleteLater();
-        }
-        // Later, not now: the caller may be one of the handler's own slots.
-        handler->deleteLater();
-    }
-}
+void MainFrame::deleteScreenHandler(int pid, int p_pid) { m_registry->remove(pid, p_pid); }
 
 QList<ScreenOperations*> MainFrame::screenHandlers() const
 {
-    QMutexLocker lock(&m_registryLock);
     QList<ScreenOperations*> result;
-    for (const QPointer<ScreenHandler>& handler : m_screenHandlers) {
-        if (handler)
-            result.append(handler.data());
-    }
+    for (ScreenHandler* handler : m_registry->handlers())
+        result.append(handler);
     return result;
-}
-
-ScreenHandler* MainFrame::activeScreenHandler() const
-{
-    QMutexLocker lock(&m_registryLock);
-    for (auto it = m_screenHandlers.crbegin(); it != m_screenHandlers.crend(); ++it) {
-        ScreenHandler* handler = it->data();
-        if (!handler)
-            continue;
-        QWidget* form = handler->currentFormWidget();
-        if (form && form->isActiveWindow())
-            return handler;
-    }
-    return nullptr;
 }
 
 void MainFrame::debugText(const QString& text)
@@ -317,7 +204,7 @@ bool MainFrame::listenToPort(int port)
     // Every address: the 4GL program connects from its server, not from this workstation.
     listener->listen(QHostAddress::Any, quint16(port));
 
-    if (m_arguments.contains(QLatin1String("-squish")) || m_arguments.contains(QLatin1String("-nwt2backup")))
+    if (m_options.quietListenErrors())
         return true;
 
     const QString error = listener->isListening() ? QString() : listener->errorString();
@@ -462,14 +349,7 @@ void MainFrame::closeNWT()
     NWT_TRACE("");
     Nwt::writeSetting(kGroup, QStringLiteral("posX"), QString::number(pos().x()));
     Nwt::writeSetting(kGroup, QStringLiteral("posY"), QString::number(pos().y()));
-    QList<ScreenHandler*> handlers;
-    {
-        QMutexLocker lock(&m_registryLock);
-        for (const QPointer<ScreenHandler>& handler : std::as_const(m_screenHandlers)) {
-            if (handler)
-                handlers.append(handler);
-        }
-    }
+    const QList<ScreenHandler*> handlers = m_registry->handlers();
     for (auto it = handlers.crbegin(); it != handlers.crend(); ++it) {
         if (QWidget* form = (*it)->currentFormWidget())
             form->close();
@@ -508,48 +388,4 @@ void MainFrame::openFontSettings()
             [this](const QString& message) { statusBar()->showMessage(message, 2000); });
     options->move(QCursor::pos());
     options->show();
-}
-
-// ---- keyboard filter (type-ahead) ----------------------------------------------------------------
-
-bool MainFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        ScreenHandler* handler = activeScreenHandler();
-        if (!handler)
-            return QMainWindow::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return && (key->modifiers() & Qt::ShiftModifier))
-            || key->nativeVirtualKey() == kNativeShiftLeft)
-            return false;
-        m_repeat = key->isAutoRepeat();
-        // Only real input waits: a replayed copy is not spontaneous, and holding it back again would
-        // keep a held navigation key circling through the buffer for ever.
-        const bool formBusy = handler->currentFormState() != 1 && key->spontaneous();
-        const bool hold = key->isAutoRepeat() ? formBusy && isNavigationKey(key->key()) : formBusy;
-        if (!hold)
-            return false;
-        // A copy: the original dies with this delivery. The copy is not spontaneous, so it passes
-        // this filter when it is replayed.
-        handler->bufferKey(std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
-                                                       key->isAutoRepeat(), key->count()));
-        QTimer::singleShot(50, handler, &ScreenHandler::replayKeyboard);
-        return true;
-    }
-    if (event->type() == QEvent::KeyRelease && m_repeat) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) {
-            m_repeat = false;
-            // Holding a key down skipped the field events the form would have sent; catch up.
-            if (ScreenHandler* handler = activeScreenHandler()) {
-                if (!handler->hasPendingFormEvent()) {
-                    handler->focusFormField();
-                    const int code = key->key();
-                    QMetaObject::invokeMethod(handler, [handler, code] { handler->sendBeforeEvents(code); },
-                                              Qt::QueuedConnection);
-                }
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The one main window of NWT. It owns the protocol listeners, the registry of screen handlers (one
-// per running 4GL program), the tray icon, the application-wide keyboard filter that holds back
-// type-ahead while a form is busy, and the rules for closing the program.
+// The one main window of NWT. It reads the command line, owns the protocol listeners, the
+// registry of screen handlers (one per running 4GL program), the tray icon and the keyboard filter
+// that holds back type-ahead while a form is busy, shows the program's notices, and keeps the rules
+// for closing the program.
+#include "commandlineoptions.h"
 #include "protocol/clientsocket.h"
 #include "protocol/clienttcp.h"
 #include "protocol/screenregistry.h"
 
 #include <QList>
 #include <QMainWindow>
-#include <QMutex>
 #include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -17,7 +18,8 @@
 class Dialog;
 class QErrorMessage;
 class QProcess;
-class ScreenHandler;
+class ScreenHandlerRegistry;
+class TypeAheadFilter;
 
 class MainFrame : public QMainWindow, public ScreenRegistry {
     Q_OBJECT
@@ -29,7 +31,7 @@ public:
     // The process-wide main frame (the last one constructed and still alive), or none.
     static MainFrame* instance();
 
-    // ---- screen-handler registry (ScreenRegistry) ----
+    // ---- what the protocol asks of the layer that owns the programs (ScreenRegistry) ----
     // Safe from any thread: from a protocol thread the handler is created on the GUI thread while
     // the caller waits.
     ScreenOperations* requestScreenHandler(int pid, int p_pid) override;
@@ -38,26 +40,27 @@ public:
     void showMessageBox(const QString& title, const QString& text, const QString& icon,
                         const QString& buttons) override;
     QList<ScreenOperations*> screenHandlers() const override;
-    // Adds a handler made elsewhere; it leaves the registry when it is destroyed.
-    void registerScreenHandler(ScreenHandler* handler);
-    // The last registered handler whose form window is the active window, or none.
-    ScreenHandler* activeScreenHandler() const;
+
+    ScreenHandlerRegistry* screenHandlerRegistry() const { return m_registry; }
+    // Installed on the application by main(); holds typed-ahead keys while a form is busy.
+    TypeAheadFilter* typeAheadFilter() const { return m_typeAheadFilter; }
+    const CommandLineOptions& options() const { return m_options; }
 
     // ---- listening ----
     bool listenToPort(int port);
     ClientTcp* listener() const { return m_listener; }
     QList<ClientTcp*> listeners() const;
     // Extra port given with "-p", 0 without.
-    int extraPort() const { return m_extraPort; }
+    int extraPort() const { return m_options.extraPort(); }
     // Asks the system for the proxy of an ordinary web request and makes it the application's proxy.
     void applySystemProxy();
 
     // ---- state ----
-    bool startFlag() const { return m_startFlag; }
+    bool startFlag() const { return m_options.startFlag(); }
     bool messageLogging() const { return m_logging; }
     void setMessageLogging(bool on);
     bool isClosing() const { return m_closing; }
-    QString programPath() const { return m_programPath; }
+    QString programPath() const { return m_options.programPath(); }
     QErrorMessage* errorMessageBox() const { return m_errorMessage; }
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     // How the process ends (the event loop's exit by default); tests watch it instead.
@@ -80,30 +83,23 @@ Q_SIGNALS:
     void debugSignal();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    ScreenHandler* createScreenHandler(int pid, int p_pid);
     void readSettings();
     void createTrayIcon();
     void endProcess();
 
-    QStringList m_arguments;
-    QString m_programPath;
+    CommandLineOptions m_options;
+    ScreenHandlerRegistry* m_registry = nullptr;
+    TypeAheadFilter* m_typeAheadFilter = nullptr;
     QPointer<QProcess> m_process;
     QPointer<ClientTcp> m_listener;
     QList<QPointer<ClientTcp>> m_listeners;
-    int m_extraPort = 0;
-    bool m_startFlag = true;
     bool m_logging = false;
     bool m_closing = false;
-    bool m_repeat = false;
     QErrorMessage* m_errorMessage = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     std::function<void(int)> m_exitFunction;
-
-    mutable QMutex m_registryLock;
-    QList<QPointer<ScreenHandler>> m_screenHandlers;
 };

@@ -4,6 +4,7 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "format/sqltype.h"
+#include "forms/browserfield.h"
 #include "forms/button.h"
 #include "forms/buttonedit.h"
 #include "forms/checkbox.h"
@@ -15,7 +16,6 @@
 #include "forms/progressbar.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "forms/webview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,6 @@
 #include <QMovie>
 #include <QPixmap>
 #include <QUrl>
-#include <QWebEnginePage>
 
 namespace {
 
@@ -462,7 +461,9 @@ QWidget* createButton(const QDomElement& f, QWidget* parent)
 QWidget* createWebView(const QDomElement& f, QWidget* parent)
 {
     const QDomElement w = widgetElement(f);
-    auto* view = new WebView(parent);
+    QWidget* view = BrowserField::create(parent);
+    if (!view)
+        view = new QWidget(parent);
     setIdentity(view, f, w);
     const int pixelWidth = intAttribute(w, QStringLiteral("pixelWidth"));
     const int pixelHeight = intAttribute(w, QStringLiteral("pixelHeight"));
@@ -470,8 +471,9 @@ QWidget* createWebView(const QDomElement& f, QWidget* parent)
     view->setFixedWidth(pixelWidth >= 1 ? pixelWidth : fieldPixelWidth(view, intAttribute(w, QStringLiteral("width"))));
     view->setFixedHeight(pixelHeight >= 1 ? pixelHeight : formExtent(height, 1) * kLineHeight);
     const QString url = textAttribute(w, QStringLiteral("url"));
-    if (!url.isEmpty())
-        view->load(QUrl::fromUserInput(url));
+    auto* browser = dynamic_cast<BrowserField*>(view);
+    if (browser && !url.isEmpty())
+        browser->showUrl(QUrl::fromUserInput(url));
     if (boolAttribute(f, QStringLiteral("hidden")))
         view->setVisible(false);
     return view;
@@ -533,8 +535,8 @@ QString fieldText(QObject* object)
         return label->text();
     if (auto* button = qobject_cast<Button*>(object))
         return button->text();
-    if (auto* view = qobject_cast<WebView*>(object))
-        return view->url().toString();
+    if (auto* browser = dynamic_cast<BrowserField*>(object))
+        return browser->url();
     if (auto* edit = qobject_cast<LineEdit*>(object))
         return Nwt::runtimeValue(edit->format(), edit->text(), edit->sqlTypeCode());
     if (auto* edit = qobject_cast<TextEdit*>(object))
@@ -563,13 +565,11 @@ void setFieldText(QObject* object, QString fieldValue)
         setLabelText(label, fieldValue);
     } else if (auto* button = qobject_cast<Button*>(object)) {
         button->setText(fieldValue);
-    } else if (auto* view = qobject_cast<WebView*>(object)) {
+    } else if (auto* browser = dynamic_cast<BrowserField*>(object)) {
         const QString fileName = fieldValue.section(QLatin1Char('?'), 0, 0);
         if (!fileName.isEmpty() && QFile::exists(QDir::tempPath() + QLatin1Char('/') + fileName))
             fieldValue = QStringLiteral("file:///") + QDir::tempPath() + QLatin1Char('/') + fieldValue;
-        if (fieldValue.contains(QLatin1String("nwt_google_api")))
-            view->setPage(new QWebEnginePage(view));
-        view->load(QUrl::fromUserInput(fieldValue));
+        browser->showUrl(QUrl::fromUserInput(fieldValue), fieldValue.contains(QLatin1String("nwt_google_api")));
     } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
         const QString shown = Nwt::displayFormat(edit->format(), fieldValue, edit->sqlTypeCode()).trimmed();
         if (shown != edit->text()) {
@@ -597,9 +597,9 @@ void setDefaultFieldText(QObject* object)
     NWT_TRACE("");
     if (auto* button = qobject_cast<Button*>(object)) {
         button->setText(button->defaultValue());
-    } else if (auto* view = qobject_cast<WebView*>(object)) {
-        if (!view->defaultValue().isEmpty())
-            view->load(QUrl::fromUserInput(view->defaultValue()));
+    } else if (auto* browser = dynamic_cast<BrowserField*>(object)) {
+        if (!browser->defaultValue().isEmpty())
+            browser->showUrl(QUrl::fromUserInput(browser->defaultValue()));
     } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
         edit->clear();
         edit->insert(edit->defaultValue());

@@ -3,6 +3,7 @@
 // The window's close button never ends NWT. Also the ports in the status bar and the font window.
 #include "app/mainframe.h"
 #include "app/optionstab.h"
+#include "app/screenhandlerregistry.h"
 #include "common/settings.h"
 #include "menus/dialog.h"
 #include "screen/screenhandler.h"
@@ -96,7 +97,7 @@ private Q_SLOTS:
     void exitWithProgramsAsksAndNoKeepsEverything()
     {
         auto* program = new FakeProgram("first");
-        m_frame->registerScreenHandler(program);
+        m_frame->screenHandlerRegistry()->add(program);
         m_frame->closeAction();
         Dialog* question = findDialog("quitQuestion");
         QVERIFY(question);
@@ -118,8 +119,8 @@ private Q_SLOTS:
     {
         auto* first = new FakeProgram("first");
         auto* second = new FakeProgram("second");
-        m_frame->registerScreenHandler(first);
-        m_frame->registerScreenHandler(second);
+        m_frame->screenHandlerRegistry()->add(first);
+        m_frame->screenHandlerRegistry()->add(second);
         const QPoint where = m_frame->pos();
         m_frame->closeAction();
         Dialog* question = findDialog("quitQuestion");

@@ -1,7 +1,9 @@
-// The main frame's keyboard filter: while the active program's form is busy (not in a menu), typed
+// The type-ahead filter the main frame installs: while the active program's form is busy (not in a menu), typed
 // keys wait in the screen handler's key buffer and are replayed in order; in a menu they pass at
 // once; Shift+Return is never held back; holding a key down catches up with the field events.
 #include "app/mainframe.h"
+#include "app/screenhandlerregistry.h"
+#include "app/typeaheadfilter.h"
 #include "screen/screenhandler.h"
 
 #include <QLineEdit>
@@ -59,20 +61,20 @@ private Q_SLOTS:
     void init()
     {
         m_frame = std::make_unique<MainFrame>(QStringList { "nwt" });
-        qApp->installEventFilter(m_frame.get());
+        qApp->installEventFilter(m_frame->typeAheadFilter());
         m_field = std::make_unique<RecordingField>();
         m_handler = new FakeScreenHandler;
         m_handler->form = m_field.get();
-        m_frame->registerScreenHandler(m_handler);
+        m_frame->screenHandlerRegistry()->add(m_handler);
         m_field->show();
         m_field->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_field.get()));
-        QCOMPARE(m_frame->activeScreenHandler(), m_handler.data());
+        QCOMPARE(m_frame->screenHandlerRegistry()->active(), m_handler.data());
     }
 
     void cleanup()
     {
-        qApp->removeEventFilter(m_frame.get());
+        qApp->removeEventFilter(m_frame->typeAheadFilter());
         delete m_handler;
         m_field.reset();
         m_frame.reset();
@@ -130,7 +132,7 @@ private Q_SLOTS:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(!m_frame->activeScreenHandler());
+        QVERIFY(!m_frame->screenHandlerRegistry()->active());
         QTest::keyClick(m_field.get(), Qt::Key_Y, Qt::NoModifier);
         QCOMPARE(m_handler->bufferedKeyCount(), 0);
         QCOMPARE(m_field->keys, QList<int>({ Qt::Key_Y }));

@@ -1,6 +1,7 @@
 // The main frame's registry of screen handlers: created per (ID, PID) on the GUI thread even when a
 // protocol thread asks, found again by the pair, deleted with their windows.
 #include "app/mainframe.h"
+#include "app/screenhandlerregistry.h"
 #include "screen/screenhandler.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(fromThread);
         QVERIFY(creatorThread != QThread::currentThread());
         QCOMPARE(fromThread->thread(), QThread::currentThread());
-        QCOMPARE(fromThread->parent(), &frame);
+        QCOMPARE(fromThread->parent(), frame.screenHandlerRegistry());
         QCOMPARE(fromThread->pid, 7);
         QCOMPARE(fromThread->p_pid, 1);
         QVERIFY(qobject_cast<ScreenHandler*>(fromThread));
@@ -78,7 +79,7 @@ private Q_SLOTS:
         handler->p_pid = 0;
         QPointer<QWidget> form = handler->form;
         form->show();
-        frame.registerScreenHandler(handler);
+        frame.screenHandlerRegistry()->add(handler);
         frame.deleteScreenHandler(3, 0);
         QVERIFY(!form.isNull() && !form->isVisible());
         QTRY_VERIFY(form.isNull());

@@ -1,3 +1,4 @@
+#include "forms/browser/webview.h"
 #include "forms/formfield.h"
 #include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
     // The browser field needs shared graphics contexts, set before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    WebView::registerWithForms();
     TestFormFixtures test;
     return QTest::qExec(&test, argc, argv);
 }

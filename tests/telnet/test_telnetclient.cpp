@@ -1,5 +1,5 @@
 #include "../fixtures/telnetd/telnetdfixture.h"
-#include "app/qttelnet.h"
+#include "telnet/telnetclient.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -28,18 +28,18 @@ constexpr int SGA = TelnetParser::SuppressGoAhead;
 constexpr int TTYPE = TelnetParser::TerminalType;
 constexpr int NAWS = TelnetParser::WindowSize;
 
-// Everything a QtTelnet reports, in order, so tests can check sequences.
+// Everything a TelnetClient reports, in order, so tests can check sequences.
 struct Recorder {
-    explicit Recorder(QtTelnet* telnet)
+    explicit Recorder(TelnetClient* telnet)
     {
-        QObject::connect(telnet, &QtTelnet::loginRequired, [this] { events << QStringLiteral("loginRequired"); });
-        QObject::connect(telnet, &QtTelnet::loginFailed, [this] { events << QStringLiteral("loginFailed"); });
-        QObject::connect(telnet, &QtTelnet::loggedIn, [this] { events << QStringLiteral("loggedIn"); });
-        QObject::connect(telnet, &QtTelnet::connectionError, [this](QAbstractSocket::SocketError error) {
+        QObject::connect(telnet, &TelnetClient::loginRequired, [this] { events << QStringLiteral("loginRequired"); });
+        QObject::connect(telnet, &TelnetClient::loginFailed, [this] { events << QStringLiteral("loginFailed"); });
+        QObject::connect(telnet, &TelnetClient::loggedIn, [this] { events << QStringLiteral("loggedIn"); });
+        QObject::connect(telnet, &TelnetClient::connectionError, [this](QAbstractSocket::SocketError error) {
             events << QStringLiteral("connectionError");
             errors << error;
         });
-        QObject::connect(telnet, &QtTelnet::message, [this](const QString& text) { shown += text; });
+        QObject::connect(telnet, &TelnetClient::message, [this](const QString& text) { shown += text; });
     }
     QStringList events;
     QList<QAbstractSocket::SocketError> errors;
@@ -90,10 +90,10 @@ private:
 };
 } // namespace
 
-class TestQtTelnet : public QObject {
+class TestTelnetClient : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_telnetd.start(), "the telnet daemon did not start (inetutils-telnetd, socat, root needed)");
@@ -279,9 +279,9 @@ private slots:
         QFETCH(QStringList, events);
         QFETCH(QString, retry);
         ScriptedPeer peer(replies);
-        QtTelnet telnet;
+        TelnetClient telnet;
         Recorder recorder(&telnet);
-        connect(&telnet, &QtTelnet::loginRequired, &telnet,
+        connect(&telnet, &TelnetClient::loginRequired, &telnet,
             [&telnet] { telnet.login(QStringLiteral("nwttest"), QStringLiteral("secret")); });
         telnet.connectToHost(QStringLiteral("127.0.0.1"), peer.port());
         QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), events.size(), 10000);
@@ -309,14 +309,14 @@ private slots:
     void daemonLogin()
     {
         QFETCH(bool, early);
-        QtTelnet telnet;
+        TelnetClient telnet;
         Recorder recorder(&telnet);
-        QSignalSpy loggedIn(&telnet, &QtTelnet::loggedIn);
+        QSignalSpy loggedIn(&telnet, &TelnetClient::loggedIn);
         if (early) {
             telnet.connectToHost(QStringLiteral("127.0.0.1"), m_telnetd.port());
             telnet.login(TelnetdFixture::user(), TelnetdFixture::password());
         } else {
-            connect(&telnet, &QtTelnet::loginRequired, &telnet,
+            connect(&telnet, &TelnetClient::loginRequired, &telnet,
                 [&telnet] { telnet.login(TelnetdFixture::user(), TelnetdFixture::password()); });
             telnet.connectToHost(QStringLiteral("127.0.0.1"), m_telnetd.port());
         }
@@ -344,11 +344,11 @@ private slots:
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        QtTelnet telnet;
+        TelnetClient telnet;
         Recorder recorder(&telnet);
-        QSignalSpy failed(&telnet, &QtTelnet::loginFailed);
-        QSignalSpy loggedIn(&telnet, &QtTelnet::loggedIn);
-        connect(&telnet, &QtTelnet::loginRequired, &telnet, [&] { telnet.login(user, password); });
+        QSignalSpy failed(&telnet, &TelnetClient::loginFailed);
+        QSignalSpy loggedIn(&telnet, &TelnetClient::loggedIn);
+        connect(&telnet, &TelnetClient::loginRequired, &telnet, [&] { telnet.login(user, password); });
         telnet.connectToHost(QStringLiteral("127.0.0.1"), m_telnetd.port());
         QVERIFY2(failed.wait(30000), qPrintable(recorder.shown));
         QCOMPARE(recorder.events, (QStringList { "loginRequired", "loginFailed" }));
@@ -368,9 +368,9 @@ private slots:
     {
         const quint16 port = TelnetdFixture::closedPort();
         QVERIFY(port > 0);
-        QtTelnet telnet;
+        TelnetClient telnet;
         Recorder recorder(&telnet);
-        QSignalSpy error(&telnet, &QtTelnet::connectionError);
+        QSignalSpy error(&telnet, &TelnetClient::connectionError);
         telnet.login(TelnetdFixture::user(), TelnetdFixture::password());
         telnet.connectToHost(QStringLiteral("127.0.0.1"), port);
         QVERIFY(error.wait(10000));
@@ -382,5 +382,5 @@ private:
     TelnetdFixture m_telnetd;
 };
 
-QTEST_MAIN(TestQtTelnet)
-#include "test_qttelnet.moc"
+QTEST_MAIN(TestTelnetClient)
+#include "test_telnetclient.moc"
