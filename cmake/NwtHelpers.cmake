@@ -1,5 +1,6 @@
 # nwt_add_library(NAME FOLDERS dir... LIBS lib...)
-# Sources are every .cpp/.h in the folders, so adding a class needs no CMake edit.
+# Sources are every .cpp/.h in the folders, so adding a class needs no CMake edit. Each folder's
+# sources log under the category "nwt.<folder>" (common/trace.h).
 function(nwt_add_library NAME)
     cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS" ${ARGN})
     set(sources)
@@ -7,6 +8,8 @@ function(nwt_add_library NAME)
         file(GLOB found CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.h
              ${CMAKE_SOURCE_DIR}/src/${folder}/*.qrc ${CMAKE_SOURCE_DIR}/src/${folder}/*.ui)
+        string(REGEX REPLACE "/.*" "" category ${folder})
+        set_property(SOURCE ${found} APPEND PROPERTY COMPILE_DEFINITIONS NWT_LOG_CATEGORY="nwt.${category}")
         list(APPEND sources ${found})
     endforeach()
     add_library(${NAME} STATIC ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
@@ -17,6 +20,11 @@ endfunction()
 # nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [TIMEOUT s])
 # GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
 # tests run in a D-Bus session of their own with an unlocked secret store.
+# nwt_log_category(TARGET folder): the target's own sources log under "nwt.<folder>".
+function(nwt_log_category TARGET FOLDER)
+    target_compile_definitions(${TARGET} PRIVATE NWT_LOG_CATEGORY="nwt.${FOLDER}")
+endfunction()
+
 function(nwt_add_test NAME)
     cmake_parse_arguments(ARG "GUI;XVFB;KEYRING" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})

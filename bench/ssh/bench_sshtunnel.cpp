@@ -6,6 +6,7 @@
 #include "fixtures/sshd/sshdfixture.h"
 #include "recordingscreen.h"
 
+#include "common/log.h"
 #include "common/settings.h"
 #include "protocol/protocolhandler.h"
 #include "protocol/screenregistry.h"
@@ -133,6 +134,8 @@ int stopCalls(BenchRegistry& registry)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
     QTemporaryDir home;
     QTemporaryDir settings;

@@ -78,7 +78,7 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
             bool ok = false;
             int port = arguments.at(i + 1).toInt(&ok);
             if (ok && port > 0 && port < 65536) {
-                qDebug().noquote() << "Using non-standard port:" << port;
+                nwtDebug().noquote() << "Using non-standard port:" << port;
                 m_extraPort = port;
             }
             ++i;
@@ -321,7 +321,7 @@ bool MainFrame::listenToPort(int port)
         return true;
 
     const QString error = listener->isListening() ? QString() : listener->errorString();
-    qDebug().noquote() << "clientTcp->serverError(): " + error;
+    nwtDebug().noquote() << "clientTcp->serverError(): " + error;
     if (error.isEmpty())
         return true;
 
@@ -354,8 +354,8 @@ void MainFrame::applySystemProxy()
         if (proxy.hostName().isEmpty())
             continue;
         QNetworkProxy::setApplicationProxy(proxy);
-        qDebug().noquote() << "proxyuser: " + proxy.user();
-        qDebug().noquote() << "proxyhost: " + proxy.hostName();
+        nwtDebug().noquote() << "proxyuser: " + proxy.user();
+        nwtDebug().noquote() << "proxyhost: " + proxy.hostName();
         return;
     }
 }

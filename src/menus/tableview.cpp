@@ -269,7 +269,7 @@ void TableView::insertRow()
     }
     if (arrCount >= m_maxArrSize) {
         const QString text = tr("Max rows reached. Insert row failed.");
-        qWarning().noquote() << text;
+        nwtWarning().noquote() << text;
         if (TableOwner* form = owner())
             form->tableOwnerError(text);
         return;

@@ -221,7 +221,7 @@ void checkOdfFile(Call& c)
     const QString output = tempPath(QFileInfo(c.p(1)).fileName());
     QFile file(document);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Datei nicht geoffnet";
+        nwtDebug() << "Datei nicht geoffnet";
         c.values << QStringLiteral("0");
         return;
     }
@@ -349,7 +349,7 @@ const QHash<QString, Handler>& internalFunctions()
         { "ui.nwt.version", [](Call& c) { c.values << QStringLiteral("nwt2"); } },
         { "ui.nwt.action",
           [](Call& c) {
-              qDebug() << "werde aufgerufen!!!";
+              nwtDebug() << "werde aufgerufen!!!";
               c.values << QStringLiteral("0") << QStringLiteral("Test");
           } },
     };
@@ -383,9 +383,9 @@ void FrontCallDispatcher::dispatch(const QDomElement& frontCall, ScreenOperation
         if (function != table.constEnd())
             (*function)(call);
         else
-            qDebug() << "unknown front call" << name;
+            nwtDebug() << "unknown front call" << name;
     } else {
-        qDebug() << "front call of unknown module" << module << name;
+        nwtDebug() << "front call of unknown module" << module << name;
     }
 
     if (call.expect > 0 && !call.replied)
