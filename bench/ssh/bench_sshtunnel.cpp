@@ -159,7 +159,7 @@ int main(int argc, char* argv[])
 
     // --- our tunnel -------------------------------------------------------------------------
     auto runOurs = [&](bool compression) -> double {
-        Nwt::writeLocalSetting(QString(), QStringLiteral("compression"), compression ? QStringLiteral("2") : QStringLiteral("1"));
+        Nwt::setSetting(Nwt::Settings::compression, compression ? 2 : 1);
         BenchRegistry registry;
         VSSH session(QStringLiteral("127.0.0.1"), SshdFixture::user(), SshdFixture::password(),
                      QStringLiteral("socat -u FILE:%1 TCP:127.0.0.1:$AFGLPORT").arg(data));

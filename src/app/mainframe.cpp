@@ -35,7 +35,6 @@ namespace {
 
 std::atomic<MainFrame*> g_mainFrame { nullptr };
 
-const QString kGroup = QStringLiteral("Quenda AG");
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 constexpr int kStandardPort = 1350;
 // X11 keysym of the left Shift key: a bare Shift press must never wait in the key buffer.
@@ -139,7 +138,7 @@ MainFrame* MainFrame::instance() { return g_mainFrame.load(); }
 void MainFrame::readSettings()
 {
     NWT_TRACE("");
-    const QString stored = Nwt::readNativeSetting(QStringLiteral("font"));
+    const QString stored = Nwt::setting(Nwt::Settings::font);
     QFont font;
     if (stored.isEmpty() || stored.contains(QLatin1String("Liberation")) || !font.fromString(stored))
         font = QFont(QStringLiteral("Arial"), 8);
@@ -460,8 +459,8 @@ void MainFrame::closeAction()
 void MainFrame::closeNWT()
 {
     NWT_TRACE("");
-    Nwt::writeSetting(kGroup, QStringLiteral("posX"), QString::number(pos().x()));
-    Nwt::writeSetting(kGroup, QStringLiteral("posY"), QString::number(pos().y()));
+    Nwt::setSetting(Nwt::Settings::mainWindowPosX, pos().x());
+    Nwt::setSetting(Nwt::Settings::mainWindowPosY, pos().y());
     QList<ScreenHandler*> handlers;
     {
         QMutexLocker lock(&m_registryLock);

@@ -1,6 +1,7 @@
 #include "frontcalldispatcher.h"
 
 #include "common/fileutils.h"
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "screenoperations.h"
@@ -158,7 +159,7 @@ void openEditor(Call& c)
     c.values << QStringLiteral("0");
 }
 
-int officeChoice() { return Nwt::readLocalSetting(QString(), QStringLiteral("officeStdProg")).toInt(); }
+int officeChoice() { return Nwt::setting(Nwt::Settings::officeStdProg); }
 
 void stdOfficeProg(Call& c)
 {
@@ -244,9 +245,9 @@ void md5HashFile(Call& c)
 
 void lastSort(Call& c)
 {
-    const QString table = c.p(0);
-    const int index = Nwt::readSetting(table, QStringLiteral("sortLogicalIndex")).toInt();
-    QString indicator = Nwt::readSetting(table, QStringLiteral("sortIndicator"));
+    const Nwt::FormSettings table(c.p(0));
+    const int index = table.sortColumn().value_or(0);
+    QString indicator = table.sortIndicator();
     if (indicator.isEmpty())
         indicator = QStringLiteral("DESC");
     c.values << QString::number(index + 1) + QLatin1Char(' ') + indicator;
@@ -254,9 +255,7 @@ void lastSort(Call& c)
 
 void settingOnServer(Call& c)
 {
-    // readLocalSetting gives "-1" for a missing key.
-    const QString value = Nwt::readLocalSetting(QString(), QStringLiteral("saveSettingsOnServer"));
-    const bool set = value != QLatin1String("-1") && value.toInt() != 0;
+    const bool set = Nwt::setting(Nwt::Settings::saveSettingsOnServer) != 0;
     c.values << (set ? QStringLiteral("0") : QStringLiteral("1"));
 }
 

@@ -21,12 +21,6 @@ constexpr qsizetype kShellTailSize = 4096;
 // The session thread wakes at least this often to notice a stop request; data wakes it at once.
 constexpr int kIdleWakeMs = 100;
 
-QString localSettingOrEmpty(const QString& group, const QString& key)
-{
-    const QString value = Nwt::readLocalSetting(group, key);
-    return value == QLatin1String("-1") ? QString() : value;
-}
-
 } // namespace
 
 VSSH::VSSH(const QString& host, const QString& user, const QString& password, const QString& application,
@@ -38,9 +32,7 @@ VSSH::VSSH(const QString& host, const QString& user, const QString& password, co
     , m_application(application)
 {
     NWT_TRACE(host + QLatin1String(", ") + user + QLatin1String(", ") + application);
-    const int storedPort = Nwt::readLocalSetting(QString(), QStringLiteral("sshport")).toInt();
-    if (storedPort > 0 && storedPort < 65536)
-        m_port = storedPort;
+    m_port = Nwt::sshPort();
     m_session = ssh_new();
     if (!m_session) {
         nwtDebug() << "Session cant be established";
@@ -87,17 +79,16 @@ bool VSSH::waitForServer(int timeoutMs) const
 void VSSH::applyDemoAccount()
 {
     // The demo account is configured per installation and empty by default: no login is built in.
-    const QString group = QStringLiteral("Demo");
-    const QString keyword = localSettingOrEmpty(group, QStringLiteral("keyword"));
+    const QString keyword = Nwt::setting(Nwt::Settings::demoKeyword);
     if (keyword.isEmpty() || m_user != keyword || m_password != keyword)
         return;
-    const QString host = localSettingOrEmpty(group, QStringLiteral("host"));
-    const QString user = localSettingOrEmpty(group, QStringLiteral("user"));
+    const QString host = Nwt::setting(Nwt::Settings::demoHost);
+    const QString user = Nwt::setting(Nwt::Settings::demoUser);
     if (host.isEmpty() || user.isEmpty())
         return;
     m_host = host;
     m_user = user;
-    m_password = localSettingOrEmpty(group, QStringLiteral("password"));
+    m_password = Nwt::setting(Nwt::Settings::demoPassword);
 }
 
 bool VSSH::setOptions()
@@ -124,7 +115,7 @@ bool VSSH::setOptions()
             && ssh_options_set(m_session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData()) == 0;
 
     // A stored "1" switches compression off; anything else, a missing value included, keeps it on.
-    if (ok && Nwt::readLocalSetting(QString(), QStringLiteral("compression")).toInt() != 1) {
+    if (ok && Nwt::setting(Nwt::Settings::compression) != 1) {
         nwtDebug() << "Enabling compression...";
         const int compressionLevel = qBound(1, level, 9);
         ok = ssh_options_set(m_session, SSH_OPTIONS_COMPRESSION, "zlib@openssh.com") == 0

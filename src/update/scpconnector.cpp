@@ -43,9 +43,7 @@ ScpConnector::ScpConnector(const QString& user, const QString& password, const Q
     , m_remoteFolder(QStringLiteral("/opt/quenda/ECHT/nwt/"))
 {
     NWT_TRACE(user + QLatin1String(", ") + server + QLatin1String(", ") + fileName);
-    const int storedPort = Nwt::readLocalSetting(QString(), QStringLiteral("sshport")).toInt();
-    if (storedPort > 0 && storedPort < 65536)
-        m_port = storedPort;
+    m_port = Nwt::sshPort();
 }
 
 ScpConnector::~ScpConnector() { wait(); }
