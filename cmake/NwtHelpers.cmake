@@ -3,6 +3,7 @@
 # every .cpp/.h/.qrc/.ui in the folder, or in the FOLDERS given (relative to it, "." for the folder
 # itself), so adding a class needs no CMake edit. LIBS is what the folder may use; DEFINITIONS are
 # compile definitions of this library alone; EXCLUDE drops files (relative to the folder).
+# The library's sources log under the category "nwt.<folder under src>" (common/trace.h).
 function(nwt_add_library NAME)
     cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;DEFINITIONS;EXCLUDE" ${ARGN})
     if(NOT ARG_FOLDERS)
@@ -27,11 +28,19 @@ function(nwt_add_library NAME)
     if(ARG_DEFINITIONS)
         target_compile_definitions(${NAME} PRIVATE ${ARG_DEFINITIONS})
     endif()
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" category "${folder}")
+    nwt_log_category(${NAME} ${category})
 endfunction()
 
 # nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [TIMEOUT s])
 # GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
 # tests run in a D-Bus session of their own with an unlocked secret store.
+# nwt_log_category(TARGET folder): the target's own sources log under "nwt.<folder>".
+function(nwt_log_category TARGET FOLDER)
+    target_compile_definitions(${TARGET} PRIVATE NWT_LOG_CATEGORY="nwt.${FOLDER}")
+endfunction()
+
 function(nwt_add_test NAME)
     cmake_parse_arguments(ARG "GUI;XVFB;KEYRING" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})

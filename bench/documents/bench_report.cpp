@@ -1,5 +1,6 @@
 // Fills a spreadsheet report of many records (10,000 by default, or the first argument) and prints
 // the time of each step and the peak memory. Numbers only; nothing passes or fails on time.
+#include "common/log.h"
 #include "documents/reportgenerator.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,8 @@ long peakMemoryKiB()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
     const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     QTextStream out(stdout);
 

@@ -1,5 +1,6 @@
 // One million values through display formatting and back to the runtime's notation: the work a
 // large display array or report screen does per cell. Prints rates; never fails on time.
+#include "common/log.h"
 #include "format/formatting.h"
 #include "format/valueformat.h"
 
@@ -54,6 +55,8 @@ void report(QTextStream& out, const char* what, qint64 nanos, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
     QTextStream out(stdout);
     ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral(","));
     ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));

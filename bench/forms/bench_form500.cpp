@@ -1,5 +1,6 @@
 // Building a form of 500 fields: the time from the parsed definition to the laid-out widgets.
 // Prints the numbers; the goal is below 150 ms per form.
+#include "common/log.h"
 #include "forms/xmlparser.h"
 
 #include <QApplication>
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
 
     const int fields = 500;
     QDomDocument doc;

@@ -1,6 +1,7 @@
 // A DISPLAYARRAY envelope of 100,000 rows of 10 columns: from the complete envelope in the receive
 // buffer to the last setArrayBuffer call on the screen's thread.
 #include "benchsupport.h"
+#include "common/log.h"
 #include "protocol/protocolhandler.h"
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
     BenchRegistry registry;
     ProtocolHandler handler;
     QByteArray envelope = displayArrayEnvelope();

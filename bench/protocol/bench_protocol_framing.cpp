@@ -1,6 +1,7 @@
 // Envelope framing: one 23 MB envelope arriving in 64 KB pieces, each piece appended and a batch
 // started as the transport does. The search for the envelope end must not start over each time.
 #include "benchsupport.h"
+#include "common/log.h"
 #include "protocol/protocolhandler.h"
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
     BenchRegistry registry;
     ProtocolHandler handler;
     const QByteArray envelope = displayArrayEnvelope();

@@ -6,6 +6,7 @@
 #include "fixtures/sshd/sshdfixture.h"
 #include "recordingscreen.h"
 
+#include "common/log.h"
 #include "common/settings.h"
 #include "protocol/protocolhandler.h"
 #include "protocol/screenregistry.h"
@@ -133,6 +134,8 @@ int stopCalls(BenchRegistry& registry)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // Only the numbers go to the output.
+    Nwt::silenceDebugOutput();
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 200;
     QTemporaryDir home;
     QTemporaryDir settings;
@@ -156,7 +159,7 @@ int main(int argc, char* argv[])
 
     // --- our tunnel -------------------------------------------------------------------------
     auto runOurs = [&](bool compression) -> double {
-        Nwt::writeLocalSetting(QString(), QStringLiteral("compression"), compression ? QStringLiteral("2") : QStringLiteral("1"));
+        Nwt::setSetting(Nwt::Settings::compression, compression ? 2 : 1);
         BenchRegistry registry;
         VSSH session(QStringLiteral("127.0.0.1"), SshdFixture::user(), SshdFixture::password(),
                      QStringLiteral("socat -u FILE:%1 TCP:127.0.0.1:$AFGLPORT").arg(data));

@@ -92,8 +92,7 @@ LoginForm::LoginForm(QWidget* parent)
     m_port = new QLineEdit(adminPage);
     m_port->setObjectName(QStringLiteral("sshport"));
     // A port that was never stored, or a broken one, shows the SSH default.
-    const int storedPort = Nwt::readLocalSetting(QString(), QStringLiteral("sshport")).toInt();
-    m_port->setText(QString::number(storedPort > 0 && storedPort < 65536 ? storedPort : 22));
+    m_port->setText(QString::number(Nwt::sshPort()));
     adminLayout->addRow(tr("Server:"), m_server);
     adminLayout->addRow(tr("Application:"), m_application);
     adminLayout->addRow(tr("Port: (Default 22)"), m_port);
@@ -108,7 +107,7 @@ LoginForm::LoginForm(QWidget* parent)
     adminLayout->addRow(method);
     m_savePassword = new QCheckBox(tr("Save &Password?"), adminPage);
     m_debug = new QCheckBox(tr("Debug"), adminPage);
-    m_debug->setChecked(Nwt::readLocalSetting(QString(), QStringLiteral("debugNWT")) == QLatin1String("yes"));
+    m_debug->setChecked(Nwt::setting(Nwt::Settings::debugNwt) == QLatin1String("yes"));
     adminLayout->addRow(m_savePassword);
     adminLayout->addRow(m_debug);
     m_tabs->addTab(adminPage, tr("&Admin"));
@@ -143,11 +142,11 @@ LoginForm::~LoginForm()
 void LoginForm::loadSettings()
 {
     NWT_TRACE("");
-    const QString server = Nwt::readNativeSetting(QStringLiteral("server"));
-    const QString user = Nwt::readNativeSetting(QStringLiteral("user"));
-    const QString save = Nwt::readNativeSetting(QStringLiteral("save"));
-    QString application = Nwt::readNativeSetting(QStringLiteral("application"));
-    const QString checked = Nwt::readNativeSetting(QStringLiteral("checked"));
+    const QString server = Nwt::setting(Nwt::Settings::loginServer);
+    const QString user = Nwt::setting(Nwt::Settings::loginUser);
+    const QString save = Nwt::setting(Nwt::Settings::savePassword);
+    QString application = Nwt::setting(Nwt::Settings::loginApplication);
+    const QString checked = Nwt::setting(Nwt::Settings::loginMethod);
 
     m_savePassword->setChecked(save == QLatin1String("yes"));
     if (checked == QLatin1String("ssh")) {
@@ -207,18 +206,18 @@ void LoginForm::storeFields()
 {
     const bool save = m_savePassword->isChecked();
     // The clear text never goes into the settings; the desktop's secret store keeps it.
-    Nwt::writeNativeSetting(QStringLiteral("password"), QString());
-    Nwt::writeNativeSetting(QStringLiteral("save"), save ? QStringLiteral("yes") : QStringLiteral("no"));
+    Nwt::setSetting(Nwt::Settings::loginPassword, QString());
+    Nwt::setSetting(Nwt::Settings::savePassword, save ? QStringLiteral("yes") : QStringLiteral("no"));
     PasswordStore::save(kPasswordKey, save ? m_password->text() : QString(), this, [this, save](bool ok, const QString&) {
         if (!ok && save)
             showMessage(tr("The password could not be saved: the desktop offers no secret store."));
     });
-    Nwt::writeNativeSetting(QStringLiteral("server"), m_server->text());
-    Nwt::writeNativeSetting(QStringLiteral("user"), m_user->text());
-    Nwt::writeNativeSetting(QStringLiteral("application"), m_application->text());
-    Nwt::writeNativeSetting(QStringLiteral("checked"), m_telnet->isChecked() ? QStringLiteral("telnet")
-                                                       : m_ssh->isChecked()  ? QStringLiteral("ssh")
-                                                                             : QStringLiteral("proxy"));
+    Nwt::setSetting(Nwt::Settings::loginServer, m_server->text());
+    Nwt::setSetting(Nwt::Settings::loginUser, m_user->text());
+    Nwt::setSetting(Nwt::Settings::loginApplication, m_application->text());
+    Nwt::setSetting(Nwt::Settings::loginMethod, m_telnet->isChecked() ? QStringLiteral("telnet")
+                                                : m_ssh->isChecked()  ? QStringLiteral("ssh")
+                                                                      : QStringLiteral("proxy"));
 }
 
 void LoginForm::okPressed()
@@ -234,11 +233,11 @@ void LoginForm::okPressed()
     }
     if (m_debug->isChecked()) {
         Nwt::logMessage(QStringLiteral("NWT"), QStringLiteral("- - - Begin log NWT messages"));
-        Nwt::writeLocalSetting(QString(), QStringLiteral("debugNWT"), QStringLiteral("yes"));
+        Nwt::setSetting(Nwt::Settings::debugNwt, QStringLiteral("yes"));
         Q_EMIT loggingChanged(true);
     } else {
         Q_EMIT loggingChanged(false);
-        Nwt::removeLocalSetting(QString(), QStringLiteral("debugNWT"));
+        Nwt::removeSetting(Nwt::Settings::debugNwt);
     }
     storeFields();
     if (m_telnet->isChecked())
@@ -274,7 +273,7 @@ void LoginForm::connectToTelnet()
 
 void LoginForm::startSsh()
 {
-    Nwt::writeLocalSetting(QString(), QStringLiteral("sshport"), m_port->text());
+    Nwt::setSetting(Nwt::Settings::sshPort, m_port->text().trimmed().toInt());
     auto* session = new VSSH(m_server->text(), m_user->text(), m_password->text(), m_application->text());
     m_session = session;
     session->setUserInterface(this);

@@ -67,8 +67,8 @@ int main(int argc, char* argv[])
     // Forms build their browser fields on the web engine.
     WebView::registerWithForms();
 
-    const int posX = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posX")).toInt();
-    const int posY = Nwt::readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posY")).toInt();
+    const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
+    const int posY = Nwt::setting(Nwt::Settings::mainWindowPosY);
     MainFrame mainFrame(app.arguments());
     mainFrame.move(Nwt::validWindowPosition(posX, posY));
 

@@ -36,7 +36,6 @@ namespace {
 
 std::atomic<MainFrame*> g_mainFrame { nullptr };
 
-const QString kGroup = QStringLiteral("Quenda AG");
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 constexpr int kStandardPort = 1350;
 
@@ -55,7 +54,7 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     m_errorMessage = new QErrorMessage(this);
     m_exitFunction = [](int code) { QCoreApplication::exit(code); };
     if (m_options.extraPort())
-        qDebug().noquote() << "Using non-standard port:" << m_options.extraPort();
+        nwtDebug().noquote() << "Using non-standard port:" << m_options.extraPort();
     if (m_options.trace())
         Nwt::setTraceEnabled(true);
 
@@ -103,7 +102,7 @@ MainFrame* MainFrame::instance() { return g_mainFrame.load(); }
 void MainFrame::readSettings()
 {
     NWT_TRACE("");
-    const QString stored = Nwt::readNativeSetting(QStringLiteral("font"));
+    const QString stored = Nwt::setting(Nwt::Settings::font);
     QFont font;
     if (stored.isEmpty() || stored.contains(QLatin1String("Liberation")) || !font.fromString(stored))
         font = QFont(QStringLiteral("Arial"), 8);
@@ -208,7 +207,7 @@ bool MainFrame::listenToPort(int port)
         return true;
 
     const QString error = listener->isListening() ? QString() : listener->errorString();
-    qDebug().noquote() << "clientTcp->serverError(): " + error;
+    nwtDebug().noquote() << "clientTcp->serverError(): " + error;
     if (error.isEmpty())
         return true;
 
@@ -241,8 +240,8 @@ void MainFrame::applySystemProxy()
         if (proxy.hostName().isEmpty())
             continue;
         QNetworkProxy::setApplicationProxy(proxy);
-        qDebug().noquote() << "proxyuser: " + proxy.user();
-        qDebug().noquote() << "proxyhost: " + proxy.hostName();
+        nwtDebug().noquote() << "proxyuser: " + proxy.user();
+        nwtDebug().noquote() << "proxyhost: " + proxy.hostName();
         return;
     }
 }
@@ -347,8 +346,8 @@ void MainFrame::closeAction()
 void MainFrame::closeNWT()
 {
     NWT_TRACE("");
-    Nwt::writeSetting(kGroup, QStringLiteral("posX"), QString::number(pos().x()));
-    Nwt::writeSetting(kGroup, QStringLiteral("posY"), QString::number(pos().y()));
+    Nwt::setSetting(Nwt::Settings::mainWindowPosX, pos().x());
+    Nwt::setSetting(Nwt::Settings::mainWindowPosY, pos().y());
     const QList<ScreenHandler*> handlers = m_registry->handlers();
     for (auto it = handlers.crbegin(); it != handlers.crend(); ++it) {
         if (QWidget* form = (*it)->currentFormWidget())

@@ -104,5 +104,5 @@ void OptionsTab::reset()
 void OptionsTab::writeSettings()
 {
     NWT_TRACE("");
-    Nwt::writeNativeSetting(QStringLiteral("font"), QApplication::font().toString());
+    Nwt::setSetting(Nwt::Settings::font, QApplication::font().toString());
 }

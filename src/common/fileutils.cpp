@@ -1,4 +1,5 @@
 #include "fileutils.h"
+#include "trace.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -25,7 +26,7 @@ QString fileMd5(const QString& path)
 QString copyToTempFile(const QString& path)
 {
     QFileInfo info(path);
-    qDebug() << "absolutePath: " << info.absoluteFilePath();
+    nwtDebug() << "absolutePath: " << info.absoluteFilePath();
     const int number = std::rand() % 89998 + 99999;
     QString target = QDir::tempPath() + QLatin1Char('/') + QString::number(number);
     if (!info.completeSuffix().isEmpty())
@@ -62,11 +63,11 @@ bool copyRecursively(const QString& source, const QString& target, bool overwrit
 QPoint validWindowPosition(int x, int y, const QSize& screenSize)
 {
     if (x < 0 || x > screenSize.width()) {
-        qDebug() << "Invalid PosX: " << x;
+        nwtDebug() << "Invalid PosX: " << x;
         x = 0;
     }
     if (y < 0 || y > screenSize.height()) {
-        qDebug() << "Invalid PosY: " << y;
+        nwtDebug() << "Invalid PosY: " << y;
         y = 0;
     }
     return QPoint(x, y);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <atomic>
 #include <cstdio>
@@ -13,7 +14,19 @@ namespace Nwt {
 
 std::atomic<bool> g_traceEnabled { false };
 
-void setTraceEnabled(bool on) { g_traceEnabled.store(on); }
+namespace {
+const QString kDebugOn = QStringLiteral("nwt.*.debug=true");
+const QString kDebugOff = QStringLiteral("nwt.*.debug=false");
+} // namespace
+
+void setTraceEnabled(bool on)
+{
+    g_traceEnabled.store(on);
+    if (on)
+        QLoggingCategory::setFilterRules(kDebugOn);
+}
+
+void silenceDebugOutput() { QLoggingCategory::setFilterRules(kDebugOff); }
 
 QString traceFunctionName(const char* prettyFunction)
 {

@@ -19,4 +19,8 @@ void setMessageHandlerReady(bool ready);
 void setMessageLogging(bool on);
 bool messageLogging();
 
+// Turns the debug output of every "nwt.*" category off, traces included: a benchmark prints only
+// its numbers. Warnings still come through.
+void silenceDebugOutput();
+
 } // namespace Nwt

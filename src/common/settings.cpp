@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 #include <atomic>
 #include <mutex>
 
@@ -111,44 +112,145 @@ void removeLocalSetting(const QString& group, const QString& key)
     s.remove(groupedKey(group, key));
 }
 
+namespace {
+
+QString groupOf(const char* group) { return QString::fromLatin1(group); }
+QString keyOf(const char* key) { return QString::fromLatin1(key); }
+
+QString nativeKey(const char* key) { return QString::fromLatin1(key); }
+
+} // namespace
+
+std::optional<QString> storedSetting(const SettingKey<QString>& key)
+{
+    switch (key.file) {
+    case SettingsFile::User: {
+        QSettings s(settingsFilePath(), QSettings::IniFormat);
+        const QVariant value = s.value(groupedKey(groupOf(key.group), keyOf(key.key)));
+        return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+    }
+    case SettingsFile::Local: {
+        const QString value = readLocalSetting(groupOf(key.group), keyOf(key.key));
+        return value == QLatin1String("-1") ? std::nullopt : std::optional<QString>(value);
+    }
+    case SettingsFile::Native: {
+        QSettings s(QStringLiteral("Quenda AG"), QStringLiteral("Quenda Desktop Client"));
+        const QVariant value = s.value(nativeKey(key.key));
+        return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> storedSetting(const SettingKey<int>& key)
+{
+    const std::optional<QString> text = storedSetting(SettingKey<QString> { key.file, key.group, key.key, "" });
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int value = text->trimmed().toInt(&ok);
+    if (!ok || (key.file == SettingsFile::Local && value == -1))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> storedSetting(const SettingKey<double>& key)
+{
+    const std::optional<QString> text = storedSetting(SettingKey<QString> { key.file, key.group, key.key, "" });
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+QString setting(const SettingKey<QString>& key)
+{
+    return storedSetting(key).value_or(QString::fromLatin1(key.defaultValue));
+}
+
+int setting(const SettingKey<int>& key) { return storedSetting(key).value_or(key.defaultValue); }
+
+double setting(const SettingKey<double>& key) { return storedSetting(key).value_or(key.defaultValue); }
+
+void setSetting(const SettingKey<QString>& key, const QString& value)
+{
+    switch (key.file) {
+    case SettingsFile::User:
+        writeSetting(groupOf(key.group), keyOf(key.key), value);
+        break;
+    case SettingsFile::Local:
+        writeLocalSetting(groupOf(key.group), keyOf(key.key), value);
+        break;
+    case SettingsFile::Native:
+        writeNativeSetting(nativeKey(key.key), value);
+        break;
+    }
+}
+
+void setSetting(const SettingKey<int>& key, int value)
+{
+    setSetting(SettingKey<QString> { key.file, key.group, key.key, "" }, QString::number(value));
+}
+
+void setSetting(const SettingKey<double>& key, double value)
+{
+    setSetting(SettingKey<QString> { key.file, key.group, key.key, "" }, QString::number(value, 'g', 6));
+}
+
+void removeStoredSetting(SettingsFile file, const char* group, const char* key)
+{
+    switch (file) {
+    case SettingsFile::User:
+        removeSetting(groupOf(group), keyOf(key));
+        break;
+    case SettingsFile::Local:
+        removeLocalSetting(groupOf(group), keyOf(key));
+        break;
+    case SettingsFile::Native: {
+        QSettings s(QStringLiteral("Quenda AG"), QStringLiteral("Quenda Desktop Client"));
+        s.remove(nativeKey(key));
+        break;
+    }
+    }
+}
+
+QString dashboardEntries() { return settingKeys(QStringLiteral("Dashboard")); }
+
 double fieldSizeFactor()
 {
     double cached = cachedFieldSizeFactor.load();
     if (cached > 0)
         return cached;
-    bool ok = false;
-    double value = readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")).toDouble(&ok);
-    if (!ok || value <= 0)
-        value = 1.1;
+    double value = setting(Settings::fieldSizeFactor);
+    if (value <= 0)
+        value = Settings::fieldSizeFactor.defaultValue;
     cachedFieldSizeFactor.store(value);
     return value;
 }
 
 void setFieldSizeFactor(double factor)
 {
-    writeLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor"), QString::number(factor, 'g', 6));
-    cachedFieldSizeFactor.store(factor > 0 ? factor : 1.1);
+    setSetting(Settings::fieldSizeFactor, factor);
+    cachedFieldSizeFactor.store(factor > 0 ? factor : Settings::fieldSizeFactor.defaultValue);
 }
 
 int sshCompressionLevel()
 {
-    int level = readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("sshCompressionLevel")).toInt();
-    return level < 1 ? 2 : level;
+    const int level = setting(Settings::sshCompressionLevel);
+    return level < 1 ? Settings::sshCompressionLevel.defaultValue : level;
 }
 
-void setSshCompressionLevel(int level)
-{
-    writeLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("sshCompressionLevel"), QString::number(level));
-}
+void setSshCompressionLevel(int level) { setSetting(Settings::sshCompressionLevel, level); }
 
-int tableviewRowHeight()
-{
-    return readLocalSetting(QString(), QStringLiteral("TableviewRowHeight")).toInt();
-}
+int tableviewRowHeight() { return setting(Settings::tableviewRowHeight); }
 
-void setTableviewRowHeight(int height)
+void setTableviewRowHeight(int height) { setSetting(Settings::tableviewRowHeight, height); }
+
+int sshPort()
 {
-    writeLocalSetting(QString(), QStringLiteral("TableviewRowHeight"), QString::number(height));
+    const int port = setting(Settings::sshPort);
+    return port > 0 && port < 65536 ? port : Settings::sshPort.defaultValue;
 }
 
 QString readNativeSetting(const QString& key)

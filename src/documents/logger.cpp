@@ -15,6 +15,6 @@ void Logger::log(int i_level, const QString& qs_text)
 {
     const bool write = m_levelSetting == 4 || (m_levelSetting != 0 && i_level == m_levelSetting);
     if (write)
-        qDebug().noquote() << "[LOG]: " + qs_text;
+        nwtDebug().noquote() << "[LOG]: " + qs_text;
     Q_EMIT logged(i_level, qs_text);
 }

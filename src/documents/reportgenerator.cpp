@@ -361,7 +361,7 @@ void ReportGenerator::lineBreaksAndNumbers(QDomNode textNode)
 {
     const QString value = textNode.nodeValue();
     if (value.contains(kLineBreak)) {
-        qDebug() << "LINEBRK";
+        nwtDebug() << "LINEBRK";
         const QStringList parts = value.split(kLineBreak);
         textNode.setNodeValue(parts.first());
         QDomNode parent = textNode.parentNode();
@@ -431,7 +431,7 @@ void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
         const QDomElement base = styleNamed(baseName);
         QDomElement derived;
         if (!base.isNull()) {
-            qDebug().noquote() << "No element found using " + base.tagName();
+            nwtDebug().noquote() << "No element found using " + base.tagName();
             derived = base.cloneNode(true).toElement();
         } else {
             // A cell without a style of its own: derive from the default cell style.
@@ -440,7 +440,7 @@ void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
             derived.setAttribute(QStringLiteral("style:parent-style-name"), QStringLiteral("Default"));
         }
         derived.setAttribute(QStringLiteral("style:name"), derivedName);
-        qDebug().noquote() << "parentStyleElement.attribute: " + derivedName;
+        nwtDebug().noquote() << "parentStyleElement.attribute: " + derivedName;
         QDomElement properties = derived.firstChildElement(QStringLiteral("style:table-cell-properties"));
         if (properties.isNull() && !colour.isEmpty())
             properties = derived
@@ -490,7 +490,7 @@ void ReportGenerator::addManifestEntry(const QString& qs_mediaType, const QStrin
 {
     QFile file(m_template->packageFolder() + QStringLiteral("/META-INF/manifest.xml"));
     if (!file.open(QIODevice::ReadWrite)) {
-        qDebug() << "cannot open manifest file.";
+        nwtDebug() << "cannot open manifest file.";
         return;
     }
     QDomDocument manifest;
@@ -563,7 +563,7 @@ void ReportGenerator::replaceVarsInStylesFile()
     NWT_TRACE(QString());
     QFile file(m_template->packageFolder() + QStringLiteral("/styles.xml"));
     if (!file.open(QIODevice::ReadWrite)) {
-        qDebug() << "replaceVarsInStylesFile: failed to open";
+        nwtDebug() << "replaceVarsInStylesFile: failed to open";
         return;
     }
     QDomDocument styles;

@@ -69,8 +69,8 @@ bool ZipUnzip::unzipArchiv(
     const bool update = logging == Logging::Update;
     const QString archivePath = qs_folder + QLatin1Char('/') + qs_archive;
     if (update) {
-        qDebug().noquote() << "file: " + QDir::tempPath() + QLatin1Char('/') + qs_archive;
-        qDebug().noquote() << "destFilePath: " + qs_target;
+        nwtDebug().noquote() << "file: " + QDir::tempPath() + QLatin1Char('/') + qs_archive;
+        nwtDebug().noquote() << "destFilePath: " + qs_target;
     }
 
     QuaZip zip(archivePath);
@@ -78,12 +78,12 @@ bool ZipUnzip::unzipArchiv(
     zip.setFileNameCodec("IBM850");
     if (!zip.open(QuaZip::mdUnzip)) {
         if (update)
-            qWarning().noquote() << "(unzipArchiv()): Datei konnte nicht geoeffnet werden. Fehlermeldung: "
+            nwtWarning().noquote() << "(unzipArchiv()): Datei konnte nicht geoeffnet werden. Fehlermeldung: "
                     + QString::number(zip.getZipError());
         else
-            qDebug().noquote() << QStringLiteral("(unzipArchiv()): Datei konnte nicht geoeffnet werden. "
-                                                 "Fehlermeldung: %1")
-                                      .arg(archivePath);
+            nwtDebug().noquote() << QStringLiteral("(unzipArchiv()): Datei konnte nicht geoeffnet werden. "
+                                                   "Fehlermeldung: %1")
+                                        .arg(archivePath);
         return false;
     }
 
@@ -91,35 +91,35 @@ bool ZipUnzip::unzipArchiv(
         const QString entryName = zip.getCurrentFileName();
         const QString name = safeEntryName(entryName);
         if (name.isEmpty()) {
-            qWarning().noquote() << "(unzipArchiv()): Eintrag ausserhalb des Zielordners abgelehnt: " + entryName;
+            nwtWarning().noquote() << "(unzipArchiv()): Eintrag ausserhalb des Zielordners abgelehnt: " + entryName;
             continue;
         }
         const QString targetFile = qs_target + QLatin1Char('/') + name;
         if (name.endsWith(QLatin1Char('/'))) {
             if (!QDir().mkpath(targetFile))
-                qWarning().noquote() << "(unzipArchiv()): Konnte Verzeichnis nicht anlegen: " + targetFile;
+                nwtWarning().noquote() << "(unzipArchiv()): Konnte Verzeichnis nicht anlegen: " + targetFile;
             continue;
         }
         const QString targetFolder = QFileInfo(targetFile).absolutePath();
         if (!QDir().mkpath(targetFolder))
-            qWarning().noquote() << "(unzipArchiv()): Konnte Verzeichnis nicht anlegen: " + targetFolder;
+            nwtWarning().noquote() << "(unzipArchiv()): Konnte Verzeichnis nicht anlegen: " + targetFolder;
 
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::ReadOnly)) {
-            qDebug() << "nich lesbar";
+            nwtDebug() << "nich lesbar";
             continue;
         }
         QFile out(targetFile);
         if (out.exists()) {
             const bool removed = out.remove();
             if (update)
-                qDebug().noquote() << (removed ? "erfolgreich " : "fehlgeschlagen ") + targetFile;
+                nwtDebug().noquote() << (removed ? "erfolgreich " : "fehlgeschlagen ") + targetFile;
         }
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             if (update)
-                qDebug().noquote() << "konnte ned zum schreiben oeffnen " + QString::number(zip.getZipError());
+                nwtDebug().noquote() << "konnte ned zum schreiben oeffnen " + QString::number(zip.getZipError());
             else
-                qDebug() << "konnte ned zum schreiben oeffnen";
+                nwtDebug() << "konnte ned zum schreiben oeffnen";
             entry.close();
             continue;
         }
@@ -142,14 +142,14 @@ bool ZipUnzip::zipArchiv(const QString& qs_folder, const QString& qs_subfolder, 
     NWT_TRACE(qs_folder + QLatin1String(", ") + qs_subfolder + QLatin1String(", ") + archiveInfo.fileName());
     const QString sourcePath = qs_folder + QLatin1Char('/') + qs_subfolder;
     if (!QFileInfo(sourcePath).isDir()) {
-        qDebug().noquote() << "Ordner nicht gefunden " + sourcePath;
+        nwtDebug().noquote() << "Ordner nicht gefunden " + sourcePath;
         return false;
     }
 
     QuaZip zip(qs_folder + QLatin1Char('/') + archiveInfo.fileName());
     zip.setFileNameCodec("IBM850");
     if (!zip.open(QuaZip::mdCreate)) {
-        qDebug().noquote() << "Konnte Archiv nicht anlegen: " + sourcePath;
+        nwtDebug().noquote() << "Konnte Archiv nicht anlegen: " + sourcePath;
         return false;
     }
 
@@ -157,7 +157,7 @@ bool ZipUnzip::zipArchiv(const QString& qs_folder, const QString& qs_subfolder, 
     for (const QString& name : names) {
         QFile in(sourcePath + QLatin1Char('/') + name);
         if (!in.open(QIODevice::ReadOnly)) {
-            qDebug().noquote() << "Datei nicht gefunden: " + name;
+            nwtDebug().noquote() << "Datei nicht gefunden: " + name;
             zip.close();
             return false;
         }
@@ -170,7 +170,7 @@ bool ZipUnzip::zipArchiv(const QString& qs_folder, const QString& qs_subfolder, 
                                    : entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED,
                                        Z_DEFAULT_COMPRESSION, false, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         if (!opened) {
-            qDebug().noquote() << "Datei konnte nich zum schreiben geoeffnet werde: " + name;
+            nwtDebug().noquote() << "Datei konnte nich zum schreiben geoeffnet werde: " + name;
             zip.close();
             return false;
         }
@@ -181,14 +181,14 @@ bool ZipUnzip::zipArchiv(const QString& qs_folder, const QString& qs_subfolder, 
                 break;
         }
         if (entry.getZipError() != ZIP_OK) {
-            qDebug().noquote() << "Es ist ein Schreibfehler aufgetreten: " + QString::number(entry.getZipError());
+            nwtDebug().noquote() << "Es ist ein Schreibfehler aufgetreten: " + QString::number(entry.getZipError());
             entry.close();
             zip.close();
             return false;
         }
         entry.close();
         if (entry.getZipError() != ZIP_OK) {
-            qDebug().noquote() << "Es ist ein Schreibfehler aufgetreten: " + QString::number(entry.getZipError());
+            nwtDebug().noquote() << "Es ist ein Schreibfehler aufgetreten: " + QString::number(entry.getZipError());
             zip.close();
             return false;
         }
@@ -196,6 +196,6 @@ bool ZipUnzip::zipArchiv(const QString& qs_folder, const QString& qs_subfolder, 
     }
     zip.close();
     if (zip.getZipError() != 0)
-        qDebug().noquote() << "Es sit ein Fehler beim Packen aufgetreten: " + QString::number(zip.getZipError());
+        nwtDebug().noquote() << "Es sit ein Fehler beim Packen aufgetreten: " + QString::number(zip.getZipError());
     return true;
 }

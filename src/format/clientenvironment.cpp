@@ -25,9 +25,8 @@ void ClientEnvironment::setEnv(const QString& qs_name, const QString& qs_value)
     NWT_TRACE(qs_name + QLatin1String(", ") + qs_value);
     QString value = qs_value;
     if (qs_name == QLatin1String("DBMONEY")) {
-        const QString local = readLocalSetting(QString(), QStringLiteral("setDBMONEY"));
-        if (local != QLatin1String("-1"))
-            value = local;
+        if (const std::optional<QString> local = storedSetting(Settings::setDbmoney))
+            value = *local;
     }
     QMutexLocker lock(&m_mutex);
     m_values.insert(qs_name, value);

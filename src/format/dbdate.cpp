@@ -190,7 +190,7 @@ QDate DbDate::parse(const QString& text, int currentYear) const
     if (ok)
         date = QDate(numbers[y], numbers[monthIndex()], numbers[dayIndex()]);
     if (!date.isValid())
-        qDebug() << "DATE IS INVALID!";
+        nwtDebug() << "DATE IS INVALID!";
     return date;
 }
 

@@ -1,5 +1,6 @@
 #include "forms/widgethelper.h"
 
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "format/formatting.h"
@@ -61,9 +62,9 @@ QString screenFormatSetting()
 {
     SnapshotValues& s = snapshot();
     if (s.depth == 0)
-        return Nwt::readLocalSetting(QString(), QStringLiteral("screenFormat"));
+        return Nwt::setting(Nwt::Settings::screenFormat);
     if (!s.screenFormatRead) {
-        s.screenFormat = Nwt::readLocalSetting(QString(), QStringLiteral("screenFormat"));
+        s.screenFormat = Nwt::setting(Nwt::Settings::screenFormat);
         s.screenFormatRead = true;
     }
     return s.screenFormat;
@@ -105,13 +106,9 @@ void setIdentity(QWidget* widget, const QDomElement& f, const QDomElement& w)
 void applyColumnHiding(QWidget* widget, const QDomElement& f, QWidget* parent, bool noshow)
 {
     if (WidgetHelper::isFormWindow(parent)) {
-        const QString colName = textAttribute(f, QStringLiteral("colName"));
-        const int hideColumn = Nwt::readSetting(WidgetHelper::formWindowId(parent),
-                                               colName + QStringLiteral("/hideColumn"), QStringLiteral("-1"))
-                                       .toInt();
-        if (hideColumn > 0)
-            widget->setVisible(false);
-        else if (hideColumn == -1 && noshow)
+        const std::optional<bool> hidden = Nwt::FormSettings(WidgetHelper::formWindowId(parent))
+                                               .columnHidden(textAttribute(f, QStringLiteral("colName")));
+        if (hidden ? *hidden : noshow)
             widget->setVisible(false);
     }
     if (boolAttribute(f, QStringLiteral("hidden")))
@@ -158,7 +155,7 @@ QString numericFormat(int i_typeCode, const QString& qs_definitionFormat, bool b
     if (i_typeCode != Nwt::SqlFloat && i_typeCode != Nwt::SqlSmallFloat && i_typeCode != Nwt::SqlDecimal)
         return QString();
     const QString screenFormat = screenFormatSetting();
-    if (screenFormat.isEmpty() || screenFormat == QLatin1String("-1"))
+    if (screenFormat.isEmpty())
         return b_buttonEdit ? QString() : qs_definitionFormat;
     if (screenFormat == QLatin1String("-") || screenFormat == QLatin1String("--"))
         return b_buttonEdit ? QStringLiteral("######&.&&&&&&&&&&&&&&&&") : QStringLiteral("######&.&&");

@@ -1,5 +1,6 @@
 #include "forms/xmlparser.h"
 
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "forms/formfield.h"
@@ -296,7 +297,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
     for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         columns.append(c);
     const int n = int(columns.size());
-    const QString group = WidgetHelper::formWindowId(m_form);
+    Nwt::FormSettings settings(WidgetHelper::formWindowId(m_form));
 
     auto* view = new TableView(m_form);
     auto* model = new TableModel(pageSize, n, view);
@@ -315,21 +316,20 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
     view->verticalHeader()->setDefaultSectionSize(qMax(view->fontMetrics().height() + 2, Nwt::tableviewRowHeight()));
 
     // A saved header only fits the form it was saved with; a changed form starts afresh.
-    const QString stateKey = tabName + QStringLiteral("/state");
-    const QByteArray state = Nwt::readSettingBytes(group, stateKey);
+    const QByteArray state = settings.headerState(tabName);
     const int collected = int(m_fieldList.size());
     bool restored = false;
     if (!state.isEmpty()) {
-        const int storedCount = Nwt::readSetting(group, QStringLiteral("columnCount")).toInt();
+        const int storedCount = settings.columnCount();
         if (storedCount != collected && storedCount != 0) {
-            Nwt::removeSetting(group, stateKey);
+            settings.removeHeaderState(tabName);
             for (QObject* field : std::as_const(m_fieldList))
-                Nwt::removeSetting(group, tabName + QLatin1Char('/') + field->objectName() + QStringLiteral("/hideColumn"));
+                settings.removeColumnHidden(tabName + QLatin1Char('/') + field->objectName());
         } else {
             restored = view->horizontalHeader()->restoreState(state);
         }
     }
-    Nwt::writeSetting(group, QStringLiteral("columnCount"), QString::number(collected));
+    settings.setColumnCount(collected);
 
     QList<QLabel*> usedLabels;
     for (int i = 0; i < n; ++i) {
@@ -370,10 +370,9 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         QLabel* header = view->getColumnLabel(i);
         const QString labelKey = header ? tabName + QLatin1Char('/') + header->objectName() : QString();
         if (header) {
-            if (Nwt::readSetting(group, labelKey + QStringLiteral("/hideColumn")).toInt() > 0)
-                view->horizontalHeader()->hideSection(
-                        Nwt::readSetting(group, labelKey + QStringLiteral("/columnId")).toInt());
-            const int saved = Nwt::readSetting(group, labelKey + QStringLiteral("/columnWidth")).toInt();
+            if (settings.columnHidden(labelKey).value_or(false))
+                view->horizontalHeader()->hideSection(settings.columnId(labelKey));
+            const int saved = settings.columnWidth(labelKey).value_or(0);
             if (saved >= 1)
                 sectionWidth = saved;
         }
@@ -388,9 +387,9 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         view->setItemDelegateForColumn(i, delegate);
 
         if (i > 0 && intAttribute(column, QStringLiteral("noshow")) != 0 && header && !header->objectName().isEmpty()) {
-            if (Nwt::readSetting(group, labelKey + QStringLiteral("/hideColumn"), QStringLiteral("-1")).toInt() == -1) {
-                Nwt::writeSetting(group, labelKey + QStringLiteral("/hideColumn"), QStringLiteral("1"));
-                Nwt::writeSetting(group, labelKey + QStringLiteral("/columnId"), QString::number(i));
+            if (!settings.columnHidden(labelKey)) {
+                settings.setColumnHidden(labelKey, true);
+                settings.setColumnId(labelKey, i);
                 view->setColumnHidden(i, true);
             }
         }
@@ -399,7 +398,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         m_fieldList.append(delegate);
     }
     if (!restored)
-        Nwt::writeSettingBytes(group, tabName + QStringLiteral("/oldstate"), view->horizontalHeader()->saveState());
+        settings.setInitialHeaderState(tabName, view->horizontalHeader()->saveState());
 
     addWidgets(view, false, 0, 0, 0, 1);
 }

@@ -72,7 +72,7 @@ void Actions::parseElement(const QDomNode& xmlNode)
                     Action* action = addAction(qs_item.toLower(), qs_item);
                     if (!qs_icon.isEmpty())
                         action->setImage(qs_icon);
-                    qDebug() << "action" << action->name() << action->image();
+                    nwtDebug() << "action" << action->name() << action->image();
                 }
             }
         } else if (qs_tag == QLatin1String("Shortcut")) {

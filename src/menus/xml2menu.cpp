@@ -1,5 +1,6 @@
 #include "menus/xml2menu.h"
 
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 
@@ -28,8 +29,8 @@ XML2Menu::XML2Menu(QWidget* parent, const QString& qs_settingsGroup)
     , m_parent(parent)
     , m_settingsGroup(qs_settingsGroup)
 {
-    const QString position = Nwt::readLocalSetting(QString(), QStringLiteral("startMenuPosition"));
-    m_mode = position.isEmpty() || position == QLatin1String("-1") ? QStringLiteral("tree") : position;
+    const QString position = Nwt::setting(Nwt::Settings::startMenuPosition);
+    m_mode = position.isEmpty() ? QString::fromLatin1(Nwt::Settings::startMenuPosition.defaultValue) : position;
 }
 
 int XML2Menu::build(const QDomDocument& document)
@@ -122,28 +123,29 @@ void XML2Menu::execAction()
 
 bool XML2Menu::remembersTree() const
 {
-    return Nwt::readLocalSetting(QString(), QStringLiteral("rememberMainMenu")).toInt() != 2;
+    return Nwt::setting(Nwt::Settings::rememberMainMenu) != 2;
 }
 
-// "A/setAutoExpanded", "A/B/setAutoExpanded", "A/B/C/setAutoExpanded".
-QString XML2Menu::expandedKey(const QTreeWidgetItem* item)
+// "A", "A/B", "A/B/C".
+QString XML2Menu::branchPath(const QTreeWidgetItem* item)
 {
     QStringList path;
     for (const QTreeWidgetItem* i = item; i; i = i->parent())
         path.prepend(i->text(0));
-    return path.join(QLatin1Char('/')) + QStringLiteral("/setAutoExpanded");
+    return path.join(QLatin1Char('/'));
 }
 
 void XML2Menu::saveExpanded()
 {
     if (!remembersTree() || !m_tree || !m_tree->isVisible())
         return;
-    Nwt::removeSettingsContaining(m_settingsGroup, QStringLiteral("setAutoExpanded"));
+    Nwt::FormSettings settings(m_settingsGroup);
+    settings.forgetExpandedBranches();
     const std::function<void(QTreeWidgetItem*, int)> save = [&](QTreeWidgetItem* item, int level) {
         if (level > 3 || item->childCount() == 0)
             return;
         if (item->isExpanded())
-            Nwt::writeSetting(m_settingsGroup, expandedKey(item), QStringLiteral("1"));
+            settings.setBranchExpanded(branchPath(item));
         for (int c = 0; c < item->childCount(); ++c)
             save(item->child(c), level + 1);
     };
@@ -156,10 +158,11 @@ void XML2Menu::restoreExpanded()
     if (!remembersTree() || !m_tree)
         return;
     const QSignalBlocker blocker(m_tree);
+    const Nwt::FormSettings settings(m_settingsGroup);
     const std::function<void(QTreeWidgetItem*, int)> restore = [&](QTreeWidgetItem* item, int level) {
         if (level > 3 || item->childCount() == 0)
             return;
-        if (Nwt::readSetting(m_settingsGroup, expandedKey(item)) == QLatin1String("1"))
+        if (settings.branchExpanded(branchPath(item)))
             item->setExpanded(true);
         for (int c = 0; c < item->childCount(); ++c)
             restore(item->child(c), level + 1);

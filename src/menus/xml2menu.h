@@ -38,7 +38,7 @@ public Q_SLOTS:
 private:
     void readTree(const QDomNode& element, QTreeWidgetItem* parent);
     void readMenu(const QDomNode& element, QMenu* parent);
-    static QString expandedKey(const QTreeWidgetItem* item);
+    static QString branchPath(const QTreeWidgetItem* item);
     bool remembersTree() const;
 
     QWidget* m_parent = nullptr;

@@ -1,6 +1,7 @@
 #include "frontcalldispatcher.h"
 
 #include "common/fileutils.h"
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "screenoperations.h"
@@ -158,7 +159,7 @@ void openEditor(Call& c)
     c.values << QStringLiteral("0");
 }
 
-int officeChoice() { return Nwt::readLocalSetting(QString(), QStringLiteral("officeStdProg")).toInt(); }
+int officeChoice() { return Nwt::setting(Nwt::Settings::officeStdProg); }
 
 void stdOfficeProg(Call& c)
 {
@@ -221,7 +222,7 @@ void checkOdfFile(Call& c)
     const QString output = tempPath(QFileInfo(c.p(1)).fileName());
     QFile file(document);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Datei nicht geoffnet";
+        nwtDebug() << "Datei nicht geoffnet";
         c.values << QStringLiteral("0");
         return;
     }
@@ -244,9 +245,9 @@ void md5HashFile(Call& c)
 
 void lastSort(Call& c)
 {
-    const QString table = c.p(0);
-    const int index = Nwt::readSetting(table, QStringLiteral("sortLogicalIndex")).toInt();
-    QString indicator = Nwt::readSetting(table, QStringLiteral("sortIndicator"));
+    const Nwt::FormSettings table(c.p(0));
+    const int index = table.sortColumn().value_or(0);
+    QString indicator = table.sortIndicator();
     if (indicator.isEmpty())
         indicator = QStringLiteral("DESC");
     c.values << QString::number(index + 1) + QLatin1Char(' ') + indicator;
@@ -254,9 +255,7 @@ void lastSort(Call& c)
 
 void settingOnServer(Call& c)
 {
-    // readLocalSetting gives "-1" for a missing key.
-    const QString value = Nwt::readLocalSetting(QString(), QStringLiteral("saveSettingsOnServer"));
-    const bool set = value != QLatin1String("-1") && value.toInt() != 0;
+    const bool set = Nwt::setting(Nwt::Settings::saveSettingsOnServer) != 0;
     c.values << (set ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
@@ -349,7 +348,7 @@ const QHash<QString, Handler>& internalFunctions()
         { "ui.nwt.version", [](Call& c) { c.values << QStringLiteral("nwt2"); } },
         { "ui.nwt.action",
           [](Call& c) {
-              qDebug() << "werde aufgerufen!!!";
+              nwtDebug() << "werde aufgerufen!!!";
               c.values << QStringLiteral("0") << QStringLiteral("Test");
           } },
     };
@@ -383,9 +382,9 @@ void FrontCallDispatcher::dispatch(const QDomElement& frontCall, ScreenOperation
         if (function != table.constEnd())
             (*function)(call);
         else
-            qDebug() << "unknown front call" << name;
+            nwtDebug() << "unknown front call" << name;
     } else {
-        qDebug() << "front call of unknown module" << module << name;
+        nwtDebug() << "front call of unknown module" << module << name;
     }
 
     if (call.expect > 0 && !call.replied)

@@ -308,7 +308,7 @@ void ProtocolHandler::handleStartup(const QDomNode& domNode)
 
 void ProtocolHandler::checkForUpdate(const QString& programName)
 {
-    if (Nwt::readSetting(QString(), QStringLiteral("a4gl_version")).isEmpty())
+    if (Nwt::setting(Nwt::Settings::a4glVersion).isEmpty())
         return;
     if (programName != QLatin1String("./p_master.4ae"))
         return;

@@ -17,5 +17,5 @@ void ScreenHandler::setClipboard(const QString& text)
 void ScreenHandler::getDashboardAbonnements()
 {
     NWT_TRACE("");
-    sendFrontCallValue(Nwt::settingKeys(QStringLiteral("Dashboard")));
+    sendFrontCallValue(Nwt::dashboardEntries());
 }

@@ -89,7 +89,7 @@ bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
                 },
                 Qt::QueuedConnection);
     else
-        qWarning().noquote() << "Save File Error" << text;
+        nwtWarning().noquote() << "Save File Error" << text;
     return false;
 }
 

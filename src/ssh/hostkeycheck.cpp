@@ -48,7 +48,7 @@ HostKeyCheck::Result HostKeyCheck::verify(ssh_session session, const QString& ho
     case SSH_KNOWN_HOSTS_CHANGED:
     case SSH_KNOWN_HOSTS_OTHER:
         // Someone may be between us and the server: never offered to the user as a choice.
-        qDebug().noquote() << "Host key changed:" << host << keyType << fingerprint;
+        nwtDebug().noquote() << "Host key changed:" << host << keyType << fingerprint;
         *message = tr("The host key of the server %1 has changed (now %2 %3). The connection was refused, as "
                       "someone may be intercepting it. If the server really got a new key, remove the old one "
                       "from the known-hosts file.")
@@ -77,7 +77,7 @@ HostKeyCheck::Result HostKeyCheck::verify(ssh_session session, const QString& ho
             ssh_string_free_char(file);
         }
         if (ssh_session_update_known_hosts(session) != SSH_OK)
-            qDebug().noquote() << "Could not remember the host key:" << ssh_get_error(session);
+            nwtDebug().noquote() << "Could not remember the host key:" << ssh_get_error(session);
         return Accepted;
     }
     case SshUserInterface::HostKeyAnswer::Refuse:

@@ -21,12 +21,6 @@ constexpr qsizetype kShellTailSize = 4096;
 // The session thread wakes at least this often to notice a stop request; data wakes it at once.
 constexpr int kIdleWakeMs = 100;
 
-QString localSettingOrEmpty(const QString& group, const QString& key)
-{
-    const QString value = Nwt::readLocalSetting(group, key);
-    return value == QLatin1String("-1") ? QString() : value;
-}
-
 } // namespace
 
 VSSH::VSSH(const QString& host, const QString& user, const QString& password, const QString& application,
@@ -38,13 +32,11 @@ VSSH::VSSH(const QString& host, const QString& user, const QString& password, co
     , m_application(application)
 {
     NWT_TRACE(host + QLatin1String(", ") + user + QLatin1String(", ") + application);
-    const int storedPort = Nwt::readLocalSetting(QString(), QStringLiteral("sshport")).toInt();
-    if (storedPort > 0 && storedPort < 65536)
-        m_port = storedPort;
+    m_port = Nwt::sshPort();
     m_session = ssh_new();
     if (!m_session) {
-        qDebug() << "Session cant be established";
-        qDebug() << "SSH Error 4: ";
+        nwtDebug() << "Session cant be established";
+        nwtDebug() << "SSH Error 4: ";
     }
 }
 
@@ -71,8 +63,8 @@ void VSSH::requestStop() { m_stop.store(true); }
 
 void VSSH::sshError(int number) const
 {
-    qDebug().noquote() << QStringLiteral("SSH Error %1: ").arg(number)
-                                  + (m_session ? QString::fromLocal8Bit(ssh_get_error(m_session)) : QString());
+    nwtDebug().noquote() << QStringLiteral("SSH Error %1: ").arg(number)
+            + (m_session ? QString::fromLocal8Bit(ssh_get_error(m_session)) : QString());
 }
 
 bool VSSH::waitForServer(int timeoutMs) const
@@ -87,24 +79,23 @@ bool VSSH::waitForServer(int timeoutMs) const
 void VSSH::applyDemoAccount()
 {
     // The demo account is configured per installation and empty by default: no login is built in.
-    const QString group = QStringLiteral("Demo");
-    const QString keyword = localSettingOrEmpty(group, QStringLiteral("keyword"));
+    const QString keyword = Nwt::setting(Nwt::Settings::demoKeyword);
     if (keyword.isEmpty() || m_user != keyword || m_password != keyword)
         return;
-    const QString host = localSettingOrEmpty(group, QStringLiteral("host"));
-    const QString user = localSettingOrEmpty(group, QStringLiteral("user"));
+    const QString host = Nwt::setting(Nwt::Settings::demoHost);
+    const QString user = Nwt::setting(Nwt::Settings::demoUser);
     if (host.isEmpty() || user.isEmpty())
         return;
     m_host = host;
     m_user = user;
-    m_password = localSettingOrEmpty(group, QStringLiteral("password"));
+    m_password = Nwt::setting(Nwt::Settings::demoPassword);
 }
 
 bool VSSH::setOptions()
 {
     NWT_TRACE("");
     const int level = Nwt::sshCompressionLevel();
-    qDebug() << "USING COMPRESSIONS LEVEL: " << level;
+    nwtDebug() << "USING COMPRESSIONS LEVEL: " << level;
 
     const QByteArray host = m_host.toLocal8Bit();
     const QByteArray user = m_user.toLocal8Bit();
@@ -124,15 +115,15 @@ bool VSSH::setOptions()
             && ssh_options_set(m_session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData()) == 0;
 
     // A stored "1" switches compression off; anything else, a missing value included, keeps it on.
-    if (ok && Nwt::readLocalSetting(QString(), QStringLiteral("compression")).toInt() != 1) {
-        qDebug() << "Enabling compression...";
+    if (ok && Nwt::setting(Nwt::Settings::compression) != 1) {
+        nwtDebug() << "Enabling compression...";
         const int compressionLevel = qBound(1, level, 9);
         ok = ssh_options_set(m_session, SSH_OPTIONS_COMPRESSION, "zlib@openssh.com") == 0
                 && ssh_options_set(m_session, SSH_OPTIONS_COMPRESSION_LEVEL, &compressionLevel) == 0
                 && ssh_options_set(m_session, SSH_OPTIONS_COMPRESSION_S_C, "yes") == 0;
     }
     if (!ok)
-        qDebug().noquote() << "SSH options: " << ssh_get_error(m_session);
+        nwtDebug().noquote() << "SSH options: " << ssh_get_error(m_session);
     return ok;
 }
 
@@ -143,7 +134,7 @@ int VSSH::connectSession()
     if (rc == SSH_AGAIN)
         rc = ssh_connect(m_session);
     if (rc != SSH_OK) {
-        qDebug() << "Connect failed";
+        nwtDebug() << "Connect failed";
         sshError(11);
         Q_EMIT connectionfailed(rc, m_host);
         Q_EMIT fail();
@@ -159,7 +150,7 @@ bool VSSH::checkHostKey()
     const HostKeyCheck::Result result = HostKeyCheck::verify(m_session, m_host, m_port, ui, &message);
     if (result == HostKeyCheck::Accepted)
         return true;
-    qDebug().noquote() << "Host key check: " << message;
+    nwtDebug().noquote() << "Host key check: " << message;
     Q_EMIT connectionfailed(-1, m_host);
     Q_EMIT error(message);
     Q_EMIT fail();
@@ -203,14 +194,14 @@ int VSSH::authenticate()
     if (rc == SSH_AUTH_SUCCESS)
         return 0;
     if (rc == SSH_AUTH_ERROR) {
-        qDebug() << "Session not established";
+        nwtDebug() << "Session not established";
         sshError(12);
         Q_EMIT connectionfailed(rc, m_host);
         Q_EMIT fail();
         return -1;
     }
     const int methods = ssh_userauth_list(m_session, nullptr);
-    qDebug() << "method: " << methods;
+    nwtDebug() << "method: " << methods;
 
     bool offered = false;
     int lastRc = SSH_AUTH_DENIED;
@@ -236,7 +227,7 @@ int VSSH::authenticate()
         if (lastRc == SSH_AUTH_SUCCESS)
             return 0;
         if (lastRc == SSH_AUTH_ERROR)
-            qDebug().noquote() << "AUTH ERROR ON PUBLICKEY" << ssh_get_error(m_session);
+            nwtDebug().noquote() << "AUTH ERROR ON PUBLICKEY" << ssh_get_error(m_session);
     }
     if (!offered) {
         sshError(13);
@@ -255,8 +246,8 @@ void VSSH::run()
 {
     NWT_TRACE("");
     if (!m_session) {
-        qDebug() << "No session established";
-        qDebug() << "SSH Error 20: ";
+        nwtDebug() << "No session established";
+        nwtDebug() << "SSH Error 20: ";
         Q_EMIT connectionfailed(-1, m_host);
         Q_EMIT fail();
         return;
@@ -282,7 +273,7 @@ void VSSH::run()
         return;
     }
     if (rc != 0) {
-        qDebug() << "rc: " << rc;
+        nwtDebug() << "rc: " << rc;
         Q_EMIT authfailed(rc, m_user);
         Q_EMIT fail();
         sshError(9);
@@ -317,7 +308,7 @@ void VSSH::runShell()
     // No tunnel exists yet: the shell's setup needs no lock.
     ssh_channel shell = ssh_channel_new(m_session);
     if (!shell || ssh_channel_open_session(shell) != SSH_OK) {
-        qDebug() << "Channel cannot open at Execute";
+        nwtDebug() << "Channel cannot open at Execute";
         if (shell)
             ssh_channel_free(shell);
         sshError(16);
@@ -326,9 +317,9 @@ void VSSH::runShell()
         return;
     }
     if (ssh_channel_request_pty_size(shell, "xterm", 80, 24) != SSH_OK)
-        qDebug() << "Cannot change PTY size";
+        nwtDebug() << "Cannot change PTY size";
     if (ssh_channel_request_env(shell, "LANG", kLang) != SSH_OK)
-        qDebug() << "Cannot change PTY size";
+        nwtDebug() << "Cannot change PTY size";
     else
         Q_EMIT enviorment_set();
     if (ssh_channel_request_shell(shell) != SSH_OK) {
@@ -390,7 +381,7 @@ void VSSH::runShell()
             connected = ssh_is_connected(m_session);
         }
         if (!received.isEmpty()) {
-            qDebug().noquote() << QString::fromUtf8(received);
+            nwtDebug().noquote() << QString::fromUtf8(received);
             tail.append(received);
             if (!notFoundReported && (tail.contains(notFound) || tail.contains(notFoundGerman))) {
                 notFoundReported = true;

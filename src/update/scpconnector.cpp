@@ -43,9 +43,7 @@ ScpConnector::ScpConnector(const QString& user, const QString& password, const Q
     , m_remoteFolder(QStringLiteral("/opt/quenda/ECHT/nwt/"))
 {
     NWT_TRACE(user + QLatin1String(", ") + server + QLatin1String(", ") + fileName);
-    const int storedPort = Nwt::readLocalSetting(QString(), QStringLiteral("sshport")).toInt();
-    if (storedPort > 0 && storedPort < 65536)
-        m_port = storedPort;
+    m_port = Nwt::sshPort();
 }
 
 ScpConnector::~ScpConnector() { wait(); }
@@ -68,7 +66,7 @@ bool ScpConnector::transfer()
 {
     SessionPtr session(ssh_new());
     if (!session) {
-        qDebug() << "[SSH] session could not be created";
+        nwtDebug() << "[SSH] session could not be created";
         return false;
     }
     const QByteArray host = m_server.toLocal8Bit();
@@ -84,39 +82,39 @@ bool ScpConnector::transfer()
     ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
     ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
     if (m_server.isEmpty() || ssh_connect(session.get()) != SSH_OK) {
-        qDebug().noquote() << "[SSH] connect to host failed: " << sshError(session.get());
+        nwtDebug().noquote() << "[SSH] connect to host failed: " << sshError(session.get());
         return false;
     }
     // Nobody is asked here (the update runs unattended): only a key the user already trusts
     // at login passes.
     if (ssh_session_is_known_server(session.get()) != SSH_KNOWN_HOSTS_OK) {
-        qDebug().noquote() << "[SSH] host key of" << m_server << "is not trusted";
+        nwtDebug().noquote() << "[SSH] host key of" << m_server << "is not trusted";
         return false;
     }
 
     ssh_userauth_none(session.get(), nullptr);
     const int methods = ssh_userauth_list(session.get(), nullptr);
-    qDebug() << "method: " << methods;
+    nwtDebug() << "method: " << methods;
     if (!(methods & SSH_AUTH_METHOD_PASSWORD)) {
-        qDebug() << "auth failed";
+        nwtDebug() << "auth failed";
         return false;
     }
     QByteArray password = m_password.toLocal8Bit();
     const int rc = ssh_userauth_password(session.get(), nullptr, password.constData());
     password.fill('\0');
     if (rc != SSH_AUTH_SUCCESS) {
-        qDebug() << "auth failed";
+        nwtDebug() << "auth failed";
         return false;
     }
-    qDebug() << "auth success";
+    nwtDebug() << "auth success";
 
     SftpPtr sftp(sftp_new(session.get()));
     if (!sftp) {
-        qDebug().noquote() << "Error allocating SFTP session: " << sshError(session.get());
+        nwtDebug().noquote() << "Error allocating SFTP session: " << sshError(session.get());
         return false;
     }
     if (sftp_init(sftp.get()) != SSH_OK) {
-        qDebug() << "Error initializing SFTP session: " << sftp_get_error(sftp.get());
+        nwtDebug() << "Error initializing SFTP session: " << sftp_get_error(sftp.get());
         return false;
     }
 
@@ -127,14 +125,14 @@ bool ScpConnector::transfer()
     }
     sftp_file file = sftp_open(sftp.get(), remote.constData(), O_RDONLY, 0);
     if (!file) {
-        qDebug().noquote() << "Can't open file for reading: " << remotePath() << " - SSH Error: "
-                           << sshError(session.get());
+        nwtDebug().noquote() << "Can't open file for reading: " << remotePath()
+                             << " - SSH Error: " << sshError(session.get());
         return false;
     }
 
     QFile local(localPath());
     if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug().noquote() << "Can't create the local file: " << localPath() << local.errorString();
+        nwtDebug().noquote() << "Can't create the local file: " << localPath() << local.errorString();
         sftp_close(file);
         return false;
     }
@@ -142,14 +140,14 @@ bool ScpConnector::transfer()
     for (;;) {
         const ssize_t n = sftp_read(file, block.data(), size_t(block.size()));
         if (n < 0) {
-            qDebug().noquote() << "Error while reading file: " << sshError(session.get());
+            nwtDebug().noquote() << "Error while reading file: " << sshError(session.get());
             sftp_close(file);
             return false;
         }
         if (n == 0)
             break;
         if (local.write(block.constData(), n) != n) {
-            qDebug().noquote() << "Can't write the local file: " << local.errorString();
+            nwtDebug().noquote() << "Can't write the local file: " << local.errorString();
             sftp_close(file);
             return false;
         }
@@ -158,7 +156,7 @@ bool ScpConnector::transfer()
     }
     local.close();
     if (sftp_close(file) != SSH_NO_ERROR) {
-        qDebug().noquote() << "Can't close the read file: " << sshError(session.get());
+        nwtDebug().noquote() << "Can't close the read file: " << sshError(session.get());
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+#include "common/fileutils.h"
 #include "common/log.h"
 #include "common/trace.h"
 
@@ -5,6 +6,46 @@
 #include <QtTest>
 
 using namespace Nwt;
+
+namespace {
+
+struct Message {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+QList<Message> g_messages;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_messages.append({ type, QString::fromLatin1(context.category), text });
+}
+
+// Collects what is logged while it lives, and leaves the logging rules as it found them.
+struct MessageCollector {
+    QtMessageHandler previous;
+    MessageCollector()
+    {
+        g_messages.clear();
+        previous = qInstallMessageHandler(collect);
+    }
+    ~MessageCollector()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        setTraceEnabled(false);
+    }
+    QStringList texts(const QString& category) const
+    {
+        QStringList result;
+        for (const Message& m : std::as_const(g_messages))
+            if (m.category == category)
+                result << m.text;
+        return result;
+    }
+};
+
+} // namespace
 
 class TestLog : public QObject {
     Q_OBJECT
@@ -54,6 +95,62 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("] [Debug] - details\n")));
         QVERIFY(!text.contains(QStringLiteral("before the main frame")));
         QVERIFY(!text.contains(QStringLiteral("ignored")));
+    }
+
+    // A library's messages carry its category; the line in the log stays as it always was.
+    void libraryMessagesCarryTheirCategory()
+    {
+        {
+            MessageCollector messages;
+            validWindowPosition(-5, 10, QSize(100, 100));
+            QCOMPARE(messages.texts(QStringLiteral("nwt.common")), QStringList { QStringLiteral("Invalid PosX:  -5") });
+        }
+        QTemporaryDir dir;
+        qputenv("NWT_LOG_DIR", dir.path().toUtf8());
+        installMessageHandler();
+        setMessageHandlerReady(true);
+        setMessageLogging(true);
+        validWindowPosition(10, -7, QSize(100, 100));
+        setMessageLogging(false);
+        setMessageHandlerReady(false);
+        qInstallMessageHandler(nullptr);
+        QFile log(dir.filePath(QStringLiteral("logs/NWT.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        static const QRegularExpression line(
+            QStringLiteral("^\\[\\d\\d:\\d\\d - \\d\\d\\.\\d\\d\\.\\d{4}\\] \\[Debug\\] - Invalid PosY:  -7\n$"));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
+    }
+
+    void traceFollowsTheSwitch()
+    {
+        MessageCollector messages;
+        setTraceEnabled(false);
+        NWT_TRACE(QStringLiteral("off"));
+        QVERIFY(g_messages.isEmpty());
+
+        // Rules that turned debug output off before do not hide the traces of "-D".
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        setTraceEnabled(true);
+        NWT_TRACE(QStringLiteral("a, 1"));
+        QCOMPARE(messages.texts(QStringLiteral("nwt.logtest")),
+            QStringList { QStringLiteral("TestLog::traceFollowsTheSwitch(a, 1)") });
+        QCOMPARE(g_messages.size(), 1);
+        QCOMPARE(g_messages.first().type, QtDebugMsg);
+    }
+
+    // A benchmark prints only its numbers: no debug lines, traces included; warnings still show.
+    void silencedDebugOutput()
+    {
+        MessageCollector messages;
+        setTraceEnabled(true);
+        silenceDebugOutput();
+        NWT_TRACE(QStringLiteral("x"));
+        validWindowPosition(-5, 10, QSize(100, 100));
+        nwtWarning() << "disk full";
+        QCOMPARE(g_messages.size(), 1);
+        QCOMPARE(g_messages.first().type, QtWarningMsg);
+        QCOMPARE(g_messages.first().category, QStringLiteral("nwt.logtest"));
     }
 
     void traceNames()

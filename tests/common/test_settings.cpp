@@ -1,10 +1,13 @@
 #include "common/fileutils.h"
+#include "common/formsettings.h"
 #include "common/settings.h"
 
 #include <QCryptographicHash>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <atomic>
 
 using namespace Nwt;
 
@@ -79,6 +82,236 @@ private Q_SLOTS:
         const QByteArray state("\x00\x01\xff header", 10);
         writeSettingBytes(QStringLiteral("table"), QStringLiteral("/state"), state);
         QCOMPARE(readSettingBytes(QStringLiteral("table"), QStringLiteral("/state")), state);
+    }
+
+    // Files as users have them today; the typed accessors must read every value.
+    void readsTodaysFiles()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("todays-layout"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const char* name : { "settings.ini", "settings-local.ini" })
+            QVERIFY(QFile::copy(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/settings/") + QLatin1String(name),
+                folder + QLatin1Char('/') + QLatin1String(name)));
+        qputenv("NWT_SETTINGS_DIR", folder.toUtf8());
+
+        const struct {
+            SettingKey<QString> key;
+            const char* expected;
+        } texts[] = {
+            { Settings::a4glVersion, "1.10.85" },
+            { Settings::xmlVersion, "2.3" },
+            { Settings::lastNwtUpdate, "03.03.2025" },
+            { Settings::screenFormat, "-" },
+            { Settings::setDbmoney, "," },
+            { Settings::startMenuPosition, "menu" },
+            { Settings::nwtInstallDir, "/opt/quenda/nwt" },
+            { Settings::debugNwt, "yes" },
+            { Settings::allowedHosts, "build.example.com" },
+            { Settings::demoKeyword, "demo" },
+            { Settings::demoHost, "demo.example.com" },
+            { Settings::demoUser, "guest" },
+            { Settings::demoPassword, "guest-pass" },
+        };
+        for (const auto& row : texts) {
+            QVERIFY2(storedSetting(row.key).has_value(), row.key.key);
+            QCOMPARE(setting(row.key), QString::fromLatin1(row.expected));
+        }
+        const struct {
+            SettingKey<int> key;
+            int expected;
+        } numbers[] = {
+            { Settings::mainWindowPosX, 120 },
+            { Settings::mainWindowPosY, 80 },
+            { Settings::sshCompressionLevel, 6 },
+            { Settings::sshSliderValue, 5 },
+            { Settings::tableviewRowHeight, 22 },
+            { Settings::sshPort, 2222 },
+            { Settings::compression, 1 },
+            { Settings::convertText, 2 },
+            { Settings::updateWithoutAsk, 2 },
+            { Settings::rememberMainMenu, 2 },
+            { Settings::saveSettingsOnServer, 1 },
+            { Settings::officeStdProg, 2 },
+        };
+        for (const auto& row : numbers) {
+            QVERIFY2(storedSetting(row.key).has_value(), row.key.key);
+            QCOMPARE(setting(row.key), row.expected);
+        }
+        QCOMPARE(setting(Settings::fieldSizeFactor), 1.25);
+        QCOMPARE(sshCompressionLevel(), 6);
+        QCOMPARE(tableviewRowHeight(), 22);
+        QCOMPARE(sshPort(), 2222);
+        QCOMPARE(dashboardEntries(), QStringLiteral("offene_posten|umsatz|"));
+
+        const FormSettings form(QStringLiteral("w_kunden"));
+        QCOMPARE(form.geometry(FormSettings::Geometry::PosX), std::optional<int>(10));
+        QCOMPARE(form.geometry(FormSettings::Geometry::PosY), std::nullopt); // stored as -1
+        QCOMPARE(form.geometry(FormSettings::Geometry::Width), std::optional<int>(640));
+        QCOMPARE(form.geometry(FormSettings::Geometry::Height), std::optional<int>(480));
+        QCOMPARE(form.geometry(FormSettings::Geometry::Maximized), std::optional<int>(1));
+        QCOMPARE(form.columnHidden(QStringLiteral("s_pos/preis")), std::optional<bool>(true));
+        QCOMPARE(form.columnHidden(QStringLiteral("s_pos/menge")), std::optional<bool>(false));
+        QCOMPARE(form.columnHidden(QStringLiteral("s_pos/artikel")), std::nullopt);
+        QCOMPARE(form.columnHidden(QStringLiteral("city")), std::optional<bool>(true));
+        QCOMPARE(form.columnId(QStringLiteral("s_pos/preis")), 3);
+        QCOMPARE(form.columnWidth(QStringLiteral("s_pos/preis")), std::optional<int>(77));
+        QCOMPARE(form.columnWidth(QStringLiteral("s_pos/menge")), std::nullopt);
+        QCOMPARE(form.headerState(QStringLiteral("s_pos")), QByteArray("\x00\x00\x00\xff", 4));
+        QCOMPARE(form.initialHeaderState(QStringLiteral("s_pos")), QByteArray("old"));
+        QCOMPARE(form.columnCount(), 6);
+        QCOMPARE(form.sortColumn(), std::optional<int>(2));
+        QCOMPARE(form.sortIndicator(), QStringLiteral("DESC"));
+        QCOMPARE(form.sortOrder(), std::optional<Qt::SortOrder>(Qt::DescendingOrder));
+        QVERIFY(form.branchExpanded(QStringLiteral("Stammdaten")));
+        QVERIFY(form.branchExpanded(QStringLiteral("Stammdaten/Kunden")));
+        QVERIFY(!form.branchExpanded(QStringLiteral("Auswertungen")));
+        QCOMPARE(FormSettings(QLatin1String(Settings::editorWindowId)).geometry(FormSettings::Geometry::Width),
+            std::optional<int>(800));
+    }
+
+    void typedDefaultsWithoutFiles()
+    {
+        QCOMPARE(storedSetting(Settings::a4glVersion), std::nullopt);
+        QCOMPARE(setting(Settings::a4glVersion), QString());
+        QCOMPARE(setting(Settings::startMenuPosition), QStringLiteral("tree"));
+        QCOMPARE(storedSetting(Settings::officeStdProg), std::nullopt);
+        QCOMPARE(setting(Settings::officeStdProg), -1);
+        QCOMPARE(setting(Settings::mainWindowPosX), 0);
+        QCOMPARE(setting(Settings::fieldSizeFactor), 1.1);
+        QCOMPARE(sshPort(), 22);
+        const FormSettings form(QStringLiteral("w_new"));
+        QCOMPARE(form.sortColumn(), std::nullopt);
+        QCOMPARE(form.sortOrder(), std::nullopt);
+        QCOMPARE(form.columnCount(), 0);
+        QVERIFY(form.headerState(QStringLiteral("t")).isEmpty());
+    }
+
+    // What has always counted as missing still does: "-1" in the local file, and numbers that do
+    // not parse.
+    void missingValues_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("value");
+        QTest::newRow("number") << "1350" << true << 1350;
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("minus one") << "-1" << false << 22;
+        QTest::newRow("not a number") << "abc" << false << 22;
+        QTest::newRow("empty") << "" << false << 22;
+    }
+    void missingValues()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, present);
+        QFETCH(int, value);
+        writeLocalSetting(QString(), QStringLiteral("sshport"), stored);
+        QCOMPARE(storedSetting(Settings::sshPort).has_value(), present);
+        QCOMPARE(setting(Settings::sshPort), value);
+
+        writeLocalSetting(QString(), QStringLiteral("setDBMONEY"), stored);
+        QCOMPARE(storedSetting(Settings::setDbmoney).has_value(), stored != QLatin1String("-1"));
+    }
+
+    void sshPortOutOfRange_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("port");
+        QTest::newRow("valid") << 2222 << 2222;
+        QTest::newRow("zero") << 0 << 22;
+        QTest::newRow("too large") << 70000 << 22;
+    }
+    void sshPortOutOfRange()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, port);
+        setSetting(Settings::sshPort, stored);
+        QCOMPARE(sshPort(), port);
+    }
+
+    // Typed writes land under the groups and keys the files have always had.
+    void writesTodaysKeys()
+    {
+        setSetting(Settings::mainWindowPosX, 300);
+        setSetting(Settings::sshSliderValue, 4);
+        setSetting(Settings::debugNwt, QStringLiteral("yes"));
+        setSetting(Settings::allowedHosts, QStringLiteral("a.example.com"));
+        setSetting(Settings::fieldSizeFactor, 1.123456789);
+        setSetting(Settings::font, QStringLiteral("Arial,8"));
+        QCOMPARE(readSetting(QStringLiteral("Quenda AG"), QStringLiteral("posX")), QStringLiteral("300"));
+        QCOMPARE(readLocalSetting(QStringLiteral("QUENDA AG"), QStringLiteral("sshSliderValue")), QStringLiteral("4"));
+        QCOMPARE(readLocalSetting(QString(), QStringLiteral("debugNWT")), QStringLiteral("yes"));
+        QCOMPARE(readLocalSetting(QString(), QStringLiteral("allowedHosts")), QStringLiteral("a.example.com"));
+        QCOMPARE(readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")),
+            QStringLiteral("1.12346"));
+        QCOMPARE(readNativeSetting(QStringLiteral("font")), QStringLiteral("Arial,8"));
+        removeSetting(Settings::debugNwt);
+        QCOMPARE(readLocalSetting(QString(), QStringLiteral("debugNWT")), QStringLiteral("-1"));
+        removeSetting(Settings::font);
+        QCOMPARE(storedSetting(Settings::font), std::nullopt);
+
+        FormSettings form(QStringLiteral("w_test"));
+        form.setColumnHidden(QStringLiteral("t/a"), true);
+        form.setColumnId(QStringLiteral("t/a"), 2);
+        form.setColumnWidth(QStringLiteral("t/a"), 55);
+        form.setHeaderState(QStringLiteral("t"), QByteArray("now"));
+        form.setInitialHeaderState(QStringLiteral("t"), QByteArray("first"));
+        form.setColumnCount(4);
+        form.setSortOrder(1, Qt::AscendingOrder);
+        form.setBranchExpanded(QStringLiteral("A/B"));
+        form.setGeometry(FormSettings::Geometry::Maximized, 1);
+        const QString g = QStringLiteral("w_test");
+        QCOMPARE(readSetting(g, QStringLiteral("t/a/hideColumn")), QStringLiteral("1"));
+        QCOMPARE(readSetting(g, QStringLiteral("t/a/columnId")), QStringLiteral("2"));
+        QCOMPARE(readSetting(g, QStringLiteral("t/a/columnWidth")), QStringLiteral("55"));
+        QCOMPARE(readSettingBytes(g, QStringLiteral("t/state")), QByteArray("now"));
+        QCOMPARE(readSettingBytes(g, QStringLiteral("t/oldstate")), QByteArray("first"));
+        QCOMPARE(readSetting(g, QStringLiteral("columnCount")), QStringLiteral("4"));
+        QCOMPARE(readSetting(g, QStringLiteral("sortIndicator")), QStringLiteral("ASC"));
+        QCOMPARE(readSetting(g, QStringLiteral("sortLogicalIndex")), QStringLiteral("1"));
+        QCOMPARE(readSetting(g, QStringLiteral("A/B/setAutoExpanded")), QStringLiteral("1"));
+        QCOMPARE(readSetting(g, QStringLiteral("windowIsMaximized")), QStringLiteral("1"));
+
+        form.setColumnHidden(QStringLiteral("t/a"), false);
+        QCOMPARE(readSetting(g, QStringLiteral("t/a/hideColumn")), QStringLiteral("0"));
+        form.removeColumnHidden(QStringLiteral("t/a"));
+        QCOMPARE(form.columnHidden(QStringLiteral("t/a")), std::nullopt);
+        form.forgetExpandedBranches();
+        QVERIFY(!form.branchExpanded(QStringLiteral("A/B")));
+        QCOMPARE(readSetting(g, QStringLiteral("sortIndicator")), QStringLiteral("ASC"));
+    }
+
+    // The protocol and SSH threads read while the GUI thread writes; every reader sees a whole
+    // value and no write is lost.
+    void readsFromOtherThreads()
+    {
+        setSetting(Settings::officeStdProg, 1);
+        std::atomic<bool> stop { false };
+        std::atomic<int> badReads { 0 };
+        QList<QThread*> readers;
+        for (int t = 0; t < 3; ++t) {
+            readers << QThread::create([&] {
+                while (!stop.load()) {
+                    const int choice = setting(Settings::officeStdProg);
+                    if (choice != 1 && choice != 2)
+                        badReads.fetch_add(1);
+                    FormSettings(QStringLiteral("w_threads")).sortColumn();
+                }
+            });
+            readers.last()->start();
+        }
+        for (int i = 0; i < 40; ++i) {
+            setSetting(Settings::officeStdProg, 1 + i % 2);
+            FormSettings(QStringLiteral("w_threads")).setColumnWidth(QStringLiteral("t/c%1").arg(i), i);
+        }
+        stop.store(true);
+        for (QThread* reader : std::as_const(readers)) {
+            QVERIFY(reader->wait(10000));
+            delete reader;
+        }
+        QCOMPARE(badReads.load(), 0);
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(FormSettings(QStringLiteral("w_threads")).columnWidth(QStringLiteral("t/c%1").arg(i)),
+                std::optional<int>(i));
     }
 
     void windowPosition_data()

@@ -50,13 +50,12 @@ TableView::TableView(QWidget* p_form)
     setEnabled(false);
 
     if (WidgetHelper::isFormWindow(p_form)) {
-        const QString group = WidgetHelper::formWindowId(p_form);
-        const QString index = Nwt::readSetting(group, QStringLiteral("sortLogicalIndex"));
-        const QString order = Nwt::readSetting(group, QStringLiteral("sortIndicator"));
-        if (!index.isEmpty() && !order.isEmpty()) {
+        const Nwt::FormSettings settings(WidgetHelper::formWindowId(p_form));
+        const std::optional<int> index = settings.sortColumn();
+        const std::optional<Qt::SortOrder> order = settings.sortOrder();
+        if (index && order) {
             const QSignalBlocker blocker(horizontalHeader());
-            horizontalHeader()->setSortIndicator(index.toInt(), order == QLatin1String("DESC") ? Qt::DescendingOrder
-                                                                                               : Qt::AscendingOrder);
+            horizontalHeader()->setSortIndicator(*index, *order);
         }
     }
 }
@@ -269,7 +268,7 @@ void TableView::insertRow()
     }
     if (arrCount >= m_maxArrSize) {
         const QString text = tr("Max rows reached. Insert row failed.");
-        qWarning().noquote() << text;
+        nwtWarning().noquote() << text;
         if (TableOwner* form = owner())
             form->tableOwnerError(text);
         return;
@@ -351,18 +350,17 @@ QSize TableView::sizeHint() const
     return QSize(width, height);
 }
 
-QString TableView::settingsGroup() const
+Nwt::FormSettings TableView::formSettings() const
 {
-    return WidgetHelper::formWindowId(m_form);
+    return Nwt::FormSettings(WidgetHelper::formWindowId(m_form));
 }
 
 // The settings of a column are kept under its header label's name, so they follow the column
 // wherever the user moves it.
-QString TableView::columnKey(int i_column, const QString& qs_setting) const
+QString TableView::columnSettingsName(int i_column) const
 {
     QLabel* label = getColumnLabel(i_column);
-    return accessibleName() + QLatin1Char('/') + (label ? label->objectName() : QString()) + QLatin1Char('/')
-            + qs_setting;
+    return accessibleName() + QLatin1Char('/') + (label ? label->objectName() : QString());
 }
 
 int TableView::columnOfLabel(const QString& qs_labelName) const
@@ -375,7 +373,7 @@ int TableView::columnOfLabel(const QString& qs_labelName) const
 
 void TableView::saveHeaderState()
 {
-    Nwt::writeSettingBytes(settingsGroup(), accessibleName() + QStringLiteral("/state"), horizontalHeader()->saveState());
+    formSettings().setHeaderState(accessibleName(), horizontalHeader()->saveState());
 }
 
 void TableView::setNaturalWidth(int i_column, int i_width)
@@ -398,7 +396,7 @@ QMenu* TableView::createHeaderMenu(QWidget* parent)
         QAction* entry = menu->addAction(title);
         entry->setObjectName(label->objectName());
         entry->setCheckable(true);
-        entry->setChecked(Nwt::readSetting(settingsGroup(), columnKey(c, QStringLiteral("hideColumn"))) != QLatin1String("1"));
+        entry->setChecked(!formSettings().columnHidden(columnSettingsName(c)).value_or(false));
         connect(entry, &QAction::triggered, this, [this, entry] { writeSettings(entry); });
     }
     menu->addSeparator();
@@ -425,13 +423,14 @@ void TableView::writeSettings(QAction* action)
     const int column = action ? columnOfLabel(action->objectName()) : -1;
     if (column < 0)
         return;
-    const QString group = settingsGroup();
-    if (Nwt::readSetting(group, columnKey(column, QStringLiteral("hideColumn"))) == QLatin1String("1")) {
-        Nwt::writeSetting(group, columnKey(column, QStringLiteral("hideColumn")), QStringLiteral("0"));
+    Nwt::FormSettings settings = formSettings();
+    const QString name = columnSettingsName(column);
+    if (settings.columnHidden(name).value_or(false)) {
+        settings.setColumnHidden(name, false);
         showColumn(column);
     } else {
-        Nwt::writeSetting(group, columnKey(column, QStringLiteral("hideColumn")), QStringLiteral("1"));
-        Nwt::writeSetting(group, columnKey(column, QStringLiteral("columnId")), QString::number(column));
+        settings.setColumnHidden(name, true);
+        settings.setColumnId(name, column);
         hideColumn(column);
     }
     TableModel* m = tableModel();
@@ -442,12 +441,12 @@ void TableView::writeSettings(QAction* action)
 void TableView::resetSettings()
 {
     NWT_TRACE("");
-    const QString group = settingsGroup();
+    Nwt::FormSettings settings = formSettings();
     m_resettingWidths = true;
     for (int c = 0; c < m_columnLabels.size(); ++c) {
         if (!m_columnLabels.at(c))
             continue;
-        Nwt::removeSetting(group, columnKey(c, QStringLiteral("columnWidth")));
+        settings.removeColumnWidth(columnSettingsName(c));
         // The user asked for it now, not at the next start of the form.
         if (c < m_naturalWidths.size() && m_naturalWidths.at(c) >= 0)
             horizontalHeader()->resizeSection(c, m_naturalWidths.at(c));
@@ -458,13 +457,13 @@ void TableView::resetSettings()
 void TableView::oldSectionOrder()
 {
     NWT_TRACE("");
-    const QString group = settingsGroup();
-    const QByteArray old = Nwt::readSettingBytes(group, accessibleName() + QStringLiteral("/oldstate"));
+    Nwt::FormSettings settings = formSettings();
+    const QByteArray old = settings.initialHeaderState(accessibleName());
     if (!old.isEmpty()) {
         const QSignalBlocker blocker(horizontalHeader());
         horizontalHeader()->restoreState(old);
     }
-    Nwt::removeSetting(group, accessibleName() + QStringLiteral("/state"));
+    settings.removeHeaderState(accessibleName());
     viewport()->update();
     horizontalHeader()->viewport()->update();
 }
@@ -479,7 +478,7 @@ void TableView::updateSectionWidth(int i_logicalIndex, int /*i_oldSize*/, int i_
 {
     if (m_resettingWidths || !isEnabled() || !getColumnLabel(i_logicalIndex))
         return;
-    Nwt::writeSetting(settingsGroup(), columnKey(i_logicalIndex, QStringLiteral("columnWidth")), QString::number(i_newSize));
+    formSettings().setColumnWidth(columnSettingsName(i_logicalIndex), i_newSize);
 }
 
 void TableView::saveSortOrder(int i_logicalIndex, Qt::SortOrder order)
@@ -487,10 +486,7 @@ void TableView::saveSortOrder(int i_logicalIndex, Qt::SortOrder order)
     if (!isEnabled() || !isVisible())
         return;
     NWT_TRACE(QString::number(i_logicalIndex));
-    const QString group = settingsGroup();
-    Nwt::writeSetting(group, QStringLiteral("sortIndicator"),
-                      order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
-    Nwt::writeSetting(group, QStringLiteral("sortLogicalIndex"), QString::number(i_logicalIndex));
+    formSettings().setSortOrder(i_logicalIndex, order);
     // The program learns that the rows it sent are now in another order.
     Fgl::Event event;
     event.type = Fgl::KEY_EVENT;
@@ -500,16 +496,15 @@ void TableView::saveSortOrder(int i_logicalIndex, Qt::SortOrder order)
 
 void TableView::restoreSortOrder()
 {
-    const QString group = settingsGroup();
-    const QString index = Nwt::readSetting(group, QStringLiteral("sortLogicalIndex"));
-    const QString order = Nwt::readSetting(group, QStringLiteral("sortIndicator"));
-    NWT_TRACE(index + QLatin1Char(' ') + order);
-    if (index.isEmpty() || order.isEmpty())
+    Nwt::FormSettings settings = formSettings();
+    const std::optional<int> index = settings.sortColumn();
+    const std::optional<Qt::SortOrder> order = settings.sortOrder();
+    NWT_TRACE(QString::number(index.value_or(-1)) + QLatin1Char(' ') + settings.sortIndicator());
+    if (!index || !order)
         return;
     disconnect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
     setSortingEnabled(false);
-    horizontalHeader()->setSortIndicator(index.toInt(),
-                                         order == QLatin1String("DESC") ? Qt::DescendingOrder : Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicator(*index, *order);
     setSortingEnabled(true);
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The table of a screen array. The form parser builds it with its model, sort proxy and one
 // delegate per column; the view keeps the column labels and names and the array counters.
+#include "common/formsettings.h"
 #include "forms/fglevent.h"
 
 #include <QPersistentModelIndex>
@@ -113,8 +114,8 @@ private:
     // Asks the form for the registered event of that kind; true when the program wants it.
     bool collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const;
     void queueJoined(const QList<Fgl::Event>& events);
-    QString settingsGroup() const;
-    QString columnKey(int i_column, const QString& qs_setting) const;
+    Nwt::FormSettings formSettings() const;
+    QString columnSettingsName(int i_column) const;
     int columnOfLabel(const QString& qs_labelName) const;
     void saveHeaderState();
     QString cellText(int i_row, int i_column) const;
