@@ -1,5 +1,6 @@
-// Envelope framing: one 23 MB envelope arriving in 64 KB pieces, each piece appended and a batch
-// started as the transport does. The search for the envelope end must not start over each time.
+// Envelope framing: one 23 MB envelope arriving in 64 KB pieces, each piece fed to the connection
+// and run before the next, as a slow transport does. The search for the envelope end must not
+// start over each time.
 #include "benchsupport.h"
 #include "protocol/protocolhandler.h"
 
@@ -21,13 +22,13 @@ int main(int argc, char* argv[])
     for (qsizetype at = 0; at < envelope.size(); at += piece) {
         if (at + piece >= envelope.size())
             beforeLastPiece = clock.nsecsElapsed();
-        handler.appendToBuffer(envelope.mid(at, piece));
-        handler.start();
-        handler.wait();
+        handler.feed(envelope.mid(at, piece));
+        handler.waitUntilIdle(600000);
     }
     const qint64 total = clock.nsecsElapsed();
-    QCoreApplication::sendPostedEvents();
     std::printf("framing of every piece but the last: %.3f s\n", beforeLastPiece / 1e9);
+    std::printf("bytes received: %lld, examined by the framing: %lld\n", handler.bytesReceived(),
+        handler.framingBytesExamined());
     std::printf("last piece (framing, parse, dispatch): %.3f s\n", (total - beforeLastPiece) / 1e9);
     std::printf("total: %.3f s, rows: %lld\n", total / 1e9, registry.screen.rows);
     std::printf("peak memory: %.0f MB\n", peakMemoryMb());

@@ -77,8 +77,14 @@ template <typename Fn> void ProtocolHandler::queue(Fn&& fn)
     ScreenOperations* screen = m_currentScreen;
     if (!screen)
         return;
+    // A handler whose deletion was asked for before the call runs takes no more work.
     QMetaObject::invokeMethod(
-        screen, [screen, fn = std::forward<Fn>(fn)]() mutable { fn(screen); }, Qt::QueuedConnection);
+        screen,
+        [screen, lifetime = m_currentLifetime, fn = std::forward<Fn>(fn)]() mutable {
+            if (!lifetime || !lifetime->retired())
+                fn(screen);
+        },
+        Qt::QueuedConnection);
 }
 
 void ProtocolHandler::outputTree(const QDomNode& domNode)

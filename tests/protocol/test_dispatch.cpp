@@ -70,14 +70,19 @@ QStringList TestDispatch::run(const QByteArray& commands, RecordingScreen** scre
 {
     TestRegistry registry;
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\" PID=\"1\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
-    handler.start();
-    handler.wait();
-    QCoreApplication::sendPostedEvents();
+    handler.feed("<ENVELOPE ID=\"4\" PID=\"1\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
+    if (!handler.waitUntilIdle())
+        return { QStringLiteral("the batch did not end") };
     RecordingScreen* screen = registry.screen(4);
     if (!screen)
         return { QStringLiteral("no screen") };
-    QStringList calls = screen->calls();
+    // Direct calls run on the worker as it reads, queued ones whenever the screen's thread gets to
+    // them: each kind keeps its own order, not the order between the two.
+    QStringList calls = screen->directCalls();
+    QStringList queued = screen->calls();
+    for (const QString& call : calls)
+        queued.removeOne(call);
+    calls += queued;
     calls.removeAll(QStringLiteral("stopProtocolTimer()"));
     if (screenOut) {
         // keep the screen alive past the registry for direct-call checks
@@ -285,11 +290,9 @@ void TestDispatch::everyCommandStopsTheProtocolTimer()
 {
     TestRegistry registry;
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE><NOSUCH/><SETARRLINE LINE=\"1\"/>"
+    handler.feed("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE><NOSUCH/><SETARRLINE LINE=\"1\"/>"
                            "</COMMANDS></ENVELOPE>");
-    handler.start();
-    handler.wait();
-    QCoreApplication::sendPostedEvents();
+    QVERIFY2(handler.waitUntilIdle(), "the batch did not end");
     QCOMPARE(registry.screen(4)->calls(),
         (QStringList { "stopProtocolTimer()", "displayMessage(a)", "stopProtocolTimer()", "stopProtocolTimer()",
             "setArrLine(1)" }));
@@ -302,14 +305,10 @@ void TestDispatch::callsRunOnTheScreenThreadInOrder()
     QByteArray commands;
     for (int i = 0; i < 200; ++i)
         commands += "<MESSAGE>" + QByteArray::number(i) + "</MESSAGE>";
-    handler.appendToBuffer("<ENVELOPE ID=\"4\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
-    handler.start();
-    handler.wait();
+    handler.feed("<ENVELOPE ID=\"4\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
+    QVERIFY(handler.waitUntilIdle());
     RecordingScreen* screen = registry.screen(4);
     QVERIFY(screen);
-    // nothing has run yet: the calls are queued for the screen's thread
-    QVERIFY(screen->calls().isEmpty());
-    QCoreApplication::sendPostedEvents();
     QStringList calls = screen->calls();
     calls.removeAll(QStringLiteral("stopProtocolTimer()"));
     QCOMPARE(calls.size(), 200);
@@ -433,9 +432,8 @@ void TestDispatch::withoutScreenHandlerNothingRuns()
 {
     // No registry: the envelope finds no screen handler and its commands are ignored.
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE></COMMANDS></ENVELOPE>");
-    handler.start();
-    QVERIFY(handler.wait(10000));
+    handler.feed("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE></COMMANDS></ENVELOPE>");
+    QVERIFY(handler.waitUntilIdle(10000));
     QVERIFY(handler.receiveBuffer().isEmpty());
 }
 
