@@ -1,5 +1,8 @@
 #include "envelopeframer.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QByteArrayView kEnvelopeEnd("</ENVELOPE>");
@@ -7,6 +10,17 @@ const QByteArrayView kEnvelopeEnd("</ENVELOPE>");
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A searcher built once: the generic search of QByteArray takes several times as long over the
+// megabytes of a big envelope.
+qsizetype findEnvelopeEnd(const QByteArray& buffer, qsizetype from)
+{
+    static const std::boyer_moore_horspool_searcher searcher(kEnvelopeEnd.begin(), kEnvelopeEnd.end());
+    const char* begin = buffer.constData() + from;
+    const char* end = buffer.constData() + buffer.size();
+    const char* hit = std::search(begin, end, searcher);
+    return hit == end ? -1 : hit - buffer.constData();
 }
 
 // Consumed bytes are dropped once they make up half the buffer, so moving the rest costs no more
@@ -26,6 +40,19 @@ void EnvelopeFramer::append(QByteArrayView bytes)
         m_front = 0;
     }
     m_buffer.append(bytes.data(), bytes.size());
+}
+
+void EnvelopeFramer::append(const QByteArray& bytes)
+{
+    if (m_front == m_buffer.size() && !bytes.isEmpty()) {
+        // nothing waits: the piece becomes the buffer without a copy
+        m_received += bytes.size();
+        m_buffer = bytes;
+        m_front = 0;
+        m_searchFrom = 0;
+        return;
+    }
+    append(QByteArrayView(bytes));
 }
 
 QByteArrayView EnvelopeFramer::pending() const
@@ -96,7 +123,7 @@ EnvelopeFramer::Piece EnvelopeFramer::next()
         return piece; // only blanks so far
 
     const qsizetype from = qMax(m_searchFrom, m_front);
-    const qsizetype hit = m_buffer.indexOf(kEnvelopeEnd, from);
+    const qsizetype hit = findEnvelopeEnd(m_buffer, from);
     if (hit < 0) {
         m_examined += m_buffer.size() - from;
         // an end tag may begin in the last bytes

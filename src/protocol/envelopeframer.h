@@ -25,6 +25,7 @@ public:
     };
 
     void append(QByteArrayView bytes);
+    void append(const QByteArray& bytes);
     // The next complete word or envelope at the front, consumed; NeedMore when the front is not
     // complete yet. A word counts only between envelopes, as a line of its own at the front: what
     // follows it in the same piece is read on.
