@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -23,6 +22,8 @@ constexpr int kScreenRequestWaitMs = 60 * 1000;
 ProtocolHandler::ProtocolHandler(QObject* parent, const QString& name, const QString& password, const QString& program)
     : QObject(parent)
     , m_worker(new QObject)
+    , m_dispatcher(CommandDispatcher::Connection {
+          [this](const QString& name) { setEncodingName(name); }, [this] { return isIsoEncoding(); } })
     , m_name(name)
     , m_password(password)
     , m_program(program)
@@ -164,38 +165,17 @@ void ProtocolHandler::setLogin(const QString& name, const QString& password, con
 
 void ProtocolHandler::setRecordFile(bool record, const QString& fileName)
 {
-    m_record = record;
-    if (record)
-        m_debugFileName = fileName;
+    m_recorder.setRecordFile(record, fileName);
 }
 
 void ProtocolHandler::setReplayFile(bool replay, const QString& fileName)
 {
-    m_replay = replay;
-    if (replay)
-        m_debugFileName = fileName;
+    m_recorder.setReplayFile(replay, fileName);
 }
 
 void ProtocolHandler::applyDebugSwitches(const QStringList& arguments)
 {
-    m_record = false;
-    m_replay = false;
-    QString recordFile;
-    QString replayFile;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const bool last = i + 1 >= arguments.size();
-        if (arguments.at(i) == QLatin1String("-d")) {
-            m_record = true;
-            recordFile = last ? QStringLiteral("debug.out") : arguments.at(i + 1);
-        } else if (arguments.at(i) == QLatin1String("-r")) {
-            m_replay = true;
-            replayFile = last ? QStringLiteral("debug.in") : arguments.at(i + 1);
-        }
-    }
-    if (m_record)
-        m_debugFileName = recordFile;
-    if (m_replay) // the replay file wins when both are given
-        m_debugFileName = replayFile;
+    m_recorder.applyDebugSwitches(arguments);
 }
 
 QString ProtocolHandler::encodingName() const
@@ -313,7 +293,6 @@ void ProtocolHandler::answerHandshake(Handshake::Word word)
 void ProtocolHandler::runBatch()
 {
     NWT_TRACE("");
-    m_currentScreen = nullptr;
     {
         QMutexLocker locker(&m_encodingLock);
         if (m_encodingName.isEmpty())
@@ -329,7 +308,7 @@ void ProtocolHandler::runBatch()
             answerHandshake(piece.word);
             continue;
         }
-        if (m_replay) {
+        if (m_recorder.replaying()) {
             // The debug file stands in for what was received.
             if (!replayed)
                 replayDebugFile();
@@ -345,20 +324,11 @@ void ProtocolHandler::runBatch()
 
 void ProtocolHandler::replayDebugFile()
 {
-    QFile file(m_debugFileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug().noquote() << "Could not read File!" << m_debugFileName;
+    const std::optional<QByteArray> data = m_recorder.replayData();
+    if (!data)
         return;
-    }
-    QByteArray data;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        data.append(line);
-    }
     EnvelopeFramer framer;
-    framer.append(data);
+    framer.append(*data);
     bool stop = false;
     while (!stop && !m_closing) {
         const EnvelopeFramer::Piece piece = framer.next();
@@ -385,13 +355,9 @@ void ProtocolHandler::processEnvelope(QByteArrayView bytes, bool& stop)
         stop = true;
         return;
     }
-    if (m_record) {
-        QFile file(m_debugFileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            stop = true;
-            return;
-        }
-        file.write(text);
+    if (m_recorder.recording() && !m_recorder.record(bytes)) {
+        stop = true;
+        return;
     }
     ScreenRegistry* registry = ScreenRegistry::instance();
     if (registry && registry->debugTextWanted())
@@ -404,19 +370,7 @@ void ProtocolHandler::processEnvelope(QByteArrayView bytes, bool& stop)
         qCritical("ScreenHandler request failed!");
         return;
     }
-    m_currentScreen = screen.get();
-    m_currentLifetime = screen.lifetime();
-    m_currentEnvelope = &envelope;
-    for (const QDomElement& command : std::as_const(envelope.commands)) {
-        if (m_closing)
-            break;
-        outputTree(command);
-        if (command.tagName() == QLatin1String("PROGRAMSTOP"))
-            break;
-    }
-    m_currentScreen = nullptr;
-    m_currentLifetime.reset();
-    m_currentEnvelope = nullptr;
+    m_dispatcher.dispatch(envelope, screen, [this] { return m_closing.load(); });
 }
 
 ScreenLifetime::Use ProtocolHandler::screenHandlerFor(int id, int pid)

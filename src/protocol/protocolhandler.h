@@ -1,6 +1,8 @@
 #pragma once
-// One connection's protocol: handshake, envelope framing and the dispatch of every command to the
-// screen handler of the envelope's program.
+// One connection's protocol: the worker that takes received bytes through the framing
+// (EnvelopeFramer), answers handshake words (Handshake), records or replays envelopes
+// (ProtocolRecorder) and hands each envelope to the dispatch (CommandDispatcher) with the screen
+// handler of the envelope's program.
 //
 // Threads: the handler object lives on the thread that created it (the GUI thread, where replies
 // of the screen handlers reach it). Its work runs on a worker thread of its own, one per
@@ -9,14 +11,13 @@
 // in document order. The GUI thread never waits for the worker: what the worker needs from the GUI
 // thread (a new screen handler, a front call's answer) it asks for with a queued call and waits
 // for itself, and shutdown() ends every such wait at once.
+#include "commanddispatcher.h"
 #include "envelopeframer.h"
-#include "envelopereader.h"
+#include "protocolrecorder.h"
 #include "screenlifetime.h"
 #include "screenoperations.h"
 
 #include <QByteArray>
-#include <QDomElement>
-#include <QDomNode>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -65,9 +66,9 @@ public:
     void setReplayFile(bool replay, const QString& fileName);
     // Reads "-d [file]" and "-r [file]" from a command line.
     void applyDebugSwitches(const QStringList& arguments);
-    bool recording() const { return m_record; }
-    bool replaying() const { return m_replay; }
-    QString debugFileName() const { return m_debugFileName; }
+    bool recording() const { return m_recorder.recording(); }
+    bool replaying() const { return m_recorder.replaying(); }
+    QString debugFileName() const { return m_recorder.fileName(); }
 
     QString encodingName() const;
     void setEncodingName(const QString& name);
@@ -83,18 +84,6 @@ public:
     // Bytes received and bytes the framing has examined (any thread).
     qint64 bytesReceived() const { return m_bytesReceived.load(); }
     qint64 framingBytesExamined() const { return m_bytesExamined.load(); }
-
-    // Command dispatch; all run on the worker thread with the current screen handler set.
-    void outputTree(const QDomNode& domNode);
-    void handleStartup(const QDomNode& domNode);
-    void handleMenuElement(const QDomNode& domNode);
-    void handleInputElement(const QDomNode& domNode, int attribute);
-    void handleConstructElement(const QDomNode& domNode);
-    void handleEventsElement(const QDomNode& domNode);
-    void handleDisplayArrayElement(const QDomNode& domNode, const QString& parentNodeName);
-    void handleDisplayToElement(const QDomNode& domNode, const QString& parentNodeName);
-    void handleWaitForEventElement(const QDomNode& domNode);
-    static QString encodeXMLFile(const QString& xmlString);
 
 public Q_SLOTS:
     // One reply of a screen handler (GUI thread).
@@ -120,14 +109,6 @@ private:
     std::shared_ptr<ScreenLifetime> requestScreenHandler(int id, int pid);
     void sendRaw(const QString& text);
     void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons);
-    void handleForms(const QDomElement& command, const QString& formName, bool openWindow);
-    void handleFile(const QDomElement& command);
-    void handleProgramStop(const QDomElement& command);
-    void handleExecute(const QString& text);
-    void loadResourceFiles(const QString& programName);
-    void checkForUpdate(const QString& programName);
-    // Invokes fn(screen) on the current screen handler's thread, after every call queued before it.
-    template <typename Fn> void queue(Fn&& fn);
 
     QThread m_thread;
     QObject* m_worker; // lives on m_thread; queued calls to it run there
@@ -144,6 +125,8 @@ private:
 
     // Worker state.
     EnvelopeFramer m_framer;
+    CommandDispatcher m_dispatcher;
+    ProtocolRecorder m_recorder;
 
     struct ScreenEntry {
         std::shared_ptr<ScreenLifetime> lifetime;
@@ -152,20 +135,12 @@ private:
     };
     mutable QMutex m_screensLock;
     QMap<int, ScreenEntry> m_screenHandlers;
-    ScreenOperations* m_currentScreen = nullptr; // valid while processEnvelope holds its Use
-    std::shared_ptr<ScreenLifetime> m_currentLifetime;
-    const ParsedEnvelope* m_currentEnvelope = nullptr;
 
     QString m_name;
     QString m_password;
     QString m_program;
-    QString m_debugFileName;
-    bool m_replay = false;
     mutable QMutex m_encodingLock;
     QString m_encodingName;
-    bool m_record = false;
     int m_envelopeId = 0;
     std::atomic<Tunnel*> m_tunnel { nullptr };
-
-    QStringList m_fieldOrder;
 };

@@ -1,6 +1,7 @@
 // The command dispatcher: every command element, the attributes it reads and the screen operations
 // it calls, in order.
 #include "common/settings.h"
+#include "protocol/commanddispatcher.h"
 #include "protocol/protocolhandler.h"
 #include "testregistry.h"
 
@@ -27,8 +28,10 @@ private Q_SLOTS:
     void commands();
     void everyCommandStopsTheProtocolTimer();
     void callsRunOnTheScreenThreadInOrder();
-    void encodeXMLFile_data();
-    void encodeXMLFile();
+    void decodeBase64File_data();
+    void decodeBase64File();
+    void resourceBySuffix_data();
+    void resourceBySuffix();
     void programStopWritesErrorLog();
     void programStopWithoutErrorLog();
     void startupChecksForUpdateOnlyWithVersion_data();
@@ -317,7 +320,30 @@ void TestDispatch::callsRunOnTheScreenThreadInOrder()
     QVERIFY(screen->directCalls().isEmpty());
 }
 
-void TestDispatch::encodeXMLFile_data()
+void TestDispatch::resourceBySuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("resource");
+    using R = CommandDispatcher::Resource;
+    QTest::newRow("styles") << "p.4st" << int(R::Styles);
+    QTest::newRow("tool bar, path and blanks") << " /srv/a.4tb " << int(R::ToolBar);
+    QTest::newRow("actions") << "p.4ad" << int(R::Actions);
+    QTest::newRow("colours") << "nwt.4cf" << int(R::Colors);
+    QTest::newRow("start menu") << "p.4sm" << int(R::StartMenu);
+    QTest::newRow("icons") << "p.4id" << int(R::Definitions);
+    QTest::newRow("shortcuts") << "p.4sc" << int(R::Definitions);
+    QTest::newRow("other file") << "report.pdf" << int(R::None);
+    QTest::newRow("suffix inside the name") << "p.4st.bak" << int(R::None);
+}
+
+void TestDispatch::resourceBySuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(int, resource);
+    QCOMPARE(int(CommandDispatcher::resourceOf(name)), resource);
+}
+
+void TestDispatch::decodeBase64File_data()
 {
     QTest::addColumn<QByteArray>("base64");
     QTest::addColumn<QString>("text");
@@ -329,11 +355,11 @@ void TestDispatch::encodeXMLFile_data()
     QTest::newRow("declaration without element") << b64("<?xml version=\"1.0\"?>") << QString();
 }
 
-void TestDispatch::encodeXMLFile()
+void TestDispatch::decodeBase64File()
 {
     QFETCH(QByteArray, base64);
     QFETCH(QString, text);
-    QCOMPARE(ProtocolHandler::encodeXMLFile(QString::fromLatin1(base64)), text);
+    QCOMPARE(CommandDispatcher::decodeBase64File(QString::fromLatin1(base64)), text);
 }
 
 void TestDispatch::programStopWritesErrorLog()
