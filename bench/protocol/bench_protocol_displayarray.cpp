@@ -20,13 +20,11 @@ int main(int argc, char* argv[])
     QElapsedTimer clock;
     registry.screen.clock = &clock;
     clock.start();
-    handler.appendToBuffer(envelope);
+    handler.feed(envelope);
     envelope.clear();
     envelope.squeeze();
-    handler.start();
-    handler.wait();
+    handler.waitUntilIdle(600000);
     const qint64 dispatched = clock.nsecsElapsed();
-    QCoreApplication::sendPostedEvents();
     std::printf(
         "rows: %lld cells: %lld last row: %d\n", registry.screen.rows, registry.screen.cells, registry.screen.lastRow);
     std::printf("parse and dispatch: %.3f s\n", dispatched / 1e9);

@@ -114,9 +114,8 @@ struct Feeder {
     qint64 bytes = 0;
     void feed(const QByteArray& data)
     {
-        handler.wait();
-        handler.appendToBuffer(data);
-        handler.start();
+        handler.waitUntilIdle(600000);
+        handler.feed(data);
         bytes += data.size();
     }
 };
@@ -205,6 +204,7 @@ int main(int argc, char* argv[])
 
         std::atomic<qint64> startNs { 0 };
         std::atomic<qint64> endNs { 0 };
+        std::atomic<bool> readerDone { false };
         QElapsedTimer clock;
         clock.start();
         std::thread reader([&] {
@@ -220,15 +220,16 @@ int main(int argc, char* argv[])
                 batch.append(chunk.constData(), n);
                 // Like the tunnel: a new batch as soon as the handler is free, and no more than
                 // 8 MB held back for it (beyond that the sender waits).
-                if (!feeder.handler.isRunning() || batch.size() >= 8 * 1024 * 1024) {
+                if (feeder.handler.isIdle() || batch.size() >= 8 * 1024 * 1024) {
                     feeder.feed(batch);
                     batch.clear();
                 }
             }
             if (!batch.isEmpty())
                 feeder.feed(batch);
-            feeder.handler.wait();
+            feeder.handler.waitUntilIdle(600000);
             endNs = clock.nsecsElapsed();
+            readerDone = true;
             ::close(connection);
         });
         QProcess ssh;
@@ -241,6 +242,8 @@ int main(int argc, char* argv[])
                     QStringLiteral("%1:127.0.0.1:%2").arg(remotePort).arg(localPort),
                     SshdFixture::user() + QStringLiteral("@127.0.0.1"),
                     QStringLiteral("socat -u FILE:%1 TCP:127.0.0.1:%2").arg(data).arg(remotePort) });
+        // The handler's worker asks this thread for its screen handler: keep its events running.
+        waitUntil([&] { return readerDone.load(); }, 600000);
         ssh.waitForFinished(600000);
         reader.join();
         ::close(listener);

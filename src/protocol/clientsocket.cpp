@@ -20,6 +20,7 @@ ClientSocket::ClientSocket(QObject* parent, const QString& name, const QString& 
     connect(this, &QTcpSocket::readyRead, this, &ClientSocket::readClient);
     connect(this, &QTcpSocket::disconnected, this, &ClientSocket::peerClosed);
     connect(&m_handler, &ProtocolHandler::makeResponse, this, &ClientSocket::makeResponse);
+    connect(&m_handler, &ProtocolHandler::finished, this, &QObject::deleteLater, Qt::QueuedConnection);
     if (!parent)
         connect(&m_handler, &ProtocolHandler::makeResponse, this, &ClientSocket::makeOwnResponse);
 }
@@ -27,8 +28,10 @@ ClientSocket::ClientSocket(QObject* parent, const QString& name, const QString& 
 ClientSocket::~ClientSocket()
 {
     NWT_TRACE("");
+    // The socket's own destructor reports the disconnection after the handler is gone.
+    disconnect(this, &QTcpSocket::disconnected, this, &ClientSocket::peerClosed);
+    // The worker stops at its next command; the handler's destructor then joins it.
     m_handler.shutdown();
-    m_handler.wait();
     m_handler.closeAllScreenHandler();
 }
 
@@ -47,7 +50,7 @@ void ClientSocket::readClient()
     m_partialLine = data.mid(lastLineFeed + 1);
     if (lines.isEmpty())
         return;
-    // A batch still running picks the bytes up when it finishes: no waiting on the GUI thread.
+    // Queued to the connection's worker; nothing here waits for it.
     m_handler.feed(lines);
 }
 
@@ -62,27 +65,8 @@ void ClientSocket::makeOwnResponse(const QString& qs_replyString)
 void ClientSocket::peerClosed()
 {
     // Everything received before the close is still executed (a program stop is often the last
-    // thing a program sends); the socket goes when its handler is idle. Waiting for it on the GUI
-    // thread could deadlock with a batch that waits for a new screen handler.
+    // thing a program sends); the socket goes once the worker reports that it has run it all.
     if (bytesAvailable() > 0)
         readClient();
-    deleteWhenIdle();
-}
-
-void ClientSocket::deleteWhenIdle()
-{
-    if (m_deleteScheduled)
-        return;
-    m_handler.wait(50); // a batch that just reported its end
-    if (m_handler.isRunning() || m_handler.hasPendingData()) {
-        if (!m_waitingForIdle) {
-            m_waitingForIdle = true;
-            connect(&m_handler, &QThread::finished, this, &ClientSocket::deleteWhenIdle, Qt::QueuedConnection);
-        }
-        if (!m_handler.isRunning())
-            m_handler.start();
-        return;
-    }
-    m_deleteScheduled = true;
-    deleteLater();
+    m_handler.finishInput();
 }

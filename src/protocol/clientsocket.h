@@ -25,10 +25,7 @@ Q_SIGNALS:
 
 private:
     void peerClosed();
-    void deleteWhenIdle();
 
     ProtocolHandler m_handler;
     QByteArray m_partialLine; // bytes after the last line feed, completed by later reads
-    bool m_deleteScheduled = false;
-    bool m_waitingForIdle = false;
 };

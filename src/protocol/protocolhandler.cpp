@@ -6,96 +6,144 @@
 #include "tunnel.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTextStream>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
-const QByteArray kEnvelopeEnd = QByteArrayLiteral("</ENVELOPE>");
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The batch with leading and trailing white space removed, without copying a big buffer.
-QByteArrayView trimmedView(const QByteArray& bytes)
-{
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && isBlank(bytes.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(bytes.at(end - 1)))
-        --end;
-    return QByteArrayView(bytes).sliced(begin, end - begin);
-}
+// How long the worker waits for the GUI thread to create a screen handler. The GUI thread never
+// waits for the worker, so it answers within moments; the limit only keeps a frozen GUI from
+// holding the worker for good.
+constexpr int kScreenRequestWaitMs = 60 * 1000;
 
 } // namespace
 
 ProtocolHandler::ProtocolHandler(QObject* parent, const QString& name, const QString& password, const QString& program)
-    : QThread(parent)
+    : QObject(parent)
+    , m_worker(new QObject)
+    , m_dispatcher(CommandDispatcher::Connection {
+          [this](const QString& name) { setEncodingName(name); }, [this] { return isIsoEncoding(); } })
     , m_name(name)
     , m_password(password)
     , m_program(program)
 {
-    // A batch that finishes while data has been waiting starts the next one at once.
-    connect(this, &QThread::finished, this, [this] {
-        bool pending;
-        {
-            QMutexLocker locker(&m_receiveLock);
-            pending = m_dataPending;
-        }
-        if (pending && !m_closing) {
-            wait();
-            start();
-        }
-    });
-}
-
-void ProtocolHandler::shutdown()
-{
-    m_closing = true;
-    requestInterruption();
+    m_thread.setObjectName(QStringLiteral("ProtocolHandler"));
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
 }
 
 ProtocolHandler::~ProtocolHandler()
 {
     shutdown();
-    wait();
+    // Every wait of the worker ends on shutdown, so this join is short.
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+    QMutexLocker locker(&m_screensLock);
     for (const ScreenEntry& entry : std::as_const(m_screenHandlers)) {
-        if (entry.screen) {
-            entry.screen->setTransportWriter({});
-            entry.screen->setReplyTarget(nullptr);
-        }
+        entry.lifetime->withScreen([](ScreenOperations* screen) {
+            screen->setTransportWriter({});
+            if (screen->thread() == QThread::currentThread())
+                screen->setReplyTarget(nullptr);
+        });
     }
 }
 
-void ProtocolHandler::appendToBuffer(const QByteArray& bytes)
+void ProtocolHandler::shutdown()
 {
-    QMutexLocker locker(&m_receiveLock);
-    m_receiveBuffer.append(bytes);
-    m_dataPending = true;
+    m_closing = true;
+    m_thread.requestInterruption();
+    QMutexLocker locker(&m_incomingLock);
+    m_incoming.clear();
+    m_becameIdle.wakeAll();
 }
 
 void ProtocolHandler::feed(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
-    appendToBuffer(bytes);
-    if (!isRunning())
-        start();
+    QMutexLocker locker(&m_incomingLock);
+    if (m_closing || m_inputFinished)
+        return;
+    m_incoming.append(bytes);
+    m_bytesReceived += bytes.size();
+    if (!m_scheduled) {
+        m_scheduled = true;
+        QMetaObject::invokeMethod(
+            m_worker, [this] { processIncoming(); }, Qt::QueuedConnection);
+    }
+}
+
+void ProtocolHandler::finishInput()
+{
+    QMutexLocker locker(&m_incomingLock);
+    if (m_inputFinished)
+        return;
+    m_inputFinished = true;
+    if (!m_scheduled) {
+        m_scheduled = true;
+        QMetaObject::invokeMethod(
+            m_worker, [this] { processIncoming(); }, Qt::QueuedConnection);
+    }
+}
+
+void ProtocolHandler::processIncoming()
+{
+    bool finishing = false;
+    for (;;) {
+        QList<QByteArray> chunks;
+        {
+            QMutexLocker locker(&m_incomingLock);
+            chunks.swap(m_incoming);
+            if (chunks.isEmpty() || m_closing) {
+                m_scheduled = false;
+                finishing = m_inputFinished;
+                m_becameIdle.wakeAll();
+                break;
+            }
+        }
+        for (const QByteArray& chunk : std::as_const(chunks))
+            m_framer.append(chunk);
+        runBatch();
+    }
+    Q_EMIT idle();
+    if (finishing)
+        Q_EMIT finished();
 }
 
 QByteArray ProtocolHandler::receiveBuffer() const
 {
-    QMutexLocker locker(&m_receiveLock);
-    return m_receiveBuffer;
+    return m_framer.pending().toByteArray();
 }
 
-bool ProtocolHandler::hasPendingData() const
+bool ProtocolHandler::isIdle() const
 {
-    QMutexLocker locker(&m_receiveLock);
-    return m_dataPending;
+    QMutexLocker locker(&m_incomingLock);
+    return !m_scheduled && m_incoming.isEmpty();
+}
+
+bool ProtocolHandler::waitUntilIdle(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        connect(this, &ProtocolHandler::idle, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        while (!isIdle() && !deadline.hasExpired()) {
+            QTimer::singleShot(qMax<qint64>(1, qMin<qint64>(100, deadline.remainingTime())), &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        // what the last batch queued for this thread
+        QCoreApplication::sendPostedEvents();
+        return isIdle();
+    }
+    QMutexLocker locker(&m_incomingLock);
+    while (m_scheduled || !m_incoming.isEmpty()) {
+        if (!m_becameIdle.wait(&m_incomingLock, deadline))
+            return false;
+    }
+    return true;
 }
 
 void ProtocolHandler::setTunnel(Tunnel* tunnel)
@@ -117,38 +165,17 @@ void ProtocolHandler::setLogin(const QString& name, const QString& password, con
 
 void ProtocolHandler::setRecordFile(bool record, const QString& fileName)
 {
-    m_record = record;
-    if (record)
-        m_debugFileName = fileName;
+    m_recorder.setRecordFile(record, fileName);
 }
 
 void ProtocolHandler::setReplayFile(bool replay, const QString& fileName)
 {
-    m_replay = replay;
-    if (replay)
-        m_debugFileName = fileName;
+    m_recorder.setReplayFile(replay, fileName);
 }
 
 void ProtocolHandler::applyDebugSwitches(const QStringList& arguments)
 {
-    m_record = false;
-    m_replay = false;
-    QString recordFile;
-    QString replayFile;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const bool last = i + 1 >= arguments.size();
-        if (arguments.at(i) == QLatin1String("-d")) {
-            m_record = true;
-            recordFile = last ? QStringLiteral("debug.out") : arguments.at(i + 1);
-        } else if (arguments.at(i) == QLatin1String("-r")) {
-            m_replay = true;
-            replayFile = last ? QStringLiteral("debug.in") : arguments.at(i + 1);
-        }
-    }
-    if (m_record)
-        m_debugFileName = recordFile;
-    if (m_replay) // the replay file wins when both are given
-        m_debugFileName = replayFile;
+    m_recorder.applyDebugSwitches(arguments);
 }
 
 QString ProtocolHandler::encodingName() const
@@ -180,21 +207,20 @@ QByteArray ProtocolHandler::encodeReply(const QString& text) const
 
 QMap<int, ScreenOperations*> ProtocolHandler::screenHandlers() const
 {
+    QMutexLocker locker(&m_screensLock);
     QMap<int, ScreenOperations*> result;
-    for (auto it = m_screenHandlers.cbegin(); it != m_screenHandlers.cend(); ++it)
-        result.insert(it.key(), it.value().screen.data());
+    for (auto it = m_screenHandlers.cbegin(); it != m_screenHandlers.cend(); ++it) {
+        ScreenOperations* screen = nullptr;
+        it.value().lifetime->withScreen([&screen](ScreenOperations* s) { screen = s; });
+        result.insert(it.key(), screen);
+    }
     return result;
-}
-
-void ProtocolHandler::setCurrentScreenHandler(ScreenOperations* screen)
-{
-    m_currentScreen = screen;
 }
 
 void ProtocolHandler::sendRaw(const QString& text)
 {
-    if (m_tunnel)
-        m_tunnel->sendData(text);
+    if (Tunnel* tunnel = m_tunnel.load())
+        tunnel->sendData(text);
     else
         Q_EMIT makeResponse(text);
 }
@@ -205,10 +231,10 @@ void ProtocolHandler::showMessageBox(
     ScreenRegistry* registry = ScreenRegistry::instance();
     QCoreApplication* app = QCoreApplication::instance();
     if (!registry || !app) {
-        qWarning().noquote() << title << text;
+        nwtWarning().noquote() << title << text;
         return;
     }
-    // The box belongs to the GUI thread; the protocol thread does not wait for it.
+    // The box belongs to the GUI thread; the worker does not wait for it.
     QMetaObject::invokeMethod(
         app, [registry, title, text, icon, buttons] { registry->showMessageBox(title, text, icon, buttons); },
         Qt::QueuedConnection);
@@ -228,164 +254,100 @@ void ProtocolHandler::closeAllScreenHandler()
 {
     NWT_TRACE("");
     ScreenRegistry* registry = ScreenRegistry::instance();
-    const auto entries = m_screenHandlers;
-    m_screenHandlers.clear();
-    for (const ScreenEntry& entry : entries) {
-        m_currentScreen = entry.screen;
-        if (entry.screen) {
-            entry.screen->setTransportWriter({});
-            entry.screen->setReplyTarget(nullptr);
-        }
+    QCoreApplication* app = QCoreApplication::instance();
+    QMap<int, ScreenEntry> entries;
+    {
+        QMutexLocker locker(&m_screensLock);
+        entries.swap(m_screenHandlers);
+    }
+    for (const ScreenEntry& entry : std::as_const(entries)) {
+        entry.lifetime->withScreen([](ScreenOperations* screen) {
+            screen->setTransportWriter({});
+            if (screen->thread() == QThread::currentThread())
+                screen->setReplyTarget(nullptr);
+            else
+                QMetaObject::invokeMethod(
+                    screen, [screen] { screen->setReplyTarget(nullptr); }, Qt::QueuedConnection);
+        });
         if (!registry)
             continue;
         const int pid = entry.pid;
         const int p_pid = entry.p_pid;
-        if (m_tunnel && QCoreApplication::instance())
+        if (app && QThread::currentThread() != app->thread())
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [registry, pid, p_pid] { registry->deleteScreenHandler(pid, p_pid); },
-                Qt::QueuedConnection);
+                app, [registry, pid, p_pid] { registry->deleteScreenHandler(pid, p_pid); }, Qt::QueuedConnection);
         else
             registry->deleteScreenHandler(pid, p_pid);
     }
-    m_currentScreen = nullptr;
 }
 
-bool ProtocolHandler::handleHandshake(const QByteArray& work)
+void ProtocolHandler::answerHandshake(Handshake::Word word)
 {
-    const QByteArrayView word = trimmedView(work);
-    if (word.size() > 16)
-        return false;
-    // The batch's bytes were taken out of the receive buffer; not giving them back clears it.
-    auto consume = [this] {
-        QMutexLocker locker(&m_receiveLock);
-        m_searchFrom = 0;
-    };
-    if (word == "PROTOCOL?") {
-        sendRaw(QStringLiteral("UIVERSION %1").arg(QStringLiteral("1.0")));
-    } else if (word == "PROGRAMNAME?") {
-        sendRaw(m_program);
-    } else if (word == "USER?") {
-        sendRaw(m_name);
-    } else if (word == "PASSWORD?") {
-        sendRaw(m_password);
-    } else if (word == "TIMEOUT") {
-        sendRaw(QStringLiteral("100"));
-        showMessageBox(QStringLiteral("Timeout"), QStringLiteral("Connection Timeout"), QStringLiteral("Error"),
-            QStringLiteral("Ok"));
-    } else if (word == "START") {
-    } else if (word == "FAILED TO START") {
-        showMessageBox(QStringLiteral("Start failed"), QStringLiteral("Program not found"), QStringLiteral("Error"),
-            QStringLiteral("Ok"));
-    } else if (word == "AUTHFAILED") {
-        showMessageBox(QStringLiteral("Authentication failed"), QStringLiteral("Wrong Username or Password"),
-            QStringLiteral("Warning"), QStringLiteral("Ok"));
-    } else {
-        return false;
-    }
-    consume();
-    return true;
+    const Handshake::Answer answer = Handshake::answer(word, m_name, m_password, m_program);
+    if (answer.reply)
+        sendRaw(*answer.reply);
+    if (!answer.boxTitle.isEmpty())
+        showMessageBox(answer.boxTitle, answer.boxText, answer.boxIcon, QStringLiteral("Ok"));
 }
 
-void ProtocolHandler::run()
+void ProtocolHandler::runBatch()
 {
     NWT_TRACE("");
-    m_currentScreen = nullptr;
     {
         QMutexLocker locker(&m_encodingLock);
         if (m_encodingName.isEmpty())
             m_encodingName = QStringLiteral("UTF-8");
     }
-
-    // The batch works on the buffer itself; what it does not consume goes back in front of anything
-    // that arrived meanwhile. Where the search for the envelope end stopped is remembered, so a big
-    // envelope arriving in many pieces is scanned once.
-    QByteArray work;
-    qsizetype searchFrom = 0;
-    {
-        QMutexLocker locker(&m_receiveLock);
-        work = std::move(m_receiveBuffer);
-        m_receiveBuffer = QByteArray();
-        searchFrom = m_searchFrom;
-        m_dataPending = false;
-    }
-    auto giveBack = [this, &work](qsizetype consumed) {
-        work.remove(0, consumed);
-        QMutexLocker locker(&m_receiveLock);
-        m_searchFrom = qMax<qsizetype>(0, work.size() - (kEnvelopeEnd.size() - 1));
-        if (m_receiveBuffer.isEmpty()) {
-            m_receiveBuffer = std::move(work);
-        } else {
-            m_receiveBuffer.prepend(work);
-            m_searchFrom = 0;
-        }
-    };
-
-    if (handleHandshake(work)) {
-        QMutexLocker locker(&m_receiveLock);
-        if (!m_receiveBuffer.isEmpty())
-            m_dataPending = true;
-        return;
-    }
-
-    QByteArray replayData;
-    const QByteArray* source = &work;
-    if (m_replay) {
-        QFile file(m_debugFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug().noquote() << "Could not read File!" << m_debugFileName;
-            giveBack(0);
-            return;
-        }
-        while (!file.atEnd()) {
-            QByteArray line = file.readLine();
-            while (line.endsWith('\n') || line.endsWith('\r'))
-                line.chop(1);
-            replayData.append(line);
-        }
-        source = &replayData;
-        searchFrom = 0;
-    }
-
-    // Split at every envelope end; the envelopes leave the buffer before any of them runs.
-    QList<QByteArrayView> envelopes;
-    qsizetype start = 0;
-    qsizetype from = searchFrom;
-    for (;;) {
-        const qsizetype hit = source->indexOf(kEnvelopeEnd, from);
-        if (hit < 0)
-            break;
-        const qsizetype end = hit + kEnvelopeEnd.size();
-        envelopes.append(QByteArrayView(*source).sliced(start, end - start));
-        start = end;
-        from = end;
-    }
-
     bool stop = false;
-    for (const QByteArrayView& envelope : std::as_const(envelopes)) {
-        if (stop || m_closing)
+    bool replayed = false;
+    while (!m_closing) {
+        const EnvelopeFramer::Piece piece = m_framer.next();
+        if (piece.kind == EnvelopeFramer::Kind::NeedMore)
             break;
-        processEnvelope(QByteArray::fromRawData(envelope.data(), envelope.size()), stop);
+        if (piece.kind == EnvelopeFramer::Kind::Word) {
+            answerHandshake(piece.word);
+            continue;
+        }
+        if (m_recorder.replaying()) {
+            // The debug file stands in for what was received.
+            if (!replayed)
+                replayDebugFile();
+            replayed = true;
+            continue;
+        }
+        // After a faulty envelope the rest of the batch is dropped.
+        if (!stop)
+            processEnvelope(piece.envelope, stop);
     }
-    m_currentScreen = nullptr;
-    m_currentEnvelope = nullptr;
+    m_bytesExamined = m_framer.bytesExamined();
+}
 
-    if (m_replay) {
-        giveBack(qMin(start, work.size()));
-        QMutexLocker locker(&m_receiveLock);
-        m_searchFrom = 0;
-    } else {
-        giveBack(start);
+void ProtocolHandler::replayDebugFile()
+{
+    const std::optional<QByteArray> data = m_recorder.replayData();
+    if (!data)
+        return;
+    EnvelopeFramer framer;
+    framer.append(*data);
+    bool stop = false;
+    while (!stop && !m_closing) {
+        const EnvelopeFramer::Piece piece = framer.next();
+        if (piece.kind == EnvelopeFramer::Kind::NeedMore)
+            break;
+        if (piece.kind == EnvelopeFramer::Kind::Envelope)
+            processEnvelope(piece.envelope, stop);
     }
 }
 
-void ProtocolHandler::processEnvelope(const QByteArray& text, bool& stop)
+void ProtocolHandler::processEnvelope(QByteArrayView bytes, bool& stop)
 {
+    const QByteArray text = QByteArray::fromRawData(bytes.data(), bytes.size());
     ParsedEnvelope envelope;
     QString errorText;
     int line = 0;
     int column = 0;
     if (!EnvelopeReader::read(text, envelope, errorText, line, column)) {
-        qDebug().noquote() << "MISSMATCH : " + QString::fromUtf8(text);
+        nwtDebug().noquote() << "MISSMATCH : " + QString::fromUtf8(text);
         showMessageBox(QStringLiteral("Protocol Error"),
             errorText + QStringLiteral("\nLine:") + QString::number(line) + QStringLiteral("\nColumn")
                 + QString::number(column),
@@ -393,56 +355,96 @@ void ProtocolHandler::processEnvelope(const QByteArray& text, bool& stop)
         stop = true;
         return;
     }
-    if (m_record) {
-        QFile file(m_debugFileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            stop = true;
-            return;
-        }
-        file.write(text);
+    if (m_recorder.recording() && !m_recorder.record(bytes)) {
+        stop = true;
+        return;
     }
     ScreenRegistry* registry = ScreenRegistry::instance();
     if (registry && registry->debugTextWanted())
         registry->debugText(QStringLiteral("<< ") + QString::fromUtf8(text));
 
     m_envelopeId = envelope.id;
-    ScreenOperations* screen = screenHandlerFor(envelope.id, envelope.pid);
+    // The handler stays alive until the envelope is done, whatever the GUI thread does meanwhile.
+    const ScreenLifetime::Use screen = screenHandlerFor(envelope.id, envelope.pid);
     if (!screen) {
-        qCritical("ScreenHandler request failed!");
+        nwtCritical() << "ScreenHandler request failed!";
         return;
     }
-    m_currentScreen = screen;
-    m_currentEnvelope = &envelope;
-    for (const QDomElement& command : std::as_const(envelope.commands)) {
-        outputTree(command);
-        if (command.tagName() == QLatin1String("PROGRAMSTOP"))
-            break;
-    }
-    m_currentScreen = nullptr;
-    m_currentEnvelope = nullptr;
+    m_dispatcher.dispatch(envelope, screen, [this] { return m_closing.load(); });
 }
 
-ScreenOperations* ProtocolHandler::screenHandlerFor(int id, int pid)
+ScreenLifetime::Use ProtocolHandler::screenHandlerFor(int id, int pid)
 {
-    const auto known = m_screenHandlers.constFind(id);
-    if (known != m_screenHandlers.cend() && known->screen)
-        return known->screen;
-    ScreenRegistry* registry = ScreenRegistry::instance();
-    if (!registry)
-        return nullptr;
-    ScreenOperations* screen = registry->requestScreenHandler(id, pid);
-    if (!screen) {
-        // Look it up by the pair, as a registry that creates asynchronously would have it.
-        const auto all = registry->screenHandlers();
-        for (ScreenOperations* candidate : all)
-            if (candidate && candidate->pid == id && candidate->p_pid == pid)
-                screen = candidate;
+    {
+        QMutexLocker locker(&m_screensLock);
+        const auto known = m_screenHandlers.constFind(id);
+        if (known != m_screenHandlers.cend()) {
+            ScreenLifetime::Use use(known->lifetime);
+            if (use)
+                return use;
+        }
     }
-    if (!screen)
+    std::shared_ptr<ScreenLifetime> lifetime = requestScreenHandler(id, pid);
+    if (!lifetime)
+        return {};
+    {
+        QMutexLocker locker(&m_screensLock);
+        m_screenHandlers.insert(id, ScreenEntry { lifetime, id, pid });
+    }
+    return ScreenLifetime::Use(lifetime);
+}
+
+std::shared_ptr<ScreenLifetime> ProtocolHandler::requestScreenHandler(int id, int pid)
+{
+    ScreenRegistry* registry = ScreenRegistry::instance();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!registry || !app)
         return nullptr;
-    m_screenHandlers.insert(id, ScreenEntry { screen, id, pid });
-    screen->setReplyTarget(m_tunnel ? this : nullptr);
-    screen->setTransportWriter([this](const QString& reply) { sendRaw(reply.trimmed()); });
-    connect(screen, &ScreenOperations::fglFormResponse, this, &ProtocolHandler::fglFormResponse);
-    return screen;
+
+    struct Request {
+        QMutex lock;
+        QWaitCondition answered;
+        bool done = false;
+        bool abandoned = false; // the worker stopped waiting; the handler may be gone
+        std::shared_ptr<ScreenLifetime> lifetime;
+    };
+    auto request = std::make_shared<Request>();
+    // Created and wired on the GUI thread, which owns screen handlers; this thread only waits.
+    QMetaObject::invokeMethod(
+        app,
+        [this, request, registry, id, pid] {
+            QMutexLocker locker(&request->lock);
+            if (request->abandoned)
+                return;
+            ScreenOperations* screen = registry->requestScreenHandler(id, pid);
+            if (!screen) {
+                // Look it up by the pair, as a registry that creates asynchronously would have it.
+                const auto all = registry->screenHandlers();
+                for (ScreenOperations* candidate : all)
+                    if (candidate && candidate->pid == id && candidate->p_pid == pid)
+                        screen = candidate;
+            }
+            if (screen) {
+                screen->setReplyTarget(m_tunnel.load() ? this : nullptr);
+                screen->setTransportWriter([this](const QString& reply) { sendRaw(reply.trimmed()); });
+                connect(screen, &ScreenOperations::fglFormResponse, this, &ProtocolHandler::fglFormResponse,
+                    Qt::UniqueConnection);
+                request->lifetime = screen->lifetime();
+            }
+            request->done = true;
+            request->answered.wakeAll();
+        },
+        Qt::QueuedConnection);
+
+    QDeadlineTimer deadline(kScreenRequestWaitMs);
+    QMutexLocker locker(&request->lock);
+    while (!request->done && !m_closing && !deadline.hasExpired())
+        request->answered.wait(&request->lock, QDeadlineTimer(100));
+    if (!request->done) {
+        request->abandoned = true;
+        if (!m_closing)
+            qWarning("The GUI thread did not create a screen handler in time");
+        return nullptr;
+    }
+    return request->lifetime;
 }

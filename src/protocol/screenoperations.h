@@ -8,20 +8,31 @@
 // setInterfaceText, showOption and hideOption come from FrontCallOperations; the dispatcher uses
 // them too.
 #include "frontcalloperations.h"
+#include "screenlifetime.h"
 
 #include <QDomDocument>
 #include <QDomNode>
+#include <QEvent>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class ScreenOperations : public QObject, public FrontCallOperations {
     Q_OBJECT
 public:
-    using QObject::QObject;
-    ~ScreenOperations() override = default;
+    explicit ScreenOperations(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_lifetime(std::make_shared<ScreenLifetime>(this))
+    {
+    }
+    ~ScreenOperations() override { m_lifetime->destroyed(); }
+
+    // What a connection's worker holds on to instead of the bare pointer (any thread).
+    std::shared_ptr<ScreenLifetime> lifetime() const { return m_lifetime; }
 
     int pid = 0;   // envelope ID of the program
     int p_pid = 0; // envelope PID (parent program)
@@ -173,11 +184,26 @@ public:
     QObject* replyTarget() const { return m_replyTarget; }
     // Writes a text straight to the connection, past fglFormResponse (FILEREQUEST chunks): the
     // protocol handler installs the writer when it adopts the screen handler. Any thread.
-    void setTransportWriter(std::function<void(const QString&)> writer) { m_transportWriter = std::move(writer); }
+    // The writer runs under the lock, so once a new one is set no call is still inside the old one.
+    void setTransportWriter(std::function<void(const QString&)> writer)
+    {
+        QMutexLocker locker(&m_transportLock);
+        m_transportWriter = std::move(writer);
+    }
     void writeToTransport(const QString& text) const
     {
+        QMutexLocker locker(&m_transportLock);
         if (m_transportWriter)
             m_transportWriter(text);
+    }
+
+protected:
+    // A deletion asked for while a connection's worker uses the handler waits for the end of that use.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && !m_lifetime->deletionAllowed())
+            return true;
+        return QObject::event(event);
     }
 
 Q_SIGNALS:
@@ -186,5 +212,7 @@ Q_SIGNALS:
 
 private:
     QPointer<QObject> m_replyTarget;
+    mutable QMutex m_transportLock;
     std::function<void(const QString&)> m_transportWriter;
+    std::shared_ptr<ScreenLifetime> m_lifetime;
 };

@@ -13,6 +13,8 @@ namespace {
 // instead of filling memory.
 constexpr qsizetype kMaxPending = 8 * 1024 * 1024;
 constexpr int kReadSize = 64 * 1024;
+// How long a closed channel waits for its last batch (which may wait for the GUI thread).
+constexpr int kLastBatchWaitMs = 60 * 1000;
 } // namespace
 
 SSHTunnel::SSHTunnel(ssh_session session, QMutex* sessionLock, ssh_channel channel, QObject* parent)
@@ -31,11 +33,11 @@ SSHTunnel::SSHTunnel(ssh_session session, QMutex* sessionLock, ssh_channel chann
     ssh_set_channel_callbacks(m_channel, &m_callbacks);
 
     m_handler.setTunnel(this);
+    // Emitted on the handler's worker thread once it has run everything it was given.
     connect(
-            &m_handler, &QThread::finished, &m_handler,
+            &m_handler, &ProtocolHandler::idle, &m_handler,
             [this] {
                 QMutexLocker locker(&m_mutex);
-                m_handlerBusy = false;
                 m_wake.wakeAll();
             },
             Qt::DirectConnection);
@@ -51,7 +53,6 @@ SSHTunnel::~SSHTunnel()
 {
     requestExit();
     wait();
-    m_handler.wait();
 }
 
 int SSHTunnel::onData(ssh_session, ssh_channel, void* data, uint32_t len, int is_stderr, void* userdata)
@@ -126,7 +127,7 @@ void SSHTunnel::pullStalledData()
         QMutexLocker locker(&m_mutex);
         if (n == SSH_ERROR || n == SSH_EOF) {
             if (n == SSH_ERROR)
-                qDebug().noquote() << "SSH Error 3: " << ssh_get_error(m_session);
+                nwtDebug().noquote() << "SSH Error 3: " << ssh_get_error(m_session);
             m_remoteClosed = true;
             return;
         }
@@ -147,7 +148,7 @@ bool SSHTunnel::writeOutgoing(const QByteArray& bytes)
     while (written < bytes.size()) {
         const int n = ssh_channel_write(m_channel, bytes.constData() + written, uint32_t(bytes.size() - written));
         if (n < 1) {
-            qDebug() << "ERROR";
+            nwtDebug() << "ERROR";
             return false;
         }
         written += n;
@@ -185,30 +186,28 @@ void SSHTunnel::run()
         bool finish = false;
         {
             QMutexLocker locker(&m_mutex);
+            bool handlerIdle = m_handler.isIdle();
             for (;;) {
-                const bool canFeed = !m_pending.isEmpty() && !m_handlerBusy;
-                const bool drained = m_pending.isEmpty() && !m_handlerBusy;
+                const bool canFeed = !m_pending.isEmpty() && handlerIdle;
+                const bool drained = m_pending.isEmpty() && handlerIdle;
                 if (m_exit || canFeed || !m_outgoing.isEmpty() || (m_stalled && drained)
                     || (m_remoteClosed && drained))
                     break;
                 m_wake.wait(&m_mutex);
+                handlerIdle = m_handler.isIdle();
             }
             out.swap(m_outgoing);
-            if (!m_pending.isEmpty() && !m_handlerBusy && !m_exit) {
+            // One batch at a time: what arrives meanwhile gathers here, up to the limit that
+            // leaves further data in the channel.
+            if (!m_pending.isEmpty() && handlerIdle && !m_exit)
                 batch.swap(m_pending);
-                m_handlerBusy = true;
-            }
             pull = m_stalled && m_pending.isEmpty() && !m_exit;
-            finish = m_exit || (m_remoteClosed && !m_stalled && batch.isEmpty() && !m_handlerBusy);
+            finish = m_exit || (m_remoteClosed && !m_stalled && batch.isEmpty() && handlerIdle);
         }
         if (!out.isEmpty() && !writeFailed)
             writeFailed = !writeOutgoing(out);
-        if (!batch.isEmpty()) {
-            m_handler.wait(); // the previous batch has signalled its end; let its thread finish
-            m_handler.setTunnel(this);
-            m_handler.appendToBuffer(batch);
-            m_handler.start();
-        }
+        if (!batch.isEmpty())
+            m_handler.feed(batch);
         if (pull)
             pullStalledData();
         if (finish)
@@ -216,8 +215,20 @@ void SSHTunnel::run()
     }
 
     // The program closed the connection (or the session ends): let the last batch finish, send
-    // what it answered, then close the channel and the program's windows.
-    m_handler.wait();
+    // what it answered, then close the channel and the program's windows. A session that ends
+    // stops the batch at its next command instead.
+    bool exiting;
+    {
+        QMutexLocker locker(&m_mutex);
+        exiting = m_exit;
+    }
+    if (exiting)
+        m_handler.shutdown();
+    if (!m_handler.waitUntilIdle(kLastBatchWaitMs)) {
+        qWarning("SSH tunnel: the last batch did not end in time; stopping it");
+        m_handler.shutdown();
+        m_handler.waitUntilIdle(kLastBatchWaitMs);
+    }
     QByteArray out;
     {
         QMutexLocker locker(&m_mutex);

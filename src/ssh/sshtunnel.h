@@ -63,7 +63,6 @@ private:
     bool m_stalled = false; // the channel holds data the tunnel refused for now
     bool m_remoteClosed = false;
     bool m_exit = false;
-    bool m_handlerBusy = false;
     bool m_noSession = false;
     std::atomic<int> m_running { 0 };
 };

@@ -64,6 +64,8 @@ void RecordingScreen::record(const QString& call)
 
 bool RecordingScreen::saveFile(const QDomNode& domNode, const QString& fileName)
 {
+    if (whileSavingFile)
+        whileSavingFile();
     record(QStringLiteral("saveFile(") + args(domNode.toElement().attribute(QStringLiteral("NAME")), fileName)
         + QLatin1Char(')'));
     return fileResult;

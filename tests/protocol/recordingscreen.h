@@ -20,6 +20,8 @@ public:
     QStringList directCalls() const;
     // saveFile/sendFile answers
     bool fileResult = true;
+    // Runs inside saveFile, on the caller's thread, before the call is written down.
+    std::function<void()> whileSavingFile;
 
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;

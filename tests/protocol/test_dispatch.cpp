@@ -1,6 +1,7 @@
 // The command dispatcher: every command element, the attributes it reads and the screen operations
 // it calls, in order.
 #include "common/settings.h"
+#include "protocol/commanddispatcher.h"
 #include "protocol/protocolhandler.h"
 #include "testregistry.h"
 
@@ -27,8 +28,10 @@ private Q_SLOTS:
     void commands();
     void everyCommandStopsTheProtocolTimer();
     void callsRunOnTheScreenThreadInOrder();
-    void encodeXMLFile_data();
-    void encodeXMLFile();
+    void decodeBase64File_data();
+    void decodeBase64File();
+    void resourceBySuffix_data();
+    void resourceBySuffix();
     void programStopWritesErrorLog();
     void programStopWithoutErrorLog();
     void startupChecksForUpdateOnlyWithVersion_data();
@@ -70,14 +73,19 @@ QStringList TestDispatch::run(const QByteArray& commands, RecordingScreen** scre
 {
     TestRegistry registry;
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\" PID=\"1\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
-    handler.start();
-    handler.wait();
-    QCoreApplication::sendPostedEvents();
+    handler.feed("<ENVELOPE ID=\"4\" PID=\"1\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
+    if (!handler.waitUntilIdle())
+        return { QStringLiteral("the batch did not end") };
     RecordingScreen* screen = registry.screen(4);
     if (!screen)
         return { QStringLiteral("no screen") };
-    QStringList calls = screen->calls();
+    // Direct calls run on the worker as it reads, queued ones whenever the screen's thread gets to
+    // them: each kind keeps its own order, not the order between the two.
+    QStringList calls = screen->directCalls();
+    QStringList queued = screen->calls();
+    for (const QString& call : calls)
+        queued.removeOne(call);
+    calls += queued;
     calls.removeAll(QStringLiteral("stopProtocolTimer()"));
     if (screenOut) {
         // keep the screen alive past the registry for direct-call checks
@@ -285,11 +293,9 @@ void TestDispatch::everyCommandStopsTheProtocolTimer()
 {
     TestRegistry registry;
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE><NOSUCH/><SETARRLINE LINE=\"1\"/>"
+    handler.feed("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE><NOSUCH/><SETARRLINE LINE=\"1\"/>"
                            "</COMMANDS></ENVELOPE>");
-    handler.start();
-    handler.wait();
-    QCoreApplication::sendPostedEvents();
+    QVERIFY2(handler.waitUntilIdle(), "the batch did not end");
     QCOMPARE(registry.screen(4)->calls(),
         (QStringList { "stopProtocolTimer()", "displayMessage(a)", "stopProtocolTimer()", "stopProtocolTimer()",
             "setArrLine(1)" }));
@@ -302,14 +308,10 @@ void TestDispatch::callsRunOnTheScreenThreadInOrder()
     QByteArray commands;
     for (int i = 0; i < 200; ++i)
         commands += "<MESSAGE>" + QByteArray::number(i) + "</MESSAGE>";
-    handler.appendToBuffer("<ENVELOPE ID=\"4\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
-    handler.start();
-    handler.wait();
+    handler.feed("<ENVELOPE ID=\"4\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>");
+    QVERIFY(handler.waitUntilIdle());
     RecordingScreen* screen = registry.screen(4);
     QVERIFY(screen);
-    // nothing has run yet: the calls are queued for the screen's thread
-    QVERIFY(screen->calls().isEmpty());
-    QCoreApplication::sendPostedEvents();
     QStringList calls = screen->calls();
     calls.removeAll(QStringLiteral("stopProtocolTimer()"));
     QCOMPARE(calls.size(), 200);
@@ -318,7 +320,30 @@ void TestDispatch::callsRunOnTheScreenThreadInOrder()
     QVERIFY(screen->directCalls().isEmpty());
 }
 
-void TestDispatch::encodeXMLFile_data()
+void TestDispatch::resourceBySuffix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("resource");
+    using R = CommandDispatcher::Resource;
+    QTest::newRow("styles") << "p.4st" << int(R::Styles);
+    QTest::newRow("tool bar, path and blanks") << " /srv/a.4tb " << int(R::ToolBar);
+    QTest::newRow("actions") << "p.4ad" << int(R::Actions);
+    QTest::newRow("colours") << "nwt.4cf" << int(R::Colors);
+    QTest::newRow("start menu") << "p.4sm" << int(R::StartMenu);
+    QTest::newRow("icons") << "p.4id" << int(R::Definitions);
+    QTest::newRow("shortcuts") << "p.4sc" << int(R::Definitions);
+    QTest::newRow("other file") << "report.pdf" << int(R::None);
+    QTest::newRow("suffix inside the name") << "p.4st.bak" << int(R::None);
+}
+
+void TestDispatch::resourceBySuffix()
+{
+    QFETCH(QString, name);
+    QFETCH(int, resource);
+    QCOMPARE(int(CommandDispatcher::resourceOf(name)), resource);
+}
+
+void TestDispatch::decodeBase64File_data()
 {
     QTest::addColumn<QByteArray>("base64");
     QTest::addColumn<QString>("text");
@@ -330,11 +355,11 @@ void TestDispatch::encodeXMLFile_data()
     QTest::newRow("declaration without element") << b64("<?xml version=\"1.0\"?>") << QString();
 }
 
-void TestDispatch::encodeXMLFile()
+void TestDispatch::decodeBase64File()
 {
     QFETCH(QByteArray, base64);
     QFETCH(QString, text);
-    QCOMPARE(ProtocolHandler::encodeXMLFile(QString::fromLatin1(base64)), text);
+    QCOMPARE(CommandDispatcher::decodeBase64File(QString::fromLatin1(base64)), text);
 }
 
 void TestDispatch::programStopWritesErrorLog()
@@ -433,9 +458,8 @@ void TestDispatch::withoutScreenHandlerNothingRuns()
 {
     // No registry: the envelope finds no screen handler and its commands are ignored.
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE></COMMANDS></ENVELOPE>");
-    handler.start();
-    QVERIFY(handler.wait(10000));
+    handler.feed("<ENVELOPE ID=\"4\"><COMMANDS><MESSAGE>a</MESSAGE></COMMANDS></ENVELOPE>");
+    QVERIFY(handler.waitUntilIdle(10000));
     QVERIFY(handler.receiveBuffer().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "testregistry.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,10 +39,8 @@ public:
     }
     void batch(const QByteArray& bytes)
     {
-        handler.appendToBuffer(bytes);
-        handler.start();
-        QVERIFY(handler.wait(30000));
-        QCoreApplication::sendPostedEvents();
+        handler.feed(bytes);
+        QVERIFY(handler.waitUntilIdle(30000));
         QCoreApplication::processEvents();
     }
     TestRegistry registry;
@@ -57,7 +56,11 @@ class TestProtocolHandler : public QObject {
 private Q_SLOTS:
     void handshake_data();
     void handshake();
-    void handshakeWordInsideEnvelopeBatch();
+    void handshakeWordFollowedByEnvelope_data();
+    void handshakeWordFollowedByEnvelope();
+    void handshakeWordSplitAcrossReads();
+    void bigEnvelopeWhileBatchesRunIsExaminedOnce();
+    void screenHandlerDeletedWhileFilesAreWritten();
     void envelopesJoinedInOneRead();
     void envelopeSplitAcrossReads_data();
     void envelopeSplitAcrossReads();
@@ -107,15 +110,96 @@ void TestProtocolHandler::handshake()
     QVERIFY(c.registry.requests().isEmpty());
 }
 
-void TestProtocolHandler::handshakeWordInsideEnvelopeBatch()
+void TestProtocolHandler::handshakeWordFollowedByEnvelope_data()
 {
-    // Once envelopes flow, a handshake word in the same batch is envelope data: the batch fails to
-    // parse instead of being answered.
+    handshake_data();
+}
+
+void TestProtocolHandler::handshakeWordFollowedByEnvelope()
+{
+    // A launcher sends the word and the program's first envelope in one go: both count.
+    QFETCH(QByteArray, received);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, boxes);
     Connection c;
-    c.batch("START\n" + envelope(1, 0, message("x")));
+    c.batch(received + envelope(1, 0, message("x")));
+    QCOMPARE(c.replies, replies);
+    QCOMPARE(c.registry.boxes(), boxes);
+    QCOMPARE(screenCalls(c.registry.screen(1)), QStringList { "displayMessage(x)" });
+    QCOMPARE(c.handler.receiveBuffer(), QByteArray("\n"));
+}
+
+void TestProtocolHandler::handshakeWordSplitAcrossReads()
+{
+    Connection c;
+    c.batch("PROTO");
     QVERIFY(c.replies.isEmpty());
-    QCOMPARE(c.registry.boxes().size(), 1);
-    QVERIFY(c.registry.boxes().first().startsWith("Protocol Error|"));
+    c.batch("COL?\nSTA");
+    QCOMPARE(c.replies, QStringList { "UIVERSION 1.0" });
+    c.batch("RT\n" + envelope(1, 0, message("x")));
+    QCOMPARE(c.replies, QStringList { "UIVERSION 1.0" });
+    QCOMPARE(screenCalls(c.registry.screen(1)), QStringList { "displayMessage(x)" });
+    QVERIFY(c.registry.boxes().isEmpty());
+}
+
+void TestProtocolHandler::bigEnvelopeWhileBatchesRunIsExaminedOnce()
+{
+    // Small envelopes keep the worker busy while the pieces of a 23 MB one arrive.
+    QByteArray stream;
+    for (int i = 0; i < 200; ++i)
+        stream += envelope(1, 0, message(QByteArray::number(i)));
+    QByteArray big = "<ENVELOPE ID=\"2\" PID=\"0\"><COMMANDS><MESSAGE>";
+    big += QByteArray(23 * 1024 * 1024, 'x');
+    big += "</MESSAGE></COMMANDS></ENVELOPE>\n";
+    stream += big;
+    Connection c;
+    const qsizetype piece = 64 * 1024;
+    for (qsizetype at = 0; at < stream.size(); at += piece)
+        c.handler.feed(stream.mid(at, piece));
+    QVERIFY(c.handler.waitUntilIdle(120000));
+    QCOMPARE(screenCalls(c.registry.screen(1)).size(), 200);
+    const QStringList last = screenCalls(c.registry.screen(2));
+    QCOMPARE(last.size(), 1);
+    QCOMPARE(last.first().size(), 23 * 1024 * 1024 + int(strlen("displayMessage()")));
+    QCOMPARE(c.handler.bytesReceived(), stream.size());
+    QVERIFY2(c.handler.framingBytesExamined() < 2 * c.handler.bytesReceived(),
+        qPrintable(QStringLiteral("%1 of %2").arg(c.handler.framingBytesExamined()).arg(c.handler.bytesReceived())));
+}
+
+void TestProtocolHandler::screenHandlerDeletedWhileFilesAreWritten()
+{
+    // The program stops while the worker is writing its files; the GUI thread deletes its screen
+    // handler at that moment. The handler stays alive until the envelope is done, then goes, and the
+    // program's next envelope gets a new one.
+    Connection c;
+    QSemaphore saving;
+    QSemaphore deletionAsked;
+    c.registry.onCreate = [&](RecordingScreen* screen) {
+        screen->whileSavingFile = [&] {
+            saving.release();
+            deletionAsked.tryAcquire(1, 10000);
+        };
+    };
+    auto file = [](const QByteArray& name) {
+        return "<FILE NAME=\"" + name + "\">" + QByteArray("data").toBase64() + "</FILE>";
+    };
+    c.handler.feed(
+        envelope(9, 1, file("a.txt") + file("b.txt") + "<PROGRAMSTOP EXITCODE=\"0\"/>" + message("skipped")));
+    // the GUI thread keeps answering the worker (the screen handler is created here) meanwhile
+    QTRY_VERIFY_WITH_TIMEOUT(saving.available() > 0, 10000);
+    QPointer<RecordingScreen> screen = c.registry.screen(9);
+    QVERIFY(screen);
+    c.registry.deleteScreenHandler(9, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(screen, "deleted while the worker was using it");
+    deletionAsked.release(2);
+    QVERIFY(c.handler.waitUntilIdle(10000));
+    QTRY_VERIFY(!screen);
+    QCOMPARE(c.registry.deletedCalls().filter("saveFile("), (QStringList { "saveFile(a.txt|)", "saveFile(b.txt|)" }));
+
+    c.batch(envelope(9, 1, message("again")));
+    QCOMPARE(c.registry.requests(), (QStringList { "9/1", "9/1" }));
+    QCOMPARE(screenCalls(c.registry.screen(9)), QStringList { "displayMessage(again)" });
 }
 
 void TestProtocolHandler::envelopesJoinedInOneRead()

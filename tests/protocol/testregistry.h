@@ -24,6 +24,8 @@ public:
         auto* screen = new RecordingScreen;
         screen->pid = pid;
         screen->p_pid = p_pid;
+        if (onCreate)
+            onCreate(screen);
         screen->moveToThread(QCoreApplication::instance()->thread());
         screen->onDestroy = [this](const QStringList& calls) {
             QMutexLocker locker(&m_lock);
@@ -62,6 +64,9 @@ public:
                 result.append(screen.data());
         return result;
     }
+
+    // Runs for every screen it creates, before the protocol gets it.
+    std::function<void(RecordingScreen*)> onCreate;
 
     RecordingScreen* screen(int pid) const
     {

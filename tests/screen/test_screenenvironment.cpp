@@ -36,11 +36,9 @@ void runStartup(const QByteArray& environment)
     ScreenHandler screen;
     OneScreenRegistry registry(&screen);
     ProtocolHandler handler;
-    handler.appendToBuffer("<ENVELOPE ID=\"4\" PID=\"1\"><COMMANDS><PROGRAMSTARTUP PROGRAMNAME=\"kunden\" ID=\"4\">"
+    handler.feed("<ENVELOPE ID=\"4\" PID=\"1\"><COMMANDS><PROGRAMSTARTUP PROGRAMNAME=\"kunden\" ID=\"4\">"
                            + environment + "</PROGRAMSTARTUP></COMMANDS></ENVELOPE>");
-    handler.start();
-    QVERIFY(handler.wait(10000));
-    QCoreApplication::sendPostedEvents();
+    QVERIFY(handler.waitUntilIdle(10000));
 }
 
 } // namespace

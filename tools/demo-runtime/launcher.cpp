@@ -145,8 +145,6 @@ QString Launcher::serve(qintptr descriptor)
         return QStringLiteral("user \"%1\": program \"%2\" not found").arg(user, program);
     }
     connection.sendLine(QStringLiteral("START"));
-    // "START" has no answer; the client must see it as a batch of its own before envelopes come.
-    QThread::msleep(300);
     if (prog->kind == QLatin1String("demo")) {
         DemoProgram demo(&connection, int(QCoreApplication::applicationPid() % 100000) * 10 + m_served % 10);
         demo.setCustomerCount(m_customerCount);

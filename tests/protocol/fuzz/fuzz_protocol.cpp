@@ -50,12 +50,6 @@ public:
     QList<FuzzScreen*> screens;
 };
 
-// Runs batches on the calling thread, as the protocol thread would.
-class FuzzHandler : public ProtocolHandler {
-public:
-    using ProtocolHandler::run;
-};
-
 QCoreApplication* app = nullptr;
 FuzzRegistry* registry = nullptr;
 
@@ -83,11 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype piece = 1 + data[0] * 7;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     {
-        FuzzHandler handler;
+        ProtocolHandler handler;
         for (qsizetype at = 0; at < bytes.size(); at += piece) {
-            handler.appendToBuffer(bytes.mid(at, piece));
-            handler.run();
-            QCoreApplication::sendPostedEvents();
+            handler.feed(bytes.mid(at, piece));
+            handler.waitUntilIdle(60000);
         }
         handler.closeAllScreenHandler();
     }
