@@ -1,9 +1,12 @@
 #include "clienttcp.h"
 
+#include "allowedhosts.h"
 #include "clientsocket.h"
+#include "common/settings.h"
 #include "common/trace.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace {
 ClientTcp::DebugWindowFactory& debugWindowFactory()
@@ -43,10 +46,35 @@ QList<ClientSocket*> ClientTcp::sockets() const
     return result;
 }
 
+QString ClientTcp::allowedHostsSetting()
+{
+    const QString value = Nwt::readLocalSetting(QString(), QStringLiteral("allowedHosts"));
+    return value == QLatin1String("-1") ? QString() : value;
+}
+
 void ClientTcp::incomingConnection(qintptr socketDescriptor)
 {
     NWT_TRACE(QString::number(socketDescriptor));
     auto* socket = new ClientSocket(this, QString(), QString(), QString());
+    // Read at every connection, so that a changed setting holds without a restart.
+    const AllowedHosts allowed(allowedHostsSetting());
+    if (!allowed.invalidEntries().isEmpty())
+        qWarning().noquote() << "allowedHosts: ignoring" << allowed.invalidEntries().join(QStringLiteral(", "));
+    if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+        qWarning().noquote() << "Connection could not be taken:" << socket->errorString();
+        socket->deleteLater();
+        return;
+    }
+    const QString peer = socket->peerAddress().toString();
+    if (!allowed.allows(socket->peerAddress())) {
+        // Before a single byte is read: a refused peer never reaches the protocol.
+        qWarning().noquote() << "Connection from" << peer << "refused: not in allowedHosts";
+        ++m_refusedCount;
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    qInfo().noquote() << "Connection from" << peer << "accepted";
     ProtocolHandler* handler = socket->protocolHandler();
     handler->setTunnel(nullptr);
     m_sockets.removeAll(nullptr);
@@ -57,7 +85,6 @@ void ClientTcp::incomingConnection(qintptr socketDescriptor)
         connect(handler, SIGNAL(debugtext(QString)), m_debugWindow, SLOT(debugOut(QString)));
     connect(socket, &ClientSocket::makeResponse, this, &ClientTcp::clientReturn);
     connect(socket, &QTcpSocket::disconnected, this, &ClientTcp::socketDisconnected);
-    socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite);
     handler->applyDebugSwitches(QCoreApplication::arguments());
 }
 
