@@ -21,7 +21,14 @@ ClientTcp::ClientTcp(QObject* parent)
 {
 }
 
-ClientTcp::~ClientTcp() = default;
+ClientTcp::~ClientTcp()
+{
+    // A socket still connected when it is destroyed announces its disconnection from the base
+    // class's destructor, when its own slots would run on a half-destroyed object. Closed here,
+    // while it is whole, it ends the usual way and is then deleted with its parent.
+    for (ClientSocket* socket : sockets())
+        socket->abort();
+}
 
 void ClientTcp::setDebugWindowFactory(DebugWindowFactory factory)
 {
