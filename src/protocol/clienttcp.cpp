@@ -81,7 +81,8 @@ void ClientTcp::incomingConnection(qintptr socketDescriptor)
         socket->deleteLater();
         return;
     }
-    qInfo().noquote() << "Connection from" << peer << "accepted";
+    // A debug message, not an info one: the log keeps debug messages and warnings.
+    qDebug().noquote() << "Connection from" << peer << "accepted";
     ProtocolHandler* handler = socket->protocolHandler();
     handler->setTunnel(nullptr);
     m_sockets.removeAll(nullptr);

@@ -152,8 +152,8 @@ void TestClientTcp::allowedHosts()
     ClientTcp server(nullptr);
     QVERIFY(server.listen(QHostAddress::Any, 0));
     const QString logged = QStringLiteral("Connection from %1 %2").arg(seenAs, accepted ? "accepted" : "refused");
-    QTest::ignoreMessage(
-        accepted ? QtInfoMsg : QtWarningMsg, QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(logged)));
+    QTest::ignoreMessage(accepted ? QtDebugMsg : QtWarningMsg,
+        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(logged)));
     QTcpSocket peer;
     peer.connectToHost(QHostAddress(from), server.serverPort());
     QVERIFY(peer.waitForConnected(5000));
