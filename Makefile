@@ -1,8 +1,15 @@
 # Thin wrapper around CMake/CTest. `make demo` and `make test` do all the set-up themselves.
 BUILD ?= build
+# The protocol, SSH, form and screen tests again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (only those targets).
+SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+SUPPRESSIONS := $(CURDIR)/tests/sanitizers
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(SUPPRESSIONS)/ubsan.supp
 
-.PHONY: deps configure build test demo bench clean
+.PHONY: deps configure build test demo bench clean sanitize-build sanitize-test
 
 deps:
 	@scripts/install-deps.sh
@@ -15,6 +22,16 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory sanitize-test
+
+sanitize-build: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNWT_SANITIZE=address \
+		-DNWT_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target nwt_sanitizer_targets
+
+# The libFuzzer target has a sanitizer build of its own and runs in the main test run.
+sanitize-test: sanitize-build
+	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest -L sanitize -E '^fuzz_' --output-on-failure -j $(JOBS) --timeout 600
 
 demo: build
 	@scripts/run-demo.sh $(BUILD)
@@ -23,4 +40,4 @@ bench: build
 	@scripts/run-bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

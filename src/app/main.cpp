@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "forms/browser/webview.h"
 #include "platform/crashhandler.h"
+#include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "windows/debugwindow.h"
 
@@ -18,8 +19,15 @@
 #include <QModelIndex>
 #include <QSplashScreen>
 #include <QTranslator>
+#include <cstdlib>
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
+
+namespace {
+// How long the running SSH sessions may take to close their programs, channels and connections
+// when the client ends. A server that stopped answering must not hold the exit for longer.
+constexpr int kSessionEndMs = 5000;
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -86,6 +94,14 @@ int main(int argc, char* argv[])
     app.installEventFilter(mainFrame.typeAheadFilter());
     Nwt::installMessageHandler();
     const int code = app.exec();
+    // However the event loop ended, the SSH sessions end before the library they run in.
+    if (!VSSH::endAllSessions(kSessionEndMs)) {
+        // Their threads are stuck in the library: neither it nor the objects they use may be torn
+        // down under them. Settings and logs are already written.
+        nwtWarning() << "Leaving without waiting for the SSH sessions";
+        std::_Exit(code);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ssh_finalize();
     return code;
 }

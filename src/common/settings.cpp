@@ -36,16 +36,25 @@ QString settingsFolder()
 QString settingsFilePath() { return settingsFolder() + QStringLiteral("settings.ini"); }
 QString localSettingsFilePath() { return settingsFolder() + QStringLiteral("settings-local.ini"); }
 
+// A hand-written value with commas and no quotes ("a, b") comes back from the ini reader as a
+// list, whose toString() is empty: read as text, it is the list joined again, not nothing.
+static QString textOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
 QString readSetting(const QString& group, const QString& key)
 {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return s.value(groupedKey(group, key)).toString();
+    return textOf(s.value(groupedKey(group, key)));
 }
 
 QString readSetting(const QString& group, const QString& key, const QString& defaultValue)
 {
     QSettings s(settingsFilePath(), QSettings::IniFormat);
-    return s.value(groupedKey(group, key), defaultValue).toString();
+    return textOf(s.value(groupedKey(group, key), defaultValue));
 }
 
 QByteArray readSettingBytes(const QString& group, const QString& key)
@@ -97,7 +106,7 @@ void removeSettingsContaining(const QString& group, const QString& text)
 QString readLocalSetting(const QString& group, const QString& key)
 {
     QSettings s(localSettingsFilePath(), QSettings::IniFormat);
-    return s.value(groupedKey(group, key), QStringLiteral("-1")).toString();
+    return textOf(s.value(groupedKey(group, key), QStringLiteral("-1")));
 }
 
 void writeLocalSetting(const QString& group, const QString& key, const QString& value)
@@ -127,7 +136,7 @@ std::optional<QString> storedSetting(const SettingKey<QString>& key)
     case SettingsFile::User: {
         QSettings s(settingsFilePath(), QSettings::IniFormat);
         const QVariant value = s.value(groupedKey(groupOf(key.group), keyOf(key.key)));
-        return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+        return value.isValid() ? std::optional<QString>(textOf(value)) : std::nullopt;
     }
     case SettingsFile::Local: {
         const QString value = readLocalSetting(groupOf(key.group), keyOf(key.key));
@@ -136,7 +145,7 @@ std::optional<QString> storedSetting(const SettingKey<QString>& key)
     case SettingsFile::Native: {
         QSettings s(QStringLiteral("Quenda AG"), QStringLiteral("Quenda Desktop Client"));
         const QVariant value = s.value(nativeKey(key.key));
-        return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+        return value.isValid() ? std::optional<QString>(textOf(value)) : std::nullopt;
     }
     }
     return std::nullopt;

@@ -1,9 +1,12 @@
 #include "clienttcp.h"
 
+#include "allowedhosts.h"
 #include "clientsocket.h"
+#include "common/settings.h"
 #include "common/trace.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace {
 ClientTcp::DebugWindowFactory& debugWindowFactory()
@@ -18,7 +21,14 @@ ClientTcp::ClientTcp(QObject* parent)
 {
 }
 
-ClientTcp::~ClientTcp() = default;
+ClientTcp::~ClientTcp()
+{
+    // A socket still connected when it is destroyed announces its disconnection from the base
+    // class's destructor, when its own slots would run on a half-destroyed object. Closed here,
+    // while it is whole, it ends the usual way and is then deleted with its parent.
+    for (ClientSocket* socket : sockets())
+        socket->abort();
+}
 
 void ClientTcp::setDebugWindowFactory(DebugWindowFactory factory)
 {
@@ -43,10 +53,35 @@ QList<ClientSocket*> ClientTcp::sockets() const
     return result;
 }
 
+QString ClientTcp::allowedHostsSetting()
+{
+    return Nwt::setting(Nwt::Settings::allowedHosts);
+}
+
 void ClientTcp::incomingConnection(qintptr socketDescriptor)
 {
     NWT_TRACE(QString::number(socketDescriptor));
     auto* socket = new ClientSocket(this, QString(), QString(), QString());
+    // Read at every connection, so that a changed setting holds without a restart.
+    const AllowedHosts allowed(allowedHostsSetting());
+    if (!allowed.invalidEntries().isEmpty())
+        nwtWarning().noquote() << "allowedHosts: ignoring" << allowed.invalidEntries().join(QStringLiteral(", "));
+    if (!socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+        nwtWarning().noquote() << "Connection could not be taken:" << socket->errorString();
+        socket->deleteLater();
+        return;
+    }
+    const QString peer = socket->peerAddress().toString();
+    if (!allowed.allows(socket->peerAddress())) {
+        // Before a single byte is read: a refused peer never reaches the protocol.
+        nwtWarning().noquote() << "Connection from" << peer << "refused: not in allowedHosts";
+        ++m_refusedCount;
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // A debug message, not an info one: the log keeps debug messages and warnings.
+    nwtDebug().noquote() << "Connection from" << peer << "accepted";
     ProtocolHandler* handler = socket->protocolHandler();
     handler->setTunnel(nullptr);
     m_sockets.removeAll(nullptr);
@@ -57,7 +92,6 @@ void ClientTcp::incomingConnection(qintptr socketDescriptor)
         connect(handler, SIGNAL(debugtext(QString)), m_debugWindow, SLOT(debugOut(QString)));
     connect(socket, &ClientSocket::makeResponse, this, &ClientTcp::clientReturn);
     connect(socket, &QTcpSocket::disconnected, this, &ClientTcp::socketDisconnected);
-    socket->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite);
     handler->applyDebugSwitches(QCoreApplication::arguments());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The local listener (port 1350 and the "-p" port): every accepted connection becomes one
-// ClientSocket with its own ProtocolHandler.
+// ClientSocket with its own ProtocolHandler. The listener takes connections on every address, so
+// the local setting "allowedHosts" says which peers may talk to it; others are closed before the
+// handshake.
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
@@ -29,6 +31,10 @@ public:
     QList<ClientSocket*> sockets() const;
     int connectionCount() const { return m_connectionCount; }
     int replyCount() const { return m_replyCount; }
+    int refusedCount() const { return m_refusedCount; }
+
+    // The local setting "allowedHosts" (addresses and networks); empty when everyone may connect.
+    static QString allowedHostsSetting();
 
 public Q_SLOTS:
     void clientReturn(QString qs_returnString);
@@ -46,5 +52,6 @@ private:
     QList<QPointer<ClientSocket>> m_sockets;
     int m_connectionCount = 0;
     int m_replyCount = 0;
+    int m_refusedCount = 0;
     QPointer<QObject> m_debugWindow;
 };

@@ -7,10 +7,11 @@
 #include "sshuserinterface.h"
 
 #include <QCoreApplication>
-#include <algorithm>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QMutexLocker>
+#include <algorithm>
 #include <poll.h>
 
 namespace {
@@ -20,6 +21,21 @@ const char* const kLang = "de_DE.UTF-8";
 constexpr qsizetype kShellTailSize = 4096;
 // The session thread wakes at least this often to notice a stop request; data wakes it at once.
 constexpr int kIdleWakeMs = 100;
+// A server that takes no more data does not get a goodbye.
+constexpr int kGoodbyeWaitMs = 500;
+
+// Every VSSH alive in the process, for endAllSessions.
+QMutex& sessionsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QList<VSSH*>& allSessions()
+{
+    static QList<VSSH*> sessions;
+    return sessions;
+}
 
 } // namespace
 
@@ -38,10 +54,16 @@ VSSH::VSSH(const QString& host, const QString& user, const QString& password, co
         nwtDebug() << "Session cant be established";
         nwtDebug() << "SSH Error 4: ";
     }
+    QMutexLocker locker(&sessionsLock());
+    allSessions().append(this);
 }
 
 VSSH::~VSSH()
 {
+    {
+        QMutexLocker locker(&sessionsLock());
+        allSessions().removeAll(this);
+    }
     requestStop();
     wait();
     QMutexLocker locker(&m_tunnelListLock);
@@ -60,6 +82,46 @@ QList<SSHTunnel*> VSSH::tunnels() const
 }
 
 void VSSH::requestStop() { m_stop.store(true); }
+
+SshUserInterface* VSSH::userInterface() const
+{
+    // Once the client ends nobody is asked: the question would outlive the window that asks it.
+    if (m_stop.load())
+        return nullptr;
+    return m_userInterface ? m_userInterface : SshUserInterface::instance();
+}
+
+bool VSSH::endAllSessions(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    {
+        QMutexLocker locker(&sessionsLock());
+        for (VSSH* session : std::as_const(allSessions()))
+            session->requestStop();
+    }
+    auto running = [] {
+        QMutexLocker locker(&sessionsLock());
+        return std::count_if(
+            allSessions().cbegin(), allSessions().cend(), [](VSSH* session) { return session->isRunning(); });
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool serveEvents = app && QThread::currentThread() == app->thread();
+    qsizetype busy = running();
+    while (busy > 0 && !deadline.hasExpired()) {
+        if (serveEvents)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+        busy = running();
+    }
+    // The sessions' last signals (finished, and with it their deletion) are delivered now.
+    if (serveEvents)
+        QCoreApplication::processEvents();
+    if (busy > 0) {
+        nwtWarning().noquote() << busy << "SSH session(s) still running after" << timeoutMs << "ms";
+        return false;
+    }
+    return true;
+}
 
 void VSSH::sshError(int number) const
 {
@@ -146,7 +208,7 @@ int VSSH::connectSession()
 bool VSSH::checkHostKey()
 {
     QString message;
-    SshUserInterface* ui = m_userInterface ? m_userInterface : SshUserInterface::instance();
+    SshUserInterface* ui = userInterface();
     const HostKeyCheck::Result result = HostKeyCheck::verify(m_session, m_host, m_port, ui, &message);
     if (result == HostKeyCheck::Accepted)
         return true;
@@ -160,7 +222,7 @@ bool VSSH::checkHostKey()
 int VSSH::authenticateKbdint()
 {
     NWT_TRACE("");
-    SshUserInterface* ui = m_userInterface ? m_userInterface : SshUserInterface::instance();
+    SshUserInterface* ui = userInterface();
     int rc = ssh_userauth_kbdint(m_session, nullptr, nullptr);
     while (rc == SSH_AUTH_INFO) {
         const QString name = QString::fromLocal8Bit(ssh_userauth_kbdint_getname(m_session));
@@ -260,7 +322,7 @@ void VSSH::run()
         endSession();
         return;
     }
-    if (connectSession() != SSH_OK || !checkHostKey()) {
+    if (connectSession() != SSH_OK || !checkHostKey() || m_stop.load()) {
         endSession();
         return;
     }
@@ -281,6 +343,10 @@ void VSSH::run()
         return;
     }
     Q_EMIT authsuccess();
+    if (m_stop.load()) {
+        endSession();
+        return;
+    }
 
     int bound = -1;
     {
@@ -343,16 +409,11 @@ void VSSH::runShell()
     QByteArray chunk(16384, Qt::Uninitialized);
 
     bool shellOpen = true;
+    bool eofSent = false;
     for (;;) {
-        if (m_stop.load()) {
-            // The program is quit: no logout, the tunnels and the connection simply end.
-            stopTunnels();
-            QMutexLocker locker(&m_sessionLock);
-            ssh_channel_send_eof(shell);
-            ssh_channel_close(shell);
-            ssh_channel_free(shell);
-            return;
-        }
+        // The client ends: the session is closed in the same order as when the program ends.
+        if (m_stop.load())
+            break;
         QByteArray received;
         bool connected = true;
         {
@@ -403,6 +464,7 @@ void VSSH::runShell()
                 if (ssh_channel_write(shell, command.constData(), command.size()) != command.size())
                     sshError(19);
                 ssh_channel_send_eof(shell);
+                eofSent = true;
             }
             Q_EMIT command_executed(m_application);
             commandPending = false;
@@ -419,12 +481,18 @@ void VSSH::runShell()
         waitForServer(kIdleWakeMs);
     }
 
+    // The tunnels write what they still hold and close their channels before the shell goes.
     stopTunnels();
-    const QByteArray logout("\nlogout\n");
+    QMutexLocker locker(&m_sessionLock);
     if (ssh_channel_is_open(shell)) {
-        ssh_channel_write(shell, logout.constData(), logout.size());
-        if (ssh_channel_send_eof(shell) != SSH_OK)
-            sshError(19);
+        // Once the start command went out with its end of file, the shell takes no more input:
+        // closing the channel hangs it up, which logs the program's user out.
+        if (!eofSent) {
+            const QByteArray logout("\nlogout\n");
+            ssh_channel_write(shell, logout.constData(), logout.size());
+            if (ssh_channel_send_eof(shell) != SSH_OK)
+                sshError(19);
+        }
         ssh_channel_close(shell);
     }
     ssh_channel_free(shell);
@@ -465,8 +533,15 @@ void VSSH::endSession()
     stopTunnels();
     QMutexLocker locker(&m_sessionLock);
     if (m_session) {
-        if (ssh_is_connected(m_session))
+        if (ssh_is_connected(m_session)) {
+            // libssh writes the goodbye only when it knows the socket takes data; it learns that
+            // from its own poll, which this session never runs. Without it the message stays in
+            // the buffer and the server just sees the connection drop.
+            pollfd fd { ssh_get_fd(m_session), POLLOUT, 0 };
+            if (fd.fd >= 0 && ::poll(&fd, 1, kGoodbyeWaitMs) > 0 && (fd.revents & POLLOUT))
+                ssh_set_fd_towrite(m_session);
             ssh_disconnect(m_session);
+        }
         ssh_free(m_session);
         m_session = nullptr;
     }

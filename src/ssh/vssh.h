@@ -3,6 +3,8 @@
 // forwarding on a port of its choosing, starts the 4GL program in a shell with AFGLPORT set to that
 // port, and serves every connection the program opens through the forwarding with its own
 // SSHTunnel. The login window listens to the signals (all emitted from the session thread).
+// Every session of the process is known, so that the client can end them all before the SSH
+// library goes away (endAllSessions).
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -31,9 +33,18 @@ public:
     // Tunnels created so far, in creation order (thread-safe snapshot).
     QList<SSHTunnel*> tunnels() const;
 
-    // Thread-safe: ends the session (the program is quit). The shell is left without logout.
+    // Thread-safe: ends the session in order: the tunnels write what they still hold and close
+    // their channels, the shell is logged out and closed, and the server is told goodbye.
     void requestStop();
     bool stopRequested() const { return m_stop.load(); }
+
+    // Ends every session of the process as requestStop() does and waits until their threads (and
+    // with them the tunnels' threads) have ended, at most timeoutMs. Call it on the GUI thread
+    // before the SSH library is finalised: it keeps serving that thread's events meanwhile, since
+    // a protocol batch that is finishing may wait for an answer there. Returns false when a thread
+    // is still running at the deadline (a server that no longer answers); the library must then
+    // stay as it is.
+    static bool endAllSessions(int timeoutMs);
 
 Q_SIGNALS:
     void connection_established();
@@ -67,6 +78,7 @@ private:
     void endSession();
     void sshError(int number) const;
     bool waitForServer(int timeoutMs) const;
+    SshUserInterface* userInterface() const;
 
     ssh_session m_session = nullptr;
     QString m_host;

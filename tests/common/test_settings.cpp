@@ -212,6 +212,18 @@ private Q_SLOTS:
         QCOMPARE(storedSetting(Settings::setDbmoney).has_value(), stored != QLatin1String("-1"));
     }
 
+    // A list typed into the file by hand, without quotes, must not read as empty: for "allowedHosts"
+    // empty means everyone may connect.
+    void handWrittenListReadsAsText()
+    {
+        QFile file(localSettingsFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nallowedHosts=10.0.0.0/8, 127.0.0.1\n");
+        file.close();
+        QCOMPARE(setting(Settings::allowedHosts), QStringLiteral("10.0.0.0/8, 127.0.0.1"));
+        QCOMPARE(readLocalSetting(QString(), QStringLiteral("allowedHosts")), QStringLiteral("10.0.0.0/8, 127.0.0.1"));
+    }
+
     void sshPortOutOfRange_data()
     {
         QTest::addColumn<int>("stored");

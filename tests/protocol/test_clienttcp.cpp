@@ -1,5 +1,7 @@
-// The TCP transport on real loopback sockets: handshake answers, line framing, the reply codec,
-// screen handlers per program and what closing a connection does.
+// The TCP transport on real loopback sockets: who may connect, handshake answers, line framing,
+// the reply codec, screen handlers per program and what closing a connection does.
+#include "common/settings.h"
+#include "protocol/allowedhosts.h"
 #include "protocol/clientsocket.h"
 #include "protocol/clienttcp.h"
 #include "testregistry.h"
@@ -7,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -37,6 +40,11 @@ QByteArray readBytes(QTcpSocket& peer, int n)
 class TestClientTcp : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void allowedHostsMatching_data();
+    void allowedHostsMatching();
+    void allowedHosts_data();
+    void allowedHosts();
     void init();
     void cleanup();
     void handshake_data();
@@ -50,10 +58,124 @@ private Q_SLOTS:
 
 private:
     void connectPeer();
+    QTemporaryDir m_settings;
     std::unique_ptr<TestRegistry> m_registry;
     std::unique_ptr<ClientTcp> m_server;
     std::unique_ptr<QTcpSocket> m_peer;
 };
+
+void TestClientTcp::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    qputenv("NWT_SETTINGS_DIR", m_settings.path().toLocal8Bit());
+}
+
+void TestClientTcp::allowedHostsMatching_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("empty: everyone") << ""
+                                     << "203.0.113.9" << true;
+    QTest::newRow("blanks only: everyone") << " , ;"
+                                           << "2001:db8::1" << true;
+    QTest::newRow("single address") << "10.1.2.3"
+                                    << "10.1.2.3" << true;
+    QTest::newRow("single address, other peer") << "10.1.2.3"
+                                                << "10.1.2.4" << false;
+    QTest::newRow("network") << "127.0.0.1, 10.0.0.0/8, ::1"
+                             << "10.200.0.7" << true;
+    QTest::newRow("network, outside") << "127.0.0.1, 10.0.0.0/8, ::1"
+                                      << "11.0.0.1" << false;
+    QTest::newRow("mapped peer, IPv4 network") << "10.0.0.0/8"
+                                               << "::ffff:10.9.8.7" << true;
+    QTest::newRow("mapped peer, outside") << "10.0.0.0/8"
+                                          << "::ffff:192.168.1.1" << false;
+    QTest::newRow("mapped entry, IPv4 peer") << "::ffff:192.168.0.0/112"
+                                             << "192.168.4.5" << true;
+    QTest::newRow("IPv6 network") << "2001:db8::/32"
+                                  << "2001:db8:1::5" << true;
+    QTest::newRow("IPv6 network, outside") << "2001:db8::/32"
+                                           << "2001:db9::5" << false;
+    QTest::newRow("IPv6 loopback is not IPv4 loopback") << "127.0.0.1"
+                                                        << "::1" << false;
+    QTest::newRow("semicolons and blanks") << "10.0.0.1;  192.168.1.0/24"
+                                           << "192.168.1.77" << true;
+    QTest::newRow("host names are no addresses") << "localhost"
+                                                 << "127.0.0.1" << false;
+    QTest::newRow("bad prefix does not widen") << "10.0.0.0/33"
+                                               << "10.0.0.1" << false;
+    QTest::newRow("bad entry beside a good one") << "nonsense, 10.0.0.1"
+                                                 << "10.0.0.1" << true;
+}
+
+void TestClientTcp::allowedHostsMatching()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, peer);
+    QFETCH(bool, allowed);
+    QCOMPARE(AllowedHosts(list).allows(QHostAddress(peer)), allowed);
+}
+
+void TestClientTcp::allowedHosts_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("seenAs");
+    QTest::addColumn<bool>("accepted");
+    const QString v4 = QStringLiteral("127.0.0.1");
+    const QString mapped = QStringLiteral("::ffff:127.0.0.1");
+    const QString v6 = QStringLiteral("::1");
+    QTest::newRow("not set: everyone") << QString() << v4 << mapped << true;
+    QTest::newRow("IPv4 address, mapped peer") << "127.0.0.1" << v4 << mapped << true;
+    QTest::newRow("IPv4 network, mapped peer") << "10.0.0.0/8, 127.0.0.0/8" << v4 << mapped << true;
+    QTest::newRow("other IPv4 address") << "10.1.2.3" << v4 << mapped << false;
+    QTest::newRow("other IPv4 network") << "10.0.0.0/8, ::1" << v4 << mapped << false;
+    QTest::newRow("IPv6 address") << "10.0.0.0/8, ::1" << v6 << v6 << true;
+    QTest::newRow("IPv6 peer, IPv4 list") << "127.0.0.1" << v6 << v6 << false;
+    QTest::newRow("nothing readable: nobody") << "everyone" << v4 << mapped << false;
+}
+
+// The listener answers on every address; only the peers of "allowedHosts" reach the protocol, and
+// every connection leaves its address in the log.
+void TestClientTcp::allowedHosts()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, from);
+    QFETCH(QString, seenAs);
+    QFETCH(bool, accepted);
+    if (setting.isNull())
+        Nwt::removeLocalSetting(QString(), QStringLiteral("allowedHosts"));
+    else
+        Nwt::writeLocalSetting(QString(), QStringLiteral("allowedHosts"), setting);
+
+    ClientTcp server(nullptr);
+    QVERIFY(server.listen(QHostAddress::Any, 0));
+    const QString logged = QStringLiteral("Connection from %1 %2").arg(seenAs, accepted ? "accepted" : "refused");
+    QTest::ignoreMessage(accepted ? QtDebugMsg : QtWarningMsg,
+        QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(logged)));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress(from), server.serverPort());
+    QVERIFY(peer.waitForConnected(5000));
+    // The envelope is sent at once: a refused peer must not get it executed either.
+    peer.write("PROTOCOL?\n");
+    peer.flush();
+    if (accepted) {
+        QCOMPARE(readBytes(peer, 14), QByteArray("UIVERSION 1.0\n"));
+        peer.write(envelope(4, 0, "<MESSAGE>hi</MESSAGE>"));
+        QTRY_COMPARE(m_registry->requests(), QStringList { "4/0" });
+        QCOMPARE(server.connectionCount(), 1);
+        QCOMPARE(server.refusedCount(), 0);
+    } else {
+        QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(peer.readAll(), QByteArray());
+        QCOMPARE(server.refusedCount(), 1);
+        QCOMPARE(server.connectionCount(), 0);
+        QVERIFY(server.sockets().isEmpty());
+        QVERIFY(m_registry->requests().isEmpty());
+    }
+    Nwt::removeLocalSetting(QString(), QStringLiteral("allowedHosts"));
+}
 
 void TestClientTcp::init()
 {
