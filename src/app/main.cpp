@@ -3,6 +3,7 @@
 #include "common/fileutils.h"
 #include "common/log.h"
 #include "common/settings.h"
+#include "common/trace.h"
 #include "forms/browser/webview.h"
 #include "platform/crashhandler.h"
 #include "ssh/vssh.h"
