@@ -215,11 +215,8 @@ void MainFrame::deleteScreenHandler(int pid, int p_pid)
         });
     }
     for (ScreenHandler* handler : std::as_const(victims)) {
-        if (QWidget* form = handler->currentFormWidget()) {
-            form->hide();
-            form->close();
-            form->deleteLater();
-        }
+        // The program is gone: its windows close without asking its statements.
+        handler->closeAllWindows();
         // Later, not now: the caller may be one of the handler's own slots.
         handler->deleteLater();
     }
