@@ -3,10 +3,10 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "forms/lineedit.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
 #include "forms/widgethelper.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tablemodel.h"
-#include "menus/tableview.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -41,7 +41,7 @@ void Context::addField(QObject* field)
     m_fieldList.append(field);
     if (auto* widget = qobject_cast<QWidget*>(field))
         widget->setEnabled(true);
-    if (auto* delegate = qobject_cast<LineEditDelegate*>(field)) {
+    if (auto* delegate = qobject_cast<FieldEditorDelegate*>(field)) {
         if (TableView* view = delegate->view())
             view->setEnabled(true);
         // The column is listed a second time, as the runtime has always received it.
@@ -183,7 +183,7 @@ QStringList Context::getScreenRecordValues(int row) const
             continue;
         for (int c = 0; c < model->columnCount(); ++c) {
             QString text = model->index(row, c).data(Qt::DisplayRole).toString();
-            auto* delegate = qobject_cast<LineEditDelegate*>(view->itemDelegateForColumn(c));
+            auto* delegate = qobject_cast<FieldEditorDelegate*>(view->itemDelegateForColumn(c));
             if (auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr)
                 text = Nwt::runtimeValue(edit->format(), text, edit->sqlTypeCode());
             values << text;

@@ -13,9 +13,9 @@
 #include "forms/xmlparser.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
-#include "menus/lineeditdelegate.h"
+#include "forms/table/fieldeditordelegate.h"
 #include "menus/ringmenu.h"
-#include "menus/tableview.h"
+#include "forms/table/tableview.h"
 #include "menus/toolbar.h"
 #include "menus/xml2menu.h"
 #include "menus/xml2style.h"
@@ -142,7 +142,7 @@ void FglForm::setFormLayout(const QDomDocument& docLayout)
     }
     QList<TableView*> tables;
     for (QObject* field : std::as_const(m_fieldList)) {
-        auto* delegate = qobject_cast<LineEditDelegate*>(field);
+        auto* delegate = qobject_cast<FieldEditorDelegate*>(field);
         if (delegate && delegate->view() && !tables.contains(delegate->view()))
             tables.append(delegate->view());
     }

@@ -14,7 +14,7 @@
 #include "menus/menuowner.h"
 #include "menus/ringmenu.h"
 #include "menus/ringmenupulldown.h"
-#include "menus/tableowner.h"
+#include "forms/table/tableowner.h"
 #include "menus/toolbar.h"
 #include "menus/xml2menu.h"
 

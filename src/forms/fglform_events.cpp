@@ -6,8 +6,8 @@
 #include "forms/statusbar.h"
 #include "forms/widgethelper.h"
 #include "menus/action.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tableview.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableview.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -280,7 +280,7 @@ void FglForm::runRowOperation(bool insert)
     } else {
         QList<TableView*> done;
         for (QObject* field : std::as_const(m_fieldList)) {
-            auto* delegate = qobject_cast<LineEditDelegate*>(field);
+            auto* delegate = qobject_cast<FieldEditorDelegate*>(field);
             TableView* view = delegate ? delegate->view() : nullptr;
             if (!view || done.contains(view) || !view->isEnabled())
                 continue;

@@ -1,8 +1,8 @@
 #include "forms/fglformrecordviews.h"
 
 #include "forms/fieldidentity.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tableview.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableview.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -47,7 +47,7 @@ QStringList FglFormRecordViews::columns(const QString& record) const
 
 QString FglFormRecordViews::columnName(QObject* field)
 {
-    if (auto* delegate = qobject_cast<LineEditDelegate*>(field))
+    if (auto* delegate = qobject_cast<FieldEditorDelegate*>(field))
         field = delegate->fieldWidget();
     if (const auto* identity = dynamic_cast<const FieldIdentity*>(field))
         return identity->colName();
@@ -56,7 +56,7 @@ QString FglFormRecordViews::columnName(QObject* field)
 
 QString FglFormRecordViews::fieldName(QObject* field)
 {
-    if (auto* delegate = qobject_cast<LineEditDelegate*>(field))
+    if (auto* delegate = qobject_cast<FieldEditorDelegate*>(field))
         return delegate->objectName();
     if (const auto* identity = dynamic_cast<const FieldIdentity*>(field))
         return identity->name();

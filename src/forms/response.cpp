@@ -4,9 +4,9 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/widgethelper.h"
-#include "menus/lineeditdelegate.h"
+#include "forms/table/fieldeditordelegate.h"
 #include "menus/ringmenu.h"
-#include "menus/tableview.h"
+#include "forms/table/tableview.h"
 
 #include <QDebug>
 #include <limits>
@@ -115,7 +115,7 @@ void Response::addSyncValues()
     const QList<QObject*> fields = context->fieldList();
     for (QObject* field : fields) {
         QDomElement value = m_document.createElement(QStringLiteral("SV"));
-        if (qobject_cast<LineEditDelegate*>(field)) {
+        if (qobject_cast<FieldEditorDelegate*>(field)) {
             value.setAttribute(QStringLiteral("FN"), field->objectName());
             value.setAttribute(QStringLiteral("T"), 0);
         } else {

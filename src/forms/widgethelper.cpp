@@ -13,9 +13,9 @@
 #include "forms/formfield.h"
 #include "forms/label.h"
 #include "forms/progressbar.h"
+#include "forms/table/tableview.h"
 #include "forms/textedit.h"
 #include "forms/webview.h"
-#include "menus/tableview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,13 +4,13 @@
 #include "common/trace.h"
 #include "forms/formfield.h"
 #include "forms/label.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tablesortproxy.h"
+#include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
 #include "forms/textedit.h"
 #include "forms/widgethelper.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/myfilter.h"
-#include "menus/tablemodel.h"
-#include "menus/tableview.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -300,7 +300,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
 
     auto* view = new TableView(m_form);
     auto* model = new TableModel(pageSize, n, view);
-    auto* filter = new MyFilter(view);
+    auto* filter = new TableSortProxy(view);
     model->setView(view);
     filter->setView(view);
     filter->setSourceModel(model);
@@ -380,7 +380,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         view->horizontalHeader()->resizeSection(i, sectionWidth);
         view->setNaturalWidth(i, naturalWidth + 1);
 
-        auto* delegate = new LineEditDelegate(column, view, view);
+        auto* delegate = new FieldEditorDelegate(column, view, view);
         delegate->setObjectName(column.attribute(QStringLiteral("name")));
         delegate->setProperty("fieldId", intAttribute(column, QStringLiteral("fieldId")));
         delegate->setForm(m_form);

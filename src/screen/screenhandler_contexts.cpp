@@ -10,7 +10,7 @@
 #include "menus/dialog.h"
 #include "menus/ringmenu.h"
 #include "menus/ringmenupulldown.h"
-#include "menus/tableview.h"
+#include "forms/table/tableview.h"
 #include "screenhandler.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "common/settings.h"
 #include "forms/context.h"
 #include "forms/lineedit.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
 #include "forms/xmlparser.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tablemodel.h"
-#include "menus/tableview.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -119,7 +119,7 @@ void TestContext::constructTakesAnyQueryText()
 void TestContext::fieldsAreListedOnce()
 {
     build(kHead + kTable.arg(3));
-    auto* delegate = qobject_cast<LineEditDelegate*>(table()->itemDelegateForColumn(1));
+    auto* delegate = qobject_cast<FieldEditorDelegate*>(table()->itemDelegateForColumn(1));
     Context context(Context::InputArray);
     context.addField(field(QStringLiteral("name")));
     context.addField(field(QStringLiteral("name")));

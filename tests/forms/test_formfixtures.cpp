@@ -1,8 +1,8 @@
 #include "forms/formfield.h"
+#include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
 #include "forms/widgethelper.h"
 #include "forms/xmlparser.h"
-#include "menus/tableview.h"
 
 #include <QApplication>
 #include <QDir>

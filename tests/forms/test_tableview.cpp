@@ -2,12 +2,12 @@
 // changes through the header (kept per form), the clipboard copies and the array counters.
 #include "common/settings.h"
 #include "forms/context.h"
-#include "forms/xmlparser.h"
 #include "forms/lineedit.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tablemodel.h"
-#include "menus/tableowner.h"
-#include "menus/tableview.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableowner.h"
+#include "forms/table/tableview.h"
+#include "forms/xmlparser.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -349,7 +349,7 @@ void TestTableView::backgroundColourFillsCellsWithValues()
 {
     TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(9)"), QStringLiteral("A")));
     fill(view, {{"voll"}, {""}});
-    auto* delegate = qobject_cast<LineEditDelegate*>(view->itemDelegateForColumn(0));
+    auto* delegate = qobject_cast<FieldEditorDelegate*>(view->itemDelegateForColumn(0));
     QVERIFY(delegate);
     delegate->setBackgroundColour(QStringLiteral("yellow"));
     view->setSelectionMode(QAbstractItemView::NoSelection);

@@ -2,12 +2,12 @@
 #include "forms/formfield.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
 #include "forms/widgethelper.h"
 #include "forms/xmlparser.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tablemodel.h"
-#include "menus/tableview.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -338,7 +338,7 @@ void TestXmlParser::tableColumnsAndHeaders()
     QVERIFY(view->isColumnHidden(4));
     QVERIFY(!view->isColumnHidden(5));
     // Each column is edited with its own field.
-    auto* delegate = qobject_cast<LineEditDelegate*>(view->itemDelegateForColumn(2));
+    auto* delegate = qobject_cast<FieldEditorDelegate*>(view->itemDelegateForColumn(2));
     QVERIFY(delegate);
     QCOMPARE(delegate->objectName(), QStringLiteral("pos.preis"));
     QCOMPARE(qobject_cast<LineEdit*>(delegate->fieldWidget())->sqlTypeCode(), 5);

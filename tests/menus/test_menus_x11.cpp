@@ -1,8 +1,8 @@
 // Menus on a real X server: keys typed through the X server's test extension reach the commands,
 // and each kind of menu is photographed for the documentation and for looking at.
+#include "forms/prompt.h"
 #include "menus/action.h"
 #include "menus/dialog.h"
-#include "menus/prompt.h"
 #include "menus/ringmenu.h"
 #include "menus/ringmenupulldown.h"
 

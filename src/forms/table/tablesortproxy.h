@@ -6,10 +6,10 @@
 
 class TableView;
 
-class MyFilter : public QSortFilterProxyModel {
+class TableSortProxy : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    explicit MyFilter(QObject* parent = nullptr);
+    explicit TableSortProxy(QObject* parent = nullptr);
 
     void setView(TableView* p_view) { m_view = p_view; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;

@@ -6,11 +6,11 @@
 
 class TableView;
 
-class LineEditDelegate : public QStyledItemDelegate {
+class FieldEditorDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    LineEditDelegate(const QDomElement& column, TableView* p_view, QObject* parent = nullptr);
-    ~LineEditDelegate() override;
+    FieldEditorDelegate(const QDomElement& column, TableView* p_view, QObject* parent = nullptr);
+    ~FieldEditorDelegate() override;
 
     // The column's field widget, as the form definition builds it; editors are made like it.
     QWidget* fieldWidget() const { return m_fieldWidget; }

@@ -1,17 +1,17 @@
-#include "menus/myfilter.h"
+#include "forms/table/tablesortproxy.h"
 
 #include "forms/lineedit.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tableview.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableview.h"
 
 #include <QDate>
 
-MyFilter::MyFilter(QObject* parent)
+TableSortProxy::TableSortProxy(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
 }
 
-void MyFilter::sort(int column, Qt::SortOrder order)
+void TableSortProxy::sort(int column, Qt::SortOrder order)
 {
     // The program forbids sorting on the client by registering the sort key itself.
     if (m_view && m_view->form() && !m_view->form()->property("sortAllowed").toBool()
@@ -27,9 +27,9 @@ QDate germanDate(const QString& text)
 }
 } // namespace
 
-bool MyFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    auto* delegate = m_view ? qobject_cast<LineEditDelegate*>(m_view->itemDelegateForColumn(left.column())) : nullptr;
+    auto* delegate = m_view ? qobject_cast<FieldEditorDelegate*>(m_view->itemDelegateForColumn(left.column())) : nullptr;
     auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr;
     if (!edit)
         return QSortFilterProxyModel::lessThan(left, right);

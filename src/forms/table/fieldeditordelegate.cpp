@@ -1,4 +1,4 @@
-#include "menus/lineeditdelegate.h"
+#include "forms/table/fieldeditordelegate.h"
 
 #include "common/fileutils.h"
 #include "format/formatting.h"
@@ -6,15 +6,15 @@
 #include "forms/combobox.h"
 #include "forms/context.h"
 #include "forms/lineedit.h"
+#include "forms/table/tableowner.h"
+#include "forms/table/tableview.h"
 #include "forms/widgethelper.h"
-#include "menus/tableowner.h"
-#include "menus/tableview.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
-LineEditDelegate::LineEditDelegate(const QDomElement& column, TableView* p_view, QObject* parent)
+FieldEditorDelegate::FieldEditorDelegate(const QDomElement& column, TableView* p_view, QObject* parent)
     : QStyledItemDelegate(parent)
     , m_columnElement(column)
     , m_view(p_view)
@@ -23,12 +23,12 @@ LineEditDelegate::LineEditDelegate(const QDomElement& column, TableView* p_view,
     m_readOnly = column.attribute(QStringLiteral("noEntry")).toInt() != 0;
 }
 
-LineEditDelegate::~LineEditDelegate()
+FieldEditorDelegate::~FieldEditorDelegate()
 {
     delete m_fieldWidget;
 }
 
-QWidget* LineEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
+QWidget* FieldEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                         const QModelIndex& /*index*/) const
 {
     QWidget* editor = WidgetHelper::createFormWidget(m_columnElement, parent);
@@ -41,13 +41,13 @@ QWidget* LineEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                   .arg(QString::fromLatin1(editor->metaObject()->className()))
                           + QLatin1Char(' ') + editor->styleSheet());
     if (auto* buttonEdit = qobject_cast<ButtonEdit*>(editor))
-        connect(buttonEdit, &QLineEdit::textEdited, this, &LineEditDelegate::textChanged);
+        connect(buttonEdit, &QLineEdit::textEdited, this, &FieldEditorDelegate::textChanged);
     if (m_view)
         m_view->setOpenEditor(editor);
     return editor;
 }
 
-void LineEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+void FieldEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<LineEdit*>(editor))
         edit->setText(index.data(Qt::EditRole).toString());
@@ -55,7 +55,7 @@ void LineEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void LineEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void FieldEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<LineEdit*>(editor)) {
         QString value = edit->text();
@@ -73,19 +73,19 @@ void LineEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
     }
 }
 
-void LineEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+void FieldEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                             const QModelIndex& /*index*/) const
 {
     editor->setGeometry(option.rect);
 }
 
-QSize LineEditDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
+QSize FieldEditorDelegate::sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
 {
     // Rows and columns take their sizes from the form, not from their contents.
     return QSize();
 }
 
-void LineEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void FieldEditorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (m_backgroundColour.isEmpty() || text.isEmpty()) {
@@ -101,7 +101,7 @@ void LineEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-bool LineEditDelegate::eventFilter(QObject* watched, QEvent* event)
+bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<LineEdit*>(watched);
     switch (event->type()) {
@@ -141,7 +141,7 @@ bool LineEditDelegate::eventFilter(QObject* watched, QEvent* event)
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-void LineEditDelegate::textChanged(const QString& text)
+void FieldEditorDelegate::textChanged(const QString& text)
 {
     auto* owner = dynamic_cast<TableOwner*>(m_form.data());
     Context* context = owner ? owner->tableOwnerContext() : nullptr;

@@ -1,10 +1,10 @@
-#include "menus/tablemodel.h"
+#include "forms/table/tablemodel.h"
 
 #include "common/trace.h"
 #include "format/sqltype.h"
 #include "forms/lineedit.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tableview.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableview.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -47,7 +47,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
             return QPixmap(QStringLiteral("pics:") + text);
         return QVariant();
     case Qt::TextAlignmentRole: {
-        auto* delegate = m_view ? qobject_cast<LineEditDelegate*>(m_view->itemDelegateForColumn(index.column())) : nullptr;
+        auto* delegate = m_view ? qobject_cast<FieldEditorDelegate*>(m_view->itemDelegateForColumn(index.column())) : nullptr;
         auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr;
         if (!edit)
             return QVariant();

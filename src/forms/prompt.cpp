@@ -1,8 +1,8 @@
-#include "menus/prompt.h"
+#include "forms/prompt.h"
 
 #include "common/trace.h"
-#include "forms/promptfield.h"
 #include "forms/lineedit.h"
+#include "forms/promptfield.h"
 
 #include <QCloseEvent>
 #include <QDomDocument>

@@ -1,4 +1,4 @@
-#include "menus/prompt.h"
+#include "forms/prompt.h"
 
 #include <QDomDocument>
 #include <QLabel>

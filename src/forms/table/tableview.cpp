@@ -1,4 +1,4 @@
-#include "menus/tableview.h"
+#include "forms/table/tableview.h"
 
 #include "common/settings.h"
 #include "common/trace.h"
@@ -6,10 +6,10 @@
 #include "forms/context.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableowner.h"
 #include "forms/widgethelper.h"
-#include "menus/lineeditdelegate.h"
-#include "menus/tablemodel.h"
-#include "menus/tableowner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -123,7 +123,7 @@ QString TableView::getColumnName(int i_column) const
 
 bool TableView::isReadOnlyColumn(int i_column) const
 {
-    auto* delegate = qobject_cast<LineEditDelegate*>(itemDelegateForColumn(i_column));
+    auto* delegate = qobject_cast<FieldEditorDelegate*>(itemDelegateForColumn(i_column));
     return delegate && delegate->isReadOnly();
 }
 
@@ -136,7 +136,7 @@ void TableView::setText(const QString& qs_text, int i_row, int i_column)
     if (!index.isValid())
         return;
     QString text = qs_text;
-    auto* delegate = qobject_cast<LineEditDelegate*>(itemDelegateForColumn(i_column));
+    auto* delegate = qobject_cast<FieldEditorDelegate*>(itemDelegateForColumn(i_column));
     if (auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr)
         text = Nwt::displayFormat(edit->format(), text, edit->sqlTypeCode());
     model()->setData(index, text, Qt::DisplayRole);
