@@ -324,6 +324,81 @@ private Q_SLOTS:
         // The registry keeps the window until the program closes it.
         QCOMPARE(screen.getCurrForm(), 0);
     }
+    void joinedEventIdsLeaveAsOneWriteOfSeveralReplies()
+    {
+        ScreenHandler screen;
+        QSignalSpy replies(&screen, &ScreenOperations::fglFormResponse);
+        startProgram(screen);
+        screen.createWindow("w", QString(), 1, 1, 20, 80, "f_multi", "7");
+        screen.handleXMLForm("f", formXml("customer.xml"), true);
+        screen.setFormOpts("INPUT", true, 0);
+        screen.setEvent("BEFORE_FIELD_EVENT", "name", "5");
+        screen.setEvent("AFTER_FIELD_EVENT", "nr", "7");
+        FglForm* form = screen.currForm();
+        screen.getCurrentContext()->addField(form->fieldList().first());
+        screen.waitForEvent();
+        form->addToQueue(Fgl::Event { Fgl::BEFORE_FIELD_EVENT, "5,7", QString(), QString() });
+        QCOMPARE(replies.size(), 1);
+        const QStringList parts = replies.first().first().toString().split('\n');
+        QCOMPARE(parts.size(), 2);
+        const QDomElement first = parsed(parts.at(0));
+        const QDomElement second = parsed(parts.at(1));
+        QCOMPARE(first.attribute("ID"), QStringLiteral("5"));
+        QCOMPARE(first.attribute("CNT"), QStringLiteral("1"));
+        QCOMPARE(first.attribute("MAXCNT"), QStringLiteral("2"));
+        QCOMPARE(second.attribute("ID"), QStringLiteral("7"));
+        QCOMPARE(second.attribute("CNT"), QStringLiteral("2"));
+        QCOMPARE(second.attribute("ENVELOPEID"), QStringLiteral("7"));
+        // Only the first part carries the field values.
+        QVERIFY(!first.firstChildElement("SVS").isNull());
+        QVERIFY(second.firstChildElement("SVS").isNull());
+    }
+
+    void runDisablesTheWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("endsAfterMs");
+        QTest::addColumn<bool>("disabledAtOnce");
+        QTest::addColumn<bool>("disabledAfterASecond");
+        QTest::newRow("another 4GL program") << "fglrun p_auftrag 1" << -1 << true << true;
+        QTest::newRow("a long command") << "sleep 5" << -1 << false << true;
+        QTest::newRow("a short command") << "ls" << 200 << false << false;
+    }
+
+    void runDisablesTheWindow()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, endsAfterMs);
+        QFETCH(bool, disabledAtOnce);
+        QFETCH(bool, disabledAfterASecond);
+        ScreenHandler screen;
+        startProgram(screen);
+        screen.createWindow("w", QString(), 1, 1, 10, 40, "f_run", "7");
+        FglForm* form = screen.currForm();
+        screen.setRuninfo(1, command, 1, true);
+        QCOMPARE(!form->isEnabled(), disabledAtOnce);
+        if (endsAfterMs >= 0) {
+            QTest::qWait(endsAfterMs);
+            screen.setRuninfo(0, QString(), 0, false);
+        }
+        QTest::qWait(1200);
+        QCOMPARE(!form->isEnabled(), disabledAfterASecond);
+        screen.setRuninfo(0, QString(), 0, false);
+        QVERIFY(form->isEnabled());
+    }
+
+    void startMenuCommandStartsAProgram()
+    {
+        ScreenHandler screen;
+        QSignalSpy replies(&screen, &ScreenOperations::fglFormResponse);
+        FglForm* form = menuWindow(screen);
+        form->sendMenuCommand("p_auftrag");
+        QCOMPARE(replies.size(), 1);
+        const QDomElement reply = parsed(replies.first().first().toString());
+        QCOMPARE(reply.attribute("ID"), QStringLiteral("EXEC"));
+        QCOMPARE(reply.attribute("PROGRAMNAME"), QStringLiteral("p_auftrag"));
+        QVERIFY(!reply.hasChildNodes());
+    }
 };
 
 QTEST_MAIN(TestScreenWindows)
