@@ -19,6 +19,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -120,6 +121,7 @@ public Q_SLOTS:
     void setArrLineFromWindow(int line);
 
 private:
+    QSet<QObject*> liveFields() const;
     QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
 
     QList<QPointer<Context>> m_contexts;

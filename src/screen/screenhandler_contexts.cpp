@@ -5,12 +5,12 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/response.h"
+#include "forms/table/tableview.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/dialog.h"
 #include "menus/ringmenu.h"
 #include "menus/ringmenupulldown.h"
-#include "forms/table/tableview.h"
 #include "screenhandler.h"
 
 #include <QApplication>
@@ -18,8 +18,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 
 // ---- contexts ----------------------------------------------------------------------------------
+
+QSet<QObject*> ScreenHandler::liveFields() const
+{
+    // A context keeps plain pointers to its fields; the program may close their window before it
+    // ends the statement, so only fields of windows still open are touched.
+    QSet<QObject*> alive;
+    for (const QPointer<FglForm>& form : m_windows) {
+        if (!form)
+            continue;
+        const QList<QObject*> fields = form->fieldList();
+        for (QObject* field : fields)
+            alive.insert(field);
+    }
+    return alive;
+}
 
 Context* ScreenHandler::getContext(int i_context, int type)
 {
@@ -36,8 +52,9 @@ Context* ScreenHandler::getContext(int i_context, int type)
             if (m_currentForm)
                 m_currentForm->setFocus(Qt::OtherFocusReason);
             const QList<QObject*> fields = m_contexts.last()->fieldList();
+            const QSet<QObject*> alive = liveFields();
             for (QObject* field : fields) {
-                auto* widget = qobject_cast<QWidget*>(field);
+                auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr;
                 if (!widget)
                     continue;
                 const bool blocked = widget->blockSignals(true);
@@ -69,8 +86,9 @@ void ScreenHandler::freeContext(int i_context)
     QPointer<Context> context = m_contexts.takeAt(i_context);
     if (context) {
         const QList<QObject*> fields = context->fieldList();
+        const QSet<QObject*> alive = liveFields();
         for (QObject* field : fields) {
-            auto* widget = qobject_cast<QWidget*>(field);
+            auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr;
             if (!widget)
                 continue;
             const bool blocked = widget->blockSignals(true);
@@ -96,8 +114,9 @@ void ScreenHandler::freeContext(int i_context)
     previous->setSavedEvents({});
     m_currentForm->setCurrentContext(previous);
     const QList<QObject*> fields = previous->fieldList();
+    const QSet<QObject*> alive = liveFields();
     for (QObject* field : fields) {
-        if (auto* widget = qobject_cast<QWidget*>(field))
+        if (auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr)
             widget->setEnabled(!widget->property("noEntry").toBool());
     }
 }

@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "forms/fglform.h"
 #include "menus/action.h"
+#include "menus/dialog.h"
 #include "menus/ringmenu.h"
 #include "screen/screenhandler.h"
 
@@ -398,6 +399,46 @@ private Q_SLOTS:
         QCOMPARE(reply.attribute("ID"), QStringLiteral("EXEC"));
         QCOMPARE(reply.attribute("PROGRAMNAME"), QStringLiteral("p_auftrag"));
         QVERIFY(!reply.hasChildNodes());
+    }
+    void aStatementOutlivesItsClosedWindow()
+    {
+        ScreenHandler screen;
+        startProgram(screen);
+        screen.createWindow("w1", QString(), 1, 1, 10, 40, "f_outer", "7");
+        screen.createWindow("w2", QString(), 1, 1, 10, 40, "f_inner", "7");
+        screen.handleXMLForm("f", formXml("customer.xml"), true);
+        screen.setFormOpts("INPUT", true, 0);
+        const QList<QObject*> fields = screen.currForm()->fieldList();
+        for (QObject* field : fields)
+            screen.getCurrentContext()->addField(field);
+        screen.closeWindow("w2");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The program ends the statement after closing its window: nothing of the window is touched.
+        screen.setFormOpts("INPUT", false, 0);
+        QVERIFY(!screen.getCurrentContext());
+        QCOMPARE(screen.currForm()->windowName(), QStringLiteral("w1"));
+    }
+
+    void aMenuBeforeAnyWindowIsADialog()
+    {
+        ScreenHandler screen;
+        QSignalSpy replies(&screen, &ScreenOperations::fglFormResponse);
+        startProgram(screen);
+        screen.setFormOpts("MENU", true, 0);
+        screen.createMenu("Frage", "Weiter?", QString(), "frage");
+        screen.createMenuButton(4, "Ja", QString(), {});
+        screen.createMenuButton(5, "Nein", QString(), {});
+        screen.waitForEvent();
+        Dialog* dialog = screen.currForm()->dialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!screen.placeholderWindow()->isVisible());
+        for (QAbstractButton* button : dialog->buttons()) {
+            if (button->text().contains("Nein"))
+                button->click();
+        }
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(parsed(replies.first().first().toString()).attribute("ID"), QStringLiteral("5"));
     }
 };
 
