@@ -75,11 +75,8 @@ void ScreenHandlerRegistry::remove(int pid, int p_pid)
         m_handlers.removeIf([&victims](const QPointer<ScreenHandler>& p) { return !p || victims.contains(p.data()); });
     }
     for (ScreenHandler* handler : std::as_const(victims)) {
-        if (QWidget* form = handler->currentFormWidget()) {
-            form->hide();
-            form->close();
-            form->deleteLater();
-        }
+        // The program is gone: its windows close without asking its statements.
+        handler->closeAllWindows();
         // Later, not now: the caller may be one of the handler's own slots.
         handler->deleteLater();
     }

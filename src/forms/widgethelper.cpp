@@ -600,6 +600,8 @@ void setDefaultFieldText(QObject* object)
     } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
         edit->clear();
         edit->insert(edit->defaultValue());
+        // insert() counts as typing; a default the program gives is not the user's change.
+        edit->setProperty("touched", 0);
     } else if (auto* edit = qobject_cast<TextEdit*>(object)) {
         edit->setPlainText(edit->defaultValue());
     } else if (auto* combo = qobject_cast<ComboBox*>(object)) {

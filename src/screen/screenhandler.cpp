@@ -1,25 +1,58 @@
 #include "screenhandler.h"
 
 #include "common/trace.h"
+#include "forms/context.h"
+#include "forms/fglform.h"
 
 #include <QApplication>
+
+namespace {
+// Each handler takes the next number as its object name.
+int g_handlerCount = 0;
+} // namespace
 
 ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
 {
+    setObjectName(QString::number(++g_handlerCount));
+    // The registry is the list registry() returns; construction and destruction keep it.
+    registryList().append(this);
 }
 
-ScreenHandler::~ScreenHandler() = default;
+ScreenHandler::~ScreenHandler()
+{
+    registryList().removeAll(this);
+    closeAllWindows();
+    for (const QPointer<Context>& context : std::as_const(m_contexts))
+        delete context.data();
+    m_contexts.clear();
+}
 
-QWidget* ScreenHandler::currentFormWidget() const { return nullptr; }
+QWidget* ScreenHandler::currentFormWidget() const
+{
+    return m_currentForm && m_currentForm != m_placeholder ? m_currentForm.data() : nullptr;
+}
 
-int ScreenHandler::currentFormState() const { return 0; }
+int ScreenHandler::currentFormState() const
+{
+    return m_currentForm ? m_currentForm->state() : 0;
+}
 
-bool ScreenHandler::hasPendingFormEvent() const { return false; }
+bool ScreenHandler::hasPendingFormEvent() const
+{
+    return m_currentForm && !m_currentForm->eventQueue().isEmpty() && !m_currentForm->eventQueue().last().id.isEmpty();
+}
 
-void ScreenHandler::focusFormField() { }
+void ScreenHandler::focusFormField()
+{
+    if (m_currentForm && m_currentForm->currentField())
+        m_currentForm->currentField()->setFocus(Qt::OtherFocusReason);
+}
 
-void ScreenHandler::bufferKey(std::unique_ptr<QKeyEvent> event) { m_keyBuffer.push_back(std::move(event)); }
+void ScreenHandler::bufferKey(std::unique_ptr<QKeyEvent> event)
+{
+    m_keyBuffer.push_back(std::move(event));
+}
 
 void ScreenHandler::replayKeyboard()
 {
@@ -36,6 +69,7 @@ void ScreenHandler::replayKeyboard()
     }
 }
 
-void ScreenHandler::sendBeforeEvents(int key) { NWT_TRACE(QString::number(key)); }
-
-void ScreenHandler::closeProgramm() { NWT_TRACE(""); }
+void ScreenHandler::sendBeforeEvents(int key)
+{
+    NWT_TRACE(QString::number(key));
+}

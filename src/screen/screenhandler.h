@@ -1,12 +1,29 @@
 #pragma once
-// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol.
+// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It owns the
+// program's windows (a stack whose first entry is the hidden placeholder window), the form
+// definitions sent ahead of use, the configuration documents that shape every new window, the
+// interaction contexts of the running statements and the path replies take back.
+//
+// GUI thread only, except where a comment says otherwise. The implementation is split by
+// concern: screenhandler_windows.cpp (registry, windows, documents), screenhandler_contexts.cpp
+// (statements, events, menus, waiting and sending), screenhandler_replies.cpp (replies that are
+// not form events, files), screenhandler_frontcalls.cpp, screenhandler_protocol.cpp (the rest).
+#include "forms/context.h"
+#include "forms/fglevent.h"
+#include "forms/fglform.h"
 #include "protocol/screenoperations.h"
 
+#include <QDomDocument>
+#include <QHash>
 #include <QKeyEvent>
 #include <QList>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <memory>
+
+class QTimer;
 
 class ScreenHandler : public ScreenOperations {
     Q_OBJECT
@@ -31,6 +48,87 @@ public Q_SLOTS:
     // Tells the runtime that the program ends (the main frame closes NWT).
     virtual void closeProgramm();
 
+    // ---- windows and forms ----
+public:
+    // Every live screen handler, in creation order.
+    static QList<ScreenHandler*> registry();
+    // The current window's index: -1 while only the placeholder exists, 0 for the first real window.
+    int getCurrForm() const { return windowCount() - 1; }
+    int getCurrWindow() const { return windowCount() - 1; }
+    FglForm* currForm() const { return m_currentForm; }
+    FglForm* placeholderWindow() const { return m_placeholder; }
+    // The windows in stack order, the placeholder first.
+    QList<FglForm*> windows() const;
+    int windowCount() const;
+    QString formDefinition(const QString& formName) const { return m_forms.value(formName); }
+    QString interfaceText() const { return m_interfaceText; }
+    QString programName() const { return m_programName; }
+    void setWindowTitle(const QString& title);
+    void showWindow();
+    void activeFocus();
+    void setUpdatesEnabled(bool enable);
+    void initForm(int index);
+    // Closes every window (the program is gone); nothing is asked of the running statements.
+    void closeAllWindows();
+    void applyFormColors();
+    // The definitions read from icon (".4id") and shortcut (".4sc") documents.
+    QMap<QString, QString> iconDefinition(const QString& command) const { return m_icons.value(command); }
+    QString shortcutDefinition(const QString& command) const { return m_shortcuts.value(command); }
+    QDomDocument actionDefaults(int slot) const
+    {
+        return slot >= 0 && slot < 3 ? m_actionDefaults[slot] : QDomDocument();
+    }
+
+Q_SIGNALS:
+    void windowCreated();
+
+private:
+    static QList<ScreenHandler*>& registryList();
+    void connectWindow(FglForm* form);
+    void windowGone(QObject* form);
+    void makeLastWindowCurrent();
+    bool parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors);
+
+    QList<QPointer<FglForm>> m_windows;
+    QPointer<FglForm> m_currentForm;
+    QPointer<FglForm> m_placeholder;
+    bool m_windowShown = false;
+    QString m_interfaceText;
+    QString m_programName;
+    QHash<QString, QString> m_forms;
+    QMap<QString, QString> m_formColors;
+    QDomDocument m_startMenu;
+    QDomDocument m_toolBar;
+    QDomDocument m_actionDefaults[3];
+    QDomDocument m_styles;
+    QMap<QString, QMap<QString, QString>> m_icons;
+    QMap<QString, QString> m_shortcuts;
+    bool m_runInProgress = false;
+    QPointer<QTimer> m_runTimer;
+
+    // ---- statements, events and menus ----
+public:
+    Context* getContext(int i_context, int type = 0);
+    Context* getCurrentContext() const;
+    void freeContext(int i_context);
+    void free(const QString& type);
+    int clearEvents();
+    void setMenuEnabled(bool enable);
+    void createMenuCommand(int id, const QString& text, const QString& description, bool visible);
+public Q_SLOTS:
+    void processResponse();
+    void setClearEvents() { m_clearEvents = true; }
+    void setArrLineFromWindow(int line);
+
+private:
+    QSet<QObject*> liveFields() const;
+    QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
+
+    QList<QPointer<Context>> m_contexts;
+    bool m_formStateSynced = false;
+    bool m_clearEvents = false;
+    bool m_cursorPosition = false;
+
     // ---- front calls and replies ----
 public:
     // Replies that are not form events: sent at once while the runtime waits for one, otherwise held
@@ -45,15 +143,13 @@ public:
     void sendReply(const QString& text);
     // An asynchronous front-call result, written literally.
     void sendFrontCallValue(const QString& value);
-    // Until the window registry exists, a created window (the start-up's hidden placeholder
-    // first) only makes the program have a current window that replies can wait on.
     void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
-                      const QString& id) override;
+        const QString& id) override;
     bool hasCurrentWindow() const override;
     // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
     // every reply sent).
-    bool serverWaiting() const { return m_serverWaiting; }
-    void setServerWaiting(bool waiting) { m_serverWaiting = waiting; }
+    bool serverWaiting() const;
+    void setServerWaiting(bool waiting);
     // Files (direct, on the protocol thread).
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;
@@ -62,8 +158,6 @@ public:
 
 private:
     QStringList m_pendingReplies;
-    bool m_currentWindowExists = false;
-    bool m_serverWaiting = false;
     // ---- end of front calls and replies ----
 
     // ---- protocol operations (dispatcher side; stubs until the screen is built) ----
@@ -88,8 +182,8 @@ public:
     void openEmailWithAttach(const QString& text) override;
     void openEmail(const QString& text) override;
     void openEmailWithTobit(const QString& text) override;
-    void fileBrowser(const QString& function, const QString& p1, const QString& p2, const QString& p3,
-                     const QString& p4) override;
+    void fileBrowser(
+        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
     void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) override;
     void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) override;
     void displayForm(const QString& formName) override;
@@ -115,7 +209,8 @@ public:
     void createMenuAction(int id, const QString& action) override;
     void createActionMenu() override;
     void setEvent(const QString& name, const QString& attribute, const QString& id) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons, const QString& defaultButton, int reply) override;
+    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply) override;
     void clearDisplayArrayRows(const QStringList& names) override;
     void displayAt(int y, int x, bool clearLine, const QString& text) override;
     void setFieldBuffer(int index, const QString& value, int attribute) override;

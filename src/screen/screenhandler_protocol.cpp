@@ -55,11 +55,6 @@ void ScreenHandler::refreshImageSearchPaths()
     NWT_TRACE("");
 }
 
-void ScreenHandler::setProgramName(const QString& name)
-{
-    NWT_TRACE(args(name));
-}
-
 void ScreenHandler::relinkRunChain()
 {
     NWT_TRACE("");
@@ -75,44 +70,9 @@ void ScreenHandler::showUpdateError()
     NWT_TRACE("");
 }
 
-void ScreenHandler::handleXMLStyles(const QString& xml)
-{
-    NWT_TRACE(args(xml));
-}
-
-void ScreenHandler::handleXMLToolBar(const QString& xml)
-{
-    NWT_TRACE(args(xml));
-}
-
-void ScreenHandler::handleXMLActions(const QString& xml)
-{
-    NWT_TRACE(args(xml));
-}
-
-void ScreenHandler::handleXMLColors(const QString& xml)
-{
-    NWT_TRACE(args(xml));
-}
-
-void ScreenHandler::handleXMLStartMenu(const QString& xml)
-{
-    NWT_TRACE(args(xml));
-}
-
-void ScreenHandler::parseXmlFile(const QDomDocument& document)
-{
-    NWT_TRACE(args(document));
-}
-
 void ScreenHandler::setIconDocument(const QDomDocument& document)
 {
     NWT_TRACE(args(document));
-}
-
-void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool start)
-{
-    NWT_TRACE(args(mode, cmd, runCount, start));
 }
 
 void ScreenHandler::openLocalFile(const QString& text)
@@ -141,61 +101,6 @@ void ScreenHandler::fileBrowser(
     NWT_TRACE(args(function, p1, p2, p3, p4));
 }
 
-void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
-{
-    NWT_TRACE(args(formName, xml, openWindow));
-}
-
-void ScreenHandler::handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
-{
-    NWT_TRACE(args(formName, xml, openWindow));
-}
-
-void ScreenHandler::displayForm(const QString& formName)
-{
-    NWT_TRACE(args(formName));
-}
-
-void ScreenHandler::setOptions(const QString& type, const QString& value)
-{
-    NWT_TRACE(args(type, value));
-}
-
-void ScreenHandler::setInterfaceText(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::activeWindow(const QString& name)
-{
-    NWT_TRACE(args(name));
-}
-
-void ScreenHandler::closeWindow(const QString& name)
-{
-    NWT_TRACE(args(name));
-}
-
-void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
-{
-    NWT_TRACE(args(type, start, context));
-}
-
-void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
-{
-    NWT_TRACE(args(type, attribute, value));
-}
-
-void ScreenHandler::setWaitCursor()
-{
-    NWT_TRACE("");
-}
-
-void ScreenHandler::nextOption(const QString& option, int context)
-{
-    NWT_TRACE(args(option, context));
-}
-
 void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
 {
     NWT_TRACE(args(text, charMode, fieldAttribute, style));
@@ -204,11 +109,6 @@ void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAtt
 void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
 {
     NWT_TRACE(args(label, text));
-}
-
-void ScreenHandler::checkFglformState()
-{
-    NWT_TRACE("");
 }
 
 void ScreenHandler::setCursorPosition(int position)
@@ -224,46 +124,6 @@ void ScreenHandler::displayError(const QString& text)
 void ScreenHandler::displayMessage(const QString& text)
 {
     NWT_TRACE(args(text));
-}
-
-void ScreenHandler::hideOption(const QString& option)
-{
-    NWT_TRACE(args(option));
-}
-
-void ScreenHandler::showOption(const QString& option)
-{
-    NWT_TRACE(args(option));
-}
-
-void ScreenHandler::createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
-{
-    NWT_TRACE(args(title, comment, style, image));
-}
-
-void ScreenHandler::createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
-{
-    NWT_TRACE(args(id, text, description, keys));
-}
-
-void ScreenHandler::setIconForCommand(const QString& command)
-{
-    NWT_TRACE(args(command));
-}
-
-void ScreenHandler::createMenuAction(int id, const QString& action)
-{
-    NWT_TRACE(args(id, action));
-}
-
-void ScreenHandler::createActionMenu()
-{
-    NWT_TRACE("");
-}
-
-void ScreenHandler::setEvent(const QString& name, const QString& attribute, const QString& id)
-{
-    NWT_TRACE(args(name, attribute, id));
 }
 
 void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,

@@ -39,34 +39,11 @@ void ScreenHandler::sendDirect(const QString& qs_replyString)
     sendReply(qs_replyString);
 }
 
-void ScreenHandler::waitForEvent()
-{
-    NWT_TRACE("");
-    if (!m_pendingReplies.isEmpty()) {
-        setServerWaiting(true);
-        sendDirect(m_pendingReplies.takeFirst());
-        return;
-    }
-    if (!hasCurrentWindow())
-        return;
-    setServerWaiting(true);
-}
-
 void ScreenHandler::clearPendingResponses()
 {
     NWT_TRACE("");
     m_pendingReplies.clear();
 }
-
-void ScreenHandler::createWindow(const QString& name, const QString& style, int x, int y, int h, int w,
-                                 const QString& source, const QString& id)
-{
-    NWT_TRACE(name + QLatin1String(", ") + style + QLatin1String(", ") + source + QLatin1String(", ") + id);
-    Q_UNUSED(x) Q_UNUSED(y) Q_UNUSED(h) Q_UNUSED(w)
-    m_currentWindowExists = true;
-}
-
-bool ScreenHandler::hasCurrentWindow() const { return m_currentWindowExists; }
 
 bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
 {

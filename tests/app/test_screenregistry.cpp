@@ -5,6 +5,7 @@
 #include "screen/screenhandler.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -67,23 +68,28 @@ private Q_SLOTS:
         QCOMPARE(frame.screenHandlers().size(), 2);
     }
 
-    void deletingClosesTheFormWindow()
+    void deletingClosesTheFormWindows()
     {
-        struct WithForm : ScreenHandler {
-            QPointer<QWidget> form = new QWidget;
-            QWidget* currentFormWidget() const override { return form; }
-        };
         MainFrame frame({ "nwt" });
-        auto* handler = new WithForm;
+        auto* handler = new ScreenHandler;
         handler->pid = 3;
         handler->p_pid = 0;
-        QPointer<QWidget> form = handler->form;
-        form->show();
+        handler->createWindow("dummy_quenda", QString(), 0, 0, 100, 100, QString(), "3");
+        handler->createWindow("w", QString(), 1, 1, 10, 40, "f_registry", "3");
+        // A running MENU: the program's end must not choose its way out for it.
+        handler->setFormOpts("MENU", true, 0);
+        handler->createMenu("Menu", QString(), QString(), QString());
+        handler->createMenuButton(1, "Beenden", QString(), {});
+        handler->waitForEvent();
+        QSignalSpy replies(handler, &ScreenOperations::fglFormResponse);
+        QPointer<QWidget> form = handler->currForm();
+        QVERIFY(form && form->isVisible());
         frame.screenHandlerRegistry()->add(handler);
         frame.deleteScreenHandler(3, 0);
         QVERIFY(!form.isNull() && !form->isVisible());
         QTRY_VERIFY(form.isNull());
         QVERIFY(frame.screenHandlers().isEmpty());
+        QVERIFY(replies.isEmpty());
     }
 
     void deletionFromProtocolThreadIsQueued()

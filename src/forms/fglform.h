@@ -1,0 +1,298 @@
+#pragma once
+// One window of a running 4GL program: the form built from its definition, the statements that
+// run in it (a state stack), the events the program registered, the queue of matched events
+// waiting for the runtime, and the menus, panels and bars around the form.
+//
+// GUI thread only. The screen handler creates it, lays the form into it, starts and ends the
+// statements and sends what the queue holds; the window never talks to the protocol itself.
+#include "forms/context.h"
+#include "forms/fglevent.h"
+#include "forms/fglformrecordviews.h"
+#include "forms/xmlparser.h"
+#include "menus/actionmenu.h"
+#include "menus/dialog.h"
+#include "menus/menuowner.h"
+#include "menus/ringmenu.h"
+#include "menus/ringmenupulldown.h"
+#include "forms/table/tableowner.h"
+#include "menus/toolbar.h"
+#include "menus/xml2menu.h"
+
+#include <QDomDocument>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+#include <QStringList>
+
+class Action;
+class Actions;
+class FormField;
+class QSplitter;
+class QTimer;
+class StatusBar;
+
+class FglForm : public QMainWindow, public MenuOwner, public TableOwner {
+    Q_OBJECT
+    // Written by the program's style sheet ("qproperty-ringMenuPosition" and so on).
+    Q_PROPERTY(QString ringMenuPosition READ ringMenuPosition WRITE setRingMenuPosition)
+    Q_PROPERTY(QString actionPanelPosition READ actionPanelPosition WRITE setActionPanelPosition)
+    Q_PROPERTY(QString toolBarPosition READ toolBarPosition WRITE setToolBarPosition)
+    Q_PROPERTY(QString startMenuPosition READ startMenuPosition WRITE setStartMenuPosition)
+    Q_PROPERTY(QString windowType READ windowType WRITE setWindowType)
+    Q_PROPERTY(QString sizable READ sizable WRITE setSizable)
+    // Carried by style files; the window keeps them without giving them an effect.
+    Q_PROPERTY(QString windowState MEMBER m_styleWindowState)
+    Q_PROPERTY(QString windowOptionClose MEMBER m_styleWindowOptionClose)
+    Q_PROPERTY(QString windowOptionMinimize MEMBER m_styleWindowOptionMinimize)
+    Q_PROPERTY(QString windowOptionMaximize MEMBER m_styleWindowOptionMaximize)
+    Q_PROPERTY(QString windowSystemMenu MEMBER m_styleWindowSystemMenu)
+    Q_PROPERTY(QString forceDefaultSettings MEMBER m_styleForceDefaultSettings)
+    Q_PROPERTY(QString commentPosition MEMBER m_styleCommentPosition)
+    Q_PROPERTY(QString messagePosition MEMBER m_styleMessagePosition)
+    Q_PROPERTY(QString errorMessagePosition MEMBER m_styleErrorMessagePosition)
+    Q_PROPERTY(QString statusBarType MEMBER m_styleStatusBarType)
+    Q_PROPERTY(QString startMenuSize MEMBER m_styleStartMenuSize)
+    Q_PROPERTY(QString startMenuAccelerator MEMBER m_styleStartMenuAccelerator)
+    Q_PROPERTY(QString startMenuExecShortcut2 MEMBER m_styleStartMenuExecShortcut2)
+    Q_PROPERTY(QString actionPanelButtonSize MEMBER m_styleActionPanelButtonSize)
+    Q_PROPERTY(QString actionPanelButtonSpace MEMBER m_styleActionPanelButtonSpace)
+    Q_PROPERTY(QString actionPanelDecoration MEMBER m_styleActionPanelDecoration)
+    Q_PROPERTY(QString actionPanelScroll MEMBER m_styleActionPanelScroll)
+    Q_PROPERTY(QString actionPanelScrollStep MEMBER m_styleActionPanelScrollStep)
+    Q_PROPERTY(QString actionPanelHAlign MEMBER m_styleActionPanelHAlign)
+    Q_PROPERTY(QString ringMenuButtonSpace MEMBER m_styleRingMenuButtonSpace)
+    Q_PROPERTY(QString ringMenuDecoration MEMBER m_styleRingMenuDecoration)
+    Q_PROPERTY(QString ringMenuScroll MEMBER m_styleRingMenuScroll)
+    Q_PROPERTY(QString ringMenuScrollStep MEMBER m_styleRingMenuScrollStep)
+    Q_PROPERTY(QString ringMenuHAlign MEMBER m_styleRingMenuHAlign)
+public:
+    // Statement states, also the Context types.
+    enum State { NoState = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+
+    // The name of the invisible window every program starts with.
+    static QString placeholderName() { return QStringLiteral("dummy_quenda"); }
+
+    // x and y: the creation position in character cells (80 by 24 fill the screen).
+    FglForm(const QString& name, int x, int y, QWidget* parent = nullptr);
+    ~FglForm() override;
+
+    // ---- identity ----
+    QString windowName() const { return m_windowName; }
+    void setWindowName(const QString& name) { m_windowName = name; }
+    // The form source name; settings group of the window's geometry and column state.
+    QString windowId() const { return m_windowId; }
+    void setWindowId(const QString& id);
+    int programId() const { return m_programId; }
+    void setProgramId(int id) { m_programId = id; }
+    bool isPlaceholder() const { return m_windowName == placeholderName(); }
+    // Marked hidden: the window is never shown (the placeholder; a window before its form).
+    bool isHiddenWindow() const { return m_hidden; }
+    void setHiddenWindow(bool hidden) { m_hidden = hidden; }
+    // While set, closing does not ask the running statement (the program closes the window).
+    void setClosedByProgram(bool closed) { m_closedByProgram = closed; }
+    bool closedByProgram() const { return m_closedByProgram; }
+    // Set until the first show by the screen handler, which then restores the geometry.
+    bool notYetShown() const { return m_notYetShown; }
+    void setNotYetShown(bool notYet) { m_notYetShown = notYet; }
+    // Shows the window with the size and state it had when it was last closed.
+    void showWithSavedGeometry();
+
+    // ---- the form ----
+    void setFormLayout(const QDomDocument& docLayout);
+    XmlParser* formWidget() const { return m_formWidget; }
+    QList<QObject*> fieldList() const { return m_fieldList; }
+    QList<FormField*> formFieldList() const { return m_formFieldList; }
+    QList<QObject*> formElements() const { return m_fieldList; }
+    // A name may be "field", "record.field" or "record[3].field".
+    QObject* findFieldByName(const QString& fieldName) const;
+    int findFieldIdByName(const QString& fieldName) const;
+    QList<QObject*> findFieldsByName(const QString& fieldName) const;
+    QWidget* currentField() const { return m_currentField; }
+    void setCurrentWidget(QWidget* field) { m_currentField = field; }
+    StatusBar* statusBar() const { return m_statusBar; }
+    QSplitter* splitter() const { return m_splitter; }
+    // The form area's background colour from the program's colour file.
+    void setFormColor(const QColor& colour);
+
+    // ---- statements ----
+    int state() const { return m_states.isEmpty() ? NoState : m_states.last(); }
+    QList<int> states() const { return m_states; }
+    void pushState(int state);
+    // Removes the most recent entry of that state, with the events registered for it.
+    void dropState(int state);
+    Context* currentContext() const { return m_context; }
+    void setCurrentContext(Context* context) { m_context = context; }
+
+    // ---- events ----
+    void addFormEvent(const Fgl::Event& event);
+    // The current statement's registered events.
+    QList<Fgl::Event> currentEvents() const;
+    QList<Fgl::Event> registeredEvents() const { return m_registeredEvents; }
+    void clearRegisteredEvents();
+    Fgl::Event getFormEvent(const Fgl::Event& event, QWidget* widget = nullptr) const;
+    void addToQueue(const Fgl::Event& event);
+    void addToQueue(const QList<Fgl::Event>& events);
+    QList<Fgl::Event> eventQueue() const { return m_queue; }
+    Fgl::Event takeQueuedEvent();
+    void clearQueue() { m_queue.clear(); }
+    bool serverWaiting() const { return m_serverWaiting; }
+    void setServerWaiting(bool waiting) { m_serverWaiting = waiting; }
+    bool sendValues() const { return m_sendValues; }
+    void setSendValues(bool send) { m_sendValues = send; }
+    bool bufferTouched() const { return m_bufferTouched; }
+    int lastCursor() const { return m_lastCursor; }
+    bool sortAllowed() const { return m_sortAllowed; }
+
+    // ---- actions, menus and panels ----
+    void initActions();
+    void addFormAction(QAction* qaction);
+    QList<Action*> formActions() const { return m_actions; }
+    Action* formAction(const QString& name) const;
+    void setActions(const QDomDocument& xmlFile);
+    Actions* actionReader();
+    void setMenu(RingMenu* p_menu);
+    void removeMenu();
+    QList<QPointer<RingMenu>> ringMenus() const { return m_ringMenus; }
+    RingMenu* topMenu() const;
+    void setActionMenu(ActionMenu* menu);
+    ActionMenu* actionMenu() const { return m_actionMenu; }
+    void setDialog(Dialog* dialog) { m_dialog = dialog; }
+    Dialog* dialog() const { return m_dialog; }
+    void setPulldown(RingMenuPulldown* pulldown) { m_pulldown = pulldown; }
+    RingMenuPulldown* pulldown() const { return m_pulldown; }
+    // Command ids the statement's menu registered, by menu kind, so the statement's end forgets them.
+    QStringList& menuCommands() { return m_menuCommands; }
+    void setMenuEnabled(bool enable);
+    bool menuEnabled() const { return m_menuEnabled; }
+    void setActionMenuEnabled(bool enable);
+    void checkState();
+    void checkActions();
+    void checkGuiActions();
+    void checkShortcuts();
+    void checkToolBar();
+    void setFormInputEnabled(bool enable);
+    ToolBar* toolBar() const { return m_toolBar; }
+    void setToolBar(const QDomDocument& xmlFile);
+    void setToolBar(ToolBar* toolBar);
+    void setStyles(const QDomDocument& doc);
+    void setStartMenu(const QDomDocument& doc);
+    XML2Menu* startMenu() const { return m_startMenu; }
+
+    // ---- layout properties ----
+    QString ringMenuPosition() const { return m_ringMenuPosition; }
+    void setRingMenuPosition(const QString& sm);
+    QString actionPanelPosition() const { return m_actionPanelPosition; }
+    void setActionPanelPosition(const QString& sm);
+    QString toolBarPosition() const { return m_toolBarPosition; }
+    void setToolBarPosition(const QString& sm);
+    QString startMenuPosition() const { return m_startMenuPosition; }
+    void setStartMenuPosition(const QString& sm) { m_startMenuPosition = sm; }
+    QString windowType() const { return m_windowType; }
+    void setWindowType(const QString& sm) { m_windowType = sm; }
+    QString sizable() const { return m_sizable; }
+    void setSizable(const QString& sm) { m_sizable = sm; }
+
+    // ---- settings ----
+    void readSettingsLocal();
+    void writeSettingsLocal();
+
+    // ---- MenuOwner, TableOwner ----
+    int menuOwnerState() const override { return state(); }
+    void menuOwnerCommand(const QString& command) override;
+    void menuOwnerEvent(const QString& event) override;
+    Fgl::Event tableOwnerFormEvent(const Fgl::Event& event, QWidget* widget) override;
+    Context* tableOwnerContext() const override { return m_context; }
+    void tableOwnerError(const QString& text) override { error(text); }
+
+Q_SIGNALS:
+    void processResponse();
+    void sendDirect(const QString& qs_replyString);
+    void accepted();
+    void setClearEvents();
+    void setArrLine(int line);
+    void closeAction();
+
+public Q_SLOTS:
+    void fieldEvent(const Fgl::Event& event);
+    void accept();
+    void clearCurrentFocus();
+    void acceptTriggered();
+    void cancelTriggered();
+    void actionTriggered();
+    bool handleGuiAction(Action* fAction);
+    void error(const QString& text);
+    void setBufferTouched() { m_bufferTouched = true; }
+    void setBufferNotTouched() { m_bufferTouched = false; }
+    void setLastCursor(int i_old, int i_new);
+    void exitMenu();
+    void sendMenuCommand(const QString& cmd);
+    void saveWindowPos();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void placeInSplitter(QWidget* panel, const QString& position);
+    void runRowOperation(bool insert);
+
+    QString m_windowName;
+    QString m_windowId;
+    int m_programId = 0;
+    bool m_hidden = false;
+    bool m_closedByProgram = false;
+    bool m_notYetShown = true;
+
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_highlightBar = nullptr;
+    StatusBar* m_statusBar = nullptr;
+    QPointer<XmlParser> m_formWidget;
+    QList<QObject*> m_fieldList;
+    QList<QObject*> m_fieldListConst;
+    QList<FormField*> m_formFieldList;
+    FglFormRecordViews m_recordViews;
+    QPointer<QWidget> m_currentField;
+    QPointer<Context> m_context;
+
+    QList<int> m_states;
+    QList<Fgl::Event> m_registeredEvents;
+    QList<QList<Fgl::Event>> m_statementEvents;
+    QList<Fgl::Event> m_queue;
+    bool m_serverWaiting = false;
+    bool m_sendValues = true;
+    bool m_bufferTouched = false;
+    int m_lastCursor = 0;
+    bool m_sortAllowed = true;
+
+    QList<Action*> m_actions;
+    QPointer<Actions> m_actionReader;
+    QList<QPointer<RingMenu>> m_ringMenus;
+    QPointer<ActionMenu> m_actionMenu;
+    QPointer<Dialog> m_dialog;
+    QPointer<RingMenuPulldown> m_pulldown;
+    QPointer<ToolBar> m_toolBar;
+    QPointer<XML2Menu> m_startMenu;
+    QStringList m_menuCommands;
+    bool m_menuEnabled = false;
+
+    QString m_ringMenuPosition = QStringLiteral("right");
+    QString m_actionPanelPosition = QStringLiteral("right");
+    QString m_toolBarPosition = QStringLiteral("top");
+    QString m_startMenuPosition;
+    QString m_windowType = QStringLiteral("normal");
+    QString m_sizable = QStringLiteral("yes");
+
+    QString m_styleWindowState, m_styleWindowOptionClose, m_styleWindowOptionMinimize, m_styleWindowOptionMaximize,
+        m_styleWindowSystemMenu, m_styleForceDefaultSettings, m_styleCommentPosition, m_styleMessagePosition,
+        m_styleErrorMessagePosition, m_styleStatusBarType, m_styleStartMenuSize, m_styleStartMenuAccelerator,
+        m_styleStartMenuExecShortcut2, m_styleActionPanelButtonSize, m_styleActionPanelButtonSpace,
+        m_styleActionPanelDecoration, m_styleActionPanelScroll, m_styleActionPanelScrollStep, m_styleActionPanelHAlign,
+        m_styleRingMenuButtonSpace, m_styleRingMenuDecoration, m_styleRingMenuScroll, m_styleRingMenuScrollStep,
+        m_styleRingMenuHAlign;
+
+    QTimer* m_posTimer = nullptr;
+    int m_createX = 0;
+    int m_createY = 0;
+};

@@ -1,0 +1,169 @@
+#include "forms/response.h"
+
+#include "common/trace.h"
+#include "forms/context.h"
+#include "forms/fglform.h"
+#include "forms/widgethelper.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "menus/ringmenu.h"
+#include "forms/table/tableview.h"
+
+#include <QDebug>
+#include <limits>
+
+namespace {
+int plusOne(int value)
+{
+    return value == std::numeric_limits<int>::max() ? 1 : value + 1;
+}
+} // namespace
+
+QString Response::encodeLineFeeds(const QString& value)
+{
+    QString text = value;
+    text.replace(QLatin1Char('\n'), QLatin1String("&#x0A;"));
+    return text;
+}
+
+bool Response::isValidId(const QString& id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        if (!c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
+Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
+    : m_form(p_currForm)
+    , m_cursorPos(cursorPos)
+{
+    NWT_TRACE(event.id);
+    if (event.id.isEmpty()) {
+        qCritical().noquote() << "TRIGGERED ID is empty";
+        m_valid = false;
+        return;
+    }
+    if (!isValidId(event.id)) {
+        qCritical().noquote() << "Invalid TRIGGERED ID" << event.id;
+        m_valid = false;
+        return;
+    }
+    if (!m_form) {
+        m_valid = false;
+        return;
+    }
+    FglForm* form = m_form;
+    Context* context = form->currentContext();
+    const int state = form->state();
+    const bool array = state == FglForm::DisplayArray || state == FglForm::InputArray;
+
+    QString id = event.id;
+    if (id != QLatin1String("ACCEPT") && id != QLatin1String("INTERRUPT")) {
+        bool found = false;
+        const QList<Fgl::Event> events = form->currentEvents();
+        for (const Fgl::Event& registered : events) {
+            if (registered.id != id)
+                continue;
+            found = true;
+            if ((registered.type == Fgl::BEFORE_FIELD_EVENT || registered.type == Fgl::BEFORE_ROW_EVENT) && array
+                && context)
+                context->screenRecordRowChanged();
+            break;
+        }
+        if (!found) {
+            qWarning().noquote() << "Event not found" << id;
+            id.clear();
+        }
+    }
+
+    m_root = m_document.createElement(QStringLiteral("TRIGGERED"));
+    m_document.appendChild(m_root);
+    m_root.setAttribute(QStringLiteral("ID"), id);
+    m_root.setAttribute(QStringLiteral("BUFFERTOUCHED"), form->bufferTouched() ? 1 : 0);
+    m_root.setAttribute(QStringLiteral("LASTCURSOR"), form->lastCursor());
+    if (event.type == Fgl::AFTER_FIELD_EVENT)
+        form->setBufferNotTouched();
+
+    const QString infield = !event.extra.isEmpty() ? event.extra : WidgetHelper::getWidgetColName(form->currentField());
+    RingMenu* menu = form->topMenu();
+    if (!infield.isEmpty() && !form->dialog() && (!menu || !menu->isEnabled()))
+        m_root.setAttribute(QStringLiteral("INFIELD"), infield);
+
+    if (array && context) {
+        m_root.setAttribute(QStringLiteral("ARRCOUNT"), qMax(1, context->option(QStringLiteral("ARRCOUNT"))));
+        m_root.setAttribute(QStringLiteral("SCRLINE"), plusOne(context->option(QStringLiteral("SCRLINE"))));
+        m_root.setAttribute(QStringLiteral("ARRLINE"), plusOne(context->option(QStringLiteral("ARRLINE"))));
+    }
+    if (!form->sendValues())
+        return;
+    if (state == FglForm::Input || state == FglForm::Construct)
+        addSyncValues();
+    else if (array)
+        addScreenRecSyncValues(event.id);
+}
+
+void Response::addSyncValues()
+{
+    Context* context = m_form ? m_form->currentContext() : nullptr;
+    if (!context)
+        return;
+    QDomElement values = m_document.createElement(QStringLiteral("SVS"));
+    m_root.appendChild(values);
+    const QList<QObject*> fields = context->fieldList();
+    for (QObject* field : fields) {
+        QDomElement value = m_document.createElement(QStringLiteral("SV"));
+        if (qobject_cast<FieldEditorDelegate*>(field)) {
+            value.setAttribute(QStringLiteral("FN"), field->objectName());
+            value.setAttribute(QStringLiteral("T"), 0);
+        } else {
+            value.setAttribute(QStringLiteral("FN"), field->objectName());
+            value.setAttribute(QStringLiteral("T"), field->property("touched").toInt());
+            const QString text = encodeLineFeeds(WidgetHelper::fieldText(field));
+            if (!text.isEmpty())
+                value.appendChild(m_document.createTextNode(text));
+        }
+        values.appendChild(value);
+    }
+}
+
+void Response::addScreenRecSyncValues(const QString& id)
+{
+    Context* context = m_form ? m_form->currentContext() : nullptr;
+    if (!context || context->type() != Context::InputArray)
+        return;
+    const int count = context->option(QStringLiteral("ARRCOUNT"));
+    const int line = plusOne(context->option(QStringLiteral("SCRLINE")));
+    QDomElement rows = m_document.createElement(QStringLiteral("SYNCROWS"));
+    m_root.appendChild(rows);
+    const auto addRow = [this, &rows, context](int row) {
+        QDomElement element = m_document.createElement(QStringLiteral("ROW"));
+        element.setAttribute(QStringLiteral("SUBSCRIPT"), row + 1);
+        QDomElement values = m_document.createElement(QStringLiteral("SVS"));
+        const QStringList texts = context->getScreenRecordValues(row);
+        for (const QString& text : texts) {
+            QDomElement value = m_document.createElement(QStringLiteral("SV"));
+            if (!text.isEmpty())
+                value.appendChild(m_document.createTextNode(encodeLineFeeds(text)));
+            values.appendChild(value);
+        }
+        element.appendChild(values);
+        rows.appendChild(element);
+    };
+    if (id == QLatin1String("ACCEPT") || id == QLatin1String("INTERRUPT")) {
+        for (int row = 0; row < count; ++row)
+            addRow(row);
+    } else if (context->rowsChanged()) {
+        context->setRowsChanged(false);
+        if (count < 2) {
+            addRow(count);
+        } else {
+            addRow(count - 2);
+            addRow(count - 1);
+        }
+    } else {
+        addRow(line - 1);
+    }
+}

@@ -1,0 +1,599 @@
+// ScreenHandler: the statements that run in the windows — their contexts, the events they
+// register, their menus — the wait for the user and the replies built from form events.
+#include "common/trace.h"
+#include "format/keycodes.h"
+#include "forms/context.h"
+#include "forms/fglform.h"
+#include "forms/response.h"
+#include "forms/table/tableview.h"
+#include "menus/action.h"
+#include "menus/actionmenu.h"
+#include "menus/dialog.h"
+#include "menus/ringmenu.h"
+#include "menus/ringmenupulldown.h"
+#include "screenhandler.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+
+// ---- contexts ----------------------------------------------------------------------------------
+
+QSet<QObject*> ScreenHandler::liveFields() const
+{
+    // A context keeps plain pointers to its fields; the program may close their window before it
+    // ends the statement, so only fields of windows still open are touched.
+    QSet<QObject*> alive;
+    for (const QPointer<FglForm>& form : m_windows) {
+        if (!form)
+            continue;
+        const QList<QObject*> fields = form->fieldList();
+        for (QObject* field : fields)
+            alive.insert(field);
+    }
+    return alive;
+}
+
+Context* ScreenHandler::getContext(int i_context, int type)
+{
+    if (i_context < 0)
+        return nullptr;
+    while (m_contexts.size() < i_context + 1) {
+        if (m_currentForm && m_currentForm->currentContext()) {
+            // The suspended statement keeps its queued events until it runs again.
+            m_currentForm->currentContext()->setSavedEvents(m_currentForm->eventQueue());
+            m_currentForm->clearQueue();
+        }
+        auto* context = new Context(type, this);
+        if (!m_contexts.isEmpty() && m_contexts.last()) {
+            if (m_currentForm)
+                m_currentForm->setFocus(Qt::OtherFocusReason);
+            const QList<QObject*> fields = m_contexts.last()->fieldList();
+            const QSet<QObject*> alive = liveFields();
+            for (QObject* field : fields) {
+                auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr;
+                if (!widget)
+                    continue;
+                const bool blocked = widget->blockSignals(true);
+                if (auto* view = qobject_cast<TableView*>(widget))
+                    view->closePersistentEditor(view->currentIndex());
+                widget->setEnabled(false);
+                widget->blockSignals(blocked);
+            }
+        }
+        m_contexts.append(context);
+    }
+    return m_contexts.at(i_context);
+}
+
+Context* ScreenHandler::getCurrentContext() const
+{
+    for (auto it = m_contexts.crbegin(); it != m_contexts.crend(); ++it) {
+        if (*it)
+            return *it;
+    }
+    return nullptr;
+}
+
+void ScreenHandler::freeContext(int i_context)
+{
+    NWT_TRACE(QString::number(i_context));
+    if (i_context < 0 || i_context >= m_contexts.size())
+        return;
+    QPointer<Context> context = m_contexts.takeAt(i_context);
+    if (context) {
+        const QList<QObject*> fields = context->fieldList();
+        const QSet<QObject*> alive = liveFields();
+        for (QObject* field : fields) {
+            auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr;
+            if (!widget)
+                continue;
+            const bool blocked = widget->blockSignals(true);
+            widget->setEnabled(false);
+            widget->clearFocus();
+            if (auto* view = qobject_cast<TableView*>(widget))
+                view->closePersistentEditor(view->currentIndex());
+            if (qobject_cast<QLineEdit*>(widget))
+                widget->setProperty("touched", false);
+            widget->blockSignals(blocked);
+        }
+        delete context;
+    }
+    if (!m_currentForm)
+        return;
+    Context* previous = getCurrentContext();
+    if (!previous) {
+        m_currentForm->setCurrentContext(nullptr);
+        m_currentForm->setCurrentWidget(nullptr);
+        return;
+    }
+    m_currentForm->addToQueue(previous->savedEvents());
+    previous->setSavedEvents({});
+    m_currentForm->setCurrentContext(previous);
+    const QList<QObject*> fields = previous->fieldList();
+    const QSet<QObject*> alive = liveFields();
+    for (QObject* field : fields) {
+        if (auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr)
+            widget->setEnabled(!widget->property("noEntry").toBool());
+    }
+}
+
+// ---- statements --------------------------------------------------------------------------------
+
+namespace {
+int stateOf(const QString& type)
+{
+    if (type == QLatin1String("MENU"))
+        return FglForm::Menu;
+    if (type == QLatin1String("INPUT"))
+        return FglForm::Input;
+    if (type == QLatin1String("CONSTRUCT"))
+        return FglForm::Construct;
+    if (type == QLatin1String("DISPLAYARRAY") || type == QLatin1String("DISPLAY"))
+        return FglForm::DisplayArray;
+    if (type == QLatin1String("INPUTARRAY"))
+        return FglForm::InputArray;
+    return FglForm::NoState;
+}
+} // namespace
+
+void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
+{
+    NWT_TRACE(type + QStringLiteral(", %1, %2").arg(start).arg(context));
+    if (!m_currentForm || (getCurrForm() < 0 && !m_currentForm->dialog() && !m_currentForm->pulldown()))
+        return;
+    const int state = stateOf(type);
+    Context* running = getContext(context, state);
+    m_currentForm->setCurrentContext(running);
+    m_formStateSynced = false;
+    FglForm* form = m_currentForm;
+
+    if (start) {
+        if (state == FglForm::NoState)
+            return;
+        form->pushState(state);
+        if (state != FglForm::Menu) {
+            const auto builtIn = [form](const QString& name) {
+                form->addFormEvent(Fgl::Event { Fgl::ACTION_EVENT, QStringLiteral("-1"), name, QString() });
+            };
+            builtIn(QStringLiteral("accept"));
+            builtIn(QStringLiteral("cancel"));
+            if (state == FglForm::InputArray) {
+                builtIn(QStringLiteral("insert"));
+                builtIn(QStringLiteral("delete"));
+            }
+            form->initActions();
+        }
+        return;
+    }
+
+    if (state == FglForm::Menu) {
+        if (Dialog* dialog = form->dialog()) {
+            dialog->setClosing(true);
+            dialog->close();
+            form->setDialog(nullptr);
+            form->setEnabled(true);
+            form->dropState(FglForm::Menu);
+            freeContext(context);
+            form->menuCommands().clear();
+            return;
+        }
+        if (RingMenuPulldown* pulldown = form->pulldown()) {
+            pulldown->close();
+            form->setPulldown(nullptr);
+            form->setEnabled(true);
+            form->dropState(FglForm::Menu);
+            freeContext(context);
+            form->menuCommands().clear();
+            return;
+        }
+        form->removeMenu();
+        form->dropState(FglForm::Menu);
+        freeContext(context);
+        form->menuCommands().clear();
+        form->clearQueue();
+        form->clearRegisteredEvents();
+        return;
+    }
+    if (state == FglForm::Input && form->state() == FglForm::Input) {
+        form->dropState(FglForm::Input);
+        freeContext(context);
+        form->clearQueue();
+        form->clearRegisteredEvents();
+        return;
+    }
+    if (state == FglForm::InputArray && form->state() == FglForm::InputArray) {
+        form->dropState(FglForm::InputArray);
+        freeContext(context);
+        form->clearQueue();
+        form->clearRegisteredEvents();
+        if (ActionMenu* panel = form->actionMenu()) {
+            const QList<Action*> actions = form->formActions();
+            for (Action* action : actions) {
+                const QString name = action->name();
+                if (name == QLatin1String("accept") || name == QLatin1String("cancel"))
+                    continue;
+                if (panel->getAction(name) == action) {
+                    panel->removeButton(action->text());
+                    action->setDefaultView(QStringLiteral("no"));
+                }
+            }
+        }
+        return;
+    }
+    if (state == FglForm::Construct || state == FglForm::DisplayArray)
+        form->dropState(state);
+    form->clearQueue();
+    form->clearRegisteredEvents();
+    freeContext(context);
+}
+
+void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
+{
+    NWT_TRACE(type + QLatin1String(", ") + attribute + QLatin1String(", ") + QString::number(value));
+    Context* context = getCurrentContext();
+    if (!context || value < 0)
+        return;
+    context->setOption(attribute, value);
+}
+
+void ScreenHandler::free(const QString& type)
+{
+    NWT_TRACE(type);
+    if (!m_currentForm)
+        return;
+    m_formStateSynced = false;
+    const int state = stateOf(type);
+    if (state == FglForm::Menu) {
+        if (Dialog* dialog = m_currentForm->dialog()) {
+            dialog->setClosing(true);
+            dialog->close();
+            m_currentForm->setDialog(nullptr);
+        } else if (m_currentForm->pulldown()) {
+            m_currentForm->setPulldown(nullptr);
+        } else {
+            m_currentForm->removeMenu();
+        }
+    }
+    if (state != FglForm::NoState)
+        m_currentForm->dropState(state);
+    m_currentForm->clearQueue();
+    m_currentForm->clearRegisteredEvents();
+}
+
+int ScreenHandler::clearEvents()
+{
+    NWT_TRACE("");
+    m_clearEvents = false;
+    if (m_currentForm)
+        m_currentForm->clearQueue();
+    return bufferedKeyCount();
+}
+
+void ScreenHandler::setEvent(const QString& name, const QString& attribute, const QString& id)
+{
+    NWT_TRACE(name + QLatin1String(", ") + attribute + QLatin1String(", ") + id);
+    FglForm* form = m_currentForm;
+    if (!form)
+        return;
+    static const QHash<QString, int> simple = {
+        { QStringLiteral("BEFORE_FIELD_EVENT"), Fgl::BEFORE_FIELD_EVENT },
+        { QStringLiteral("AFTER_FIELD_EVENT"), Fgl::AFTER_FIELD_EVENT },
+        { QStringLiteral("BEFORE_ROW_EVENT"), Fgl::BEFORE_ROW_EVENT },
+        { QStringLiteral("AFTER_ROW_EVENT"), Fgl::AFTER_ROW_EVENT },
+        { QStringLiteral("BEFORE_INSERT_DELETE_EVENT"), Fgl::BEFORE_INSDEL_EVENT },
+        { QStringLiteral("AFTER_INSERT_DELETE_EVENT"), Fgl::AFTER_INSDEL_EVENT },
+        { QStringLiteral("BEFORE_INSERT_EVENT"), Fgl::BEFORE_INSERT_EVENT },
+        { QStringLiteral("AFTER_INSERT_EVENT"), Fgl::AFTER_INSERT_EVENT },
+        { QStringLiteral("BEFORE_DELETE_EVENT"), Fgl::BEFORE_DELETE_EVENT },
+        { QStringLiteral("AFTER_DELETE_EVENT"), Fgl::AFTER_DELETE_EVENT },
+        { QStringLiteral("BEFORE_MENU_EVENT"), Fgl::BEFORE_INPUT_EVENT },
+        { QStringLiteral("BEFORE_INPUT_EVENT"), Fgl::BEFORE_INPUT_EVENT },
+        { QStringLiteral("BEFORE_CONSTRUCT_EVENT"), Fgl::BEFORE_CONSTRUCT_EVENT },
+        { QStringLiteral("BEFORE_DISPLAY_EVENT"), Fgl::BEFORE_DISPLAY_EVENT },
+        { QStringLiteral("AFTER_INPUT_EVENT"), Fgl::AFTER_INPUT_EVENT },
+        { QStringLiteral("AFTER_CONSTRUCT_EVENT"), Fgl::AFTER_CONSTRUCT_EVENT },
+        { QStringLiteral("AFTER_DISPLAY_EVENT"), Fgl::AFTER_DISPLAY_EVENT },
+    };
+    const auto found = simple.constFind(name);
+    if (found != simple.constEnd()) {
+        const bool named = *found == Fgl::BEFORE_FIELD_EVENT || *found == Fgl::AFTER_FIELD_EVENT;
+        form->addFormEvent(Fgl::Event { *found, id, named ? attribute : QString(), QString() });
+        return;
+    }
+    if (name == QLatin1String("ONKEY_EVENT")) {
+        auto* action = new Action(attribute, QString(), form);
+        action->setAcceleratorName(Nwt::keyName(attribute));
+        action->setDefaultView(QStringLiteral("no"));
+        form->addFormAction(action);
+        if (Action* kept = form->formAction(action->name()))
+            kept->setEnabled(true);
+        form->addFormEvent(Fgl::Event { Fgl::KEY_EVENT, id, attribute, QString() });
+    } else if (name == QLatin1String("ON_ACTION_EVENT")) {
+        auto* action = new Action(attribute, QString(), form);
+        action->setDefaultView(QStringLiteral("yes"));
+        const bool isNew = !form->formAction(action->name());
+        form->addFormAction(action);
+        if (isNew && Nwt::keyName(attribute).toLower() == QLatin1String("return"))
+            action->setAcceleratorName2(QStringLiteral("Enter"));
+        if (Action* kept = form->formAction(action->name()))
+            kept->setEnabled(true);
+        form->addFormEvent(Fgl::Event { Fgl::ACTION_EVENT, id, attribute, QString() });
+    }
+    // MENUACTION_EVENT and unknown names: menu commands register their own events.
+}
+
+// ---- menus -------------------------------------------------------------------------------------
+
+void ScreenHandler::createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
+{
+    NWT_TRACE(title + QLatin1String(", ") + style);
+    if (!m_currentForm)
+        return;
+    QString menuStyle = style;
+    if (!m_windowShown && menuStyle.isEmpty())
+        menuStyle = QStringLiteral("dialog");
+    FglForm* form = m_currentForm;
+    if (menuStyle == QLatin1String("dialog")) {
+        auto* dialog = new Dialog(title, comment, menuStyle, image, form);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        form->setDialog(dialog);
+        connect(dialog, &QObject::destroyed, this, &ScreenHandler::activeFocus);
+        m_formStateSynced = false;
+        return;
+    }
+    if (menuStyle == QLatin1String("pulldown")) {
+        auto* pulldown = new RingMenuPulldown(title, comment, menuStyle, image, form);
+        pulldown->setStyleSheet(form->styleSheet());
+        form->setPulldown(pulldown);
+        connect(pulldown, &QObject::destroyed, this, &ScreenHandler::activeFocus);
+        return;
+    }
+    if (getCurrForm() < 0)
+        return;
+    form->setMenu(new RingMenu(title, form, menuStyle, form));
+}
+
+void ScreenHandler::createMenuCommand(int id, const QString& text, const QString& description, bool visible)
+{
+    FglForm* form = m_currentForm;
+    if (!form)
+        return;
+    QPushButton* button = nullptr;
+    if (Dialog* dialog = form->dialog()) {
+        button = visible ? dialog->createButton(id, text, description, QString()) : dialog->createAction(id, text);
+    } else if (RingMenuPulldown* pulldown = form->pulldown()) {
+        button = pulldown->createButton(id, text, visible ? description : QString());
+    } else if (RingMenu* menu = form->topMenu(); menu && getCurrForm() >= 0) {
+        button = visible ? menu->createButton(id, text, description) : menu->createAction(id, text);
+        if (Context* context = getCurrentContext())
+            connect(button, &QPushButton::pressed, context, &Context::focusChanged);
+    }
+    if (!button)
+        return;
+    const QList<QAction*> attached = button->actions();
+    for (QAction* action : attached)
+        connect(action, &QAction::triggered, form, &FglForm::actionTriggered, Qt::UniqueConnection);
+    form->addFormEvent(Fgl::Event { Fgl::MENU_COMMAND_EVENT, QString::number(id), text.toLower(), QString() });
+    form->menuCommands().append(QString::number(id));
+}
+
+void ScreenHandler::createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
+    Q_UNUSED(keys)
+    createMenuCommand(id, text, description, true);
+}
+
+void ScreenHandler::createMenuAction(int id, const QString& action)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + action);
+    createMenuCommand(id, action, QString(), false);
+}
+
+void ScreenHandler::createActionMenu()
+{
+    NWT_TRACE("");
+    if (!m_currentForm || getCurrForm() < 0)
+        return;
+    auto* panel = new ActionMenu(QString(), QString(), m_currentForm);
+    m_currentForm->setActionMenu(panel);
+    m_currentForm->setMenuEnabled(false);
+}
+
+void ScreenHandler::hideOption(const QString& option)
+{
+    NWT_TRACE(option);
+    if (!m_currentForm)
+        return;
+    if (Dialog* dialog = m_currentForm->dialog())
+        dialog->hideButton(option);
+    else if (RingMenuPulldown* pulldown = m_currentForm->pulldown())
+        pulldown->hideButton(option);
+    else if (RingMenu* menu = m_currentForm->topMenu())
+        menu->hideButton(option);
+}
+
+void ScreenHandler::showOption(const QString& option)
+{
+    NWT_TRACE(option);
+    if (!m_currentForm)
+        return;
+    if (Dialog* dialog = m_currentForm->dialog())
+        dialog->showButton(option);
+    else if (RingMenuPulldown* pulldown = m_currentForm->pulldown())
+        pulldown->showButton(option);
+    else if (RingMenu* menu = m_currentForm->topMenu())
+        menu->showButton(option);
+}
+
+void ScreenHandler::nextOption(const QString& option, int context)
+{
+    NWT_TRACE(option + QLatin1String(", ") + QString::number(context));
+    Context* wanted = context >= 0 && context < m_contexts.size() ? m_contexts.at(context).data() : nullptr;
+    const QList<FglForm*> stack = windows();
+    for (FglForm* form : stack) {
+        if (wanted && form->currentContext() == wanted)
+            activeWindow(form->windowName());
+    }
+    if (!m_currentForm || m_currentForm->dialog() || m_currentForm->pulldown())
+        return;
+    if (RingMenu* menu = m_currentForm->topMenu())
+        menu->selectButton(option.trimmed());
+}
+
+void ScreenHandler::setMenuEnabled(bool enable)
+{
+    if (!m_currentForm || getCurrForm() < 0)
+        return;
+    m_currentForm->setMenuEnabled(enable);
+}
+
+void ScreenHandler::checkFglformState()
+{
+    NWT_TRACE("");
+    if (!m_currentForm)
+        return;
+    m_currentForm->checkState();
+    m_currentForm->checkActions();
+}
+
+// ---- waiting and sending -----------------------------------------------------------------------
+
+void ScreenHandler::waitForEvent()
+{
+    NWT_TRACE("");
+    if (!m_pendingReplies.isEmpty()) {
+        setServerWaiting(true);
+        sendDirect(m_pendingReplies.takeFirst());
+        return;
+    }
+    if (!m_currentForm)
+        return;
+    QPointer<FglForm> previous = m_currentForm;
+    Context* context = getCurrentContext();
+    if (context && context != m_currentForm->currentContext()) {
+        m_currentForm->setCurrentContext(context);
+        connect(context, &Context::fieldEvent, m_currentForm.data(), &FglForm::fieldEvent, Qt::UniqueConnection);
+    }
+    makeLastWindowCurrent();
+    FglForm* form = m_currentForm;
+    const bool hasPanels = form->topMenu() || form->actionMenu();
+    if (form->notYetShown() && !form->dialog() && !form->pulldown() && !form->isHiddenWindow()
+        && (!hasPanels || !previous || previous->state() != FglForm::NoState)) {
+        form->setNotYetShown(false);
+        applyFormColors();
+        checkFglformState();
+        m_formStateSynced = true;
+        form->showWithSavedGeometry();
+        if (Context* current = form->currentContext())
+            current->checkOptions();
+        Q_EMIT windowCreated();
+    } else {
+        if (!m_formStateSynced) {
+            checkFglformState();
+            m_formStateSynced = true;
+        }
+        if (Dialog* dialog = form->dialog(); dialog && !dialog->isVisible()) {
+            const QRect area = form->isHiddenWindow() || !form->isVisible()
+                ? (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect())
+                : form->frameGeometry();
+            const QSize size = dialog->sizeHint();
+            dialog->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+            dialog->show();
+            dialog->adjustSize();
+            dialog->activateWindow();
+            dialog->raise();
+            dialog->setFocus(Qt::OtherFocusReason);
+        }
+        if (RingMenuPulldown* pulldown = form->pulldown(); pulldown && !pulldown->isVisible()) {
+            const QRect area = form->isVisible() && !form->isHiddenWindow()
+                ? form->frameGeometry()
+                : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect());
+            const QSize size = pulldown->sizeHint();
+            QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+            at.setY(qMax(0, at.y()));
+            pulldown->move(at);
+            pulldown->show();
+            pulldown->setFocus(Qt::OtherFocusReason);
+        }
+        if (form->state() == FglForm::Menu) {
+            if (RingMenu* menu = form->topMenu(); menu && !menu->currentText().isEmpty())
+                menu->selectButton(menu->currentText());
+        }
+    }
+    if (previous)
+        m_currentForm = previous;
+
+    if (!m_currentForm->eventQueue().isEmpty()) {
+        setServerWaiting(true);
+        processResponse();
+        return;
+    }
+    if (QWidget* field = m_currentForm->currentField())
+        field->setFocus(Qt::OtherFocusReason);
+    setServerWaiting(true);
+    replayKeyboard();
+    m_currentForm->setCursor(Qt::ArrowCursor);
+}
+
+QString ScreenHandler::buildReply(const Fgl::Event& event, bool withValues, int part, int parts)
+{
+    FglForm* form = m_currentForm;
+    form->setSendValues(withValues);
+    const Response response(event, form, m_cursorPosition);
+    form->setSendValues(true);
+    if (!response.isValid())
+        return QString();
+    QDomDocument document = response.document();
+    QDomElement root = document.documentElement();
+    root.setAttribute(QStringLiteral("ENVELOPEID"), pid);
+    if (parts > 1) {
+        root.setAttribute(QStringLiteral("CNT"), part);
+        root.setAttribute(QStringLiteral("MAXCNT"), parts);
+    }
+    return document.toString(-1).remove(QLatin1Char('\n'));
+}
+
+void ScreenHandler::processResponse()
+{
+    FglForm* form = m_currentForm;
+    if (!form || form->eventQueue().isEmpty() || !form->serverWaiting())
+        return;
+    form->setServerWaiting(false);
+    const Fgl::Event event = form->takeQueuedEvent();
+    NWT_TRACE(event.id);
+    form->setCursor(Qt::BusyCursor);
+    QString reply;
+    if (!event.id.contains(QLatin1Char(','))) {
+        reply = buildReply(event, true, 1, 1);
+    } else {
+        const QStringList ids = event.id.split(QLatin1Char(','));
+        QStringList parts;
+        for (int k = 0; k < ids.size(); ++k) {
+            const bool last = k == ids.size() - 1;
+            const Fgl::Event part { event.type, ids.at(k), QString(), last ? event.extra : QString() };
+            const QString text = buildReply(part, k == 0, k + 1, int(ids.size()));
+            if (!text.isEmpty())
+                parts.append(text);
+        }
+        reply = parts.join(QLatin1Char('\n'));
+    }
+    if (reply.isEmpty()) {
+        // Nothing the runtime could match: it keeps waiting for the next event.
+        qWarning().noquote() << "No reply for event" << event.id;
+        form->setServerWaiting(true);
+        form->setCursor(Qt::ArrowCursor);
+        processResponse();
+        return;
+    }
+    sendReply(reply);
+}
+
+void ScreenHandler::setArrLineFromWindow(int line)
+{
+    setArrLine(line);
+}
