@@ -1,6 +1,7 @@
 // Opening a window with a form of 500 fields as a program does (CREATEWINDOW, OPENFORM,
 // DISPLAYFORM, WAITFOREVENT) through the screen handler: the time until the window is painted.
 // Prints the numbers; the goal is below 150 ms per window.
+#include "common/log.h"
 #include "forms/fglform.h"
 #include "screen/screenhandler.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Nwt::silenceDebugOutput();
 
     const int fields = 500;
     const QString xml = formDefinition(fields);

@@ -2,6 +2,7 @@
 // window id, bars and documents, and closing.
 #include "forms/fglform.h"
 
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "forms/button.h"
@@ -68,8 +69,8 @@ FglForm::FglForm(const QString& name, int x, int y, QWidget* parent)
     setAccessibleName(QStringLiteral("FGLFORM"));
     setObjectName(QStringLiteral("FGLFORM"));
 
-    const QString startMenu = Nwt::readLocalSetting(QString(), QStringLiteral("startMenuPosition"));
-    m_startMenuPosition = startMenu.isEmpty() || startMenu == QLatin1String("-1") ? QStringLiteral("tree") : startMenu;
+    const QString startMenu = Nwt::setting(Nwt::Settings::startMenuPosition);
+    m_startMenuPosition = startMenu.isEmpty() ? QStringLiteral("tree") : startMenu;
     for (const char* inherited : { "startMenuShortcut", "ringMenuButtonSize", "position" })
         setProperty(inherited, qApp ? qApp->property(inherited) : QVariant());
 
@@ -335,8 +336,9 @@ void FglForm::readSettingsLocal()
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1024, 768);
     const bool stored = !m_windowId.isEmpty();
-    int posX = stored ? Nwt::readSetting(m_windowId, QStringLiteral("posX"), QStringLiteral("-1")).toInt() : -1;
-    int posY = stored ? Nwt::readSetting(m_windowId, QStringLiteral("posY"), QStringLiteral("-1")).toInt() : -1;
+    const Nwt::FormSettings settings(m_windowId);
+    int posX = stored ? settings.geometry(Nwt::FormSettings::Geometry::PosX).value_or(-1) : -1;
+    int posY = stored ? settings.geometry(Nwt::FormSettings::Geometry::PosY).value_or(-1) : -1;
     if (posX == -1)
         posX = screen.width() * x / 80;
     if (posY == -1)
@@ -344,20 +346,21 @@ void FglForm::readSettingsLocal()
     if (posX < screen.width() && posY < screen.height()) {
         move(posX, posY);
     } else if (!m_windowId.isEmpty()) {
-        Nwt::writeSetting(m_windowId, QStringLiteral("posX"), QStringLiteral("0"));
-        Nwt::writeSetting(m_windowId, QStringLiteral("posY"), QStringLiteral("0"));
+        Nwt::FormSettings(m_windowId).setGeometry(Nwt::FormSettings::Geometry::PosX, 0);
+        Nwt::FormSettings(m_windowId).setGeometry(Nwt::FormSettings::Geometry::PosY, 0);
     }
 }
 
 void FglForm::showWithSavedGeometry()
 {
     NWT_TRACE(m_windowId);
-    if (Nwt::readSetting(m_windowId, QStringLiteral("windowIsMaximized")).toInt() != 0) {
+    const Nwt::FormSettings settings(m_windowId);
+    if (settings.geometry(Nwt::FormSettings::Geometry::Maximized).value_or(0) != 0) {
         showMaximized();
         return;
     }
-    const QSize size(Nwt::readSetting(m_windowId, QStringLiteral("width")).toInt(),
-        Nwt::readSetting(m_windowId, QStringLiteral("height")).toInt());
+    const QSize size(settings.geometry(Nwt::FormSettings::Geometry::Width).value_or(0),
+        settings.geometry(Nwt::FormSettings::Geometry::Height).value_or(0));
     if (!size.isEmpty())
         resize(size);
     show();
@@ -367,15 +370,16 @@ void FglForm::writeSettingsLocal()
 {
     if (isPlaceholder() || m_windowId.isEmpty())
         return;
+    Nwt::FormSettings settings(m_windowId);
     if (!isMaximized())
-        Nwt::removeSetting(m_windowId, QStringLiteral("windowIsMaximized"));
+        settings.removeGeometry(Nwt::FormSettings::Geometry::Maximized);
     const QRect normal = isMaximized() ? normalGeometry() : geometry();
-    Nwt::writeSetting(m_windowId, QStringLiteral("width"), QString::number(normal.width()));
-    Nwt::writeSetting(m_windowId, QStringLiteral("height"), QString::number(normal.height()));
+    settings.setGeometry(Nwt::FormSettings::Geometry::Width, normal.width());
+    settings.setGeometry(Nwt::FormSettings::Geometry::Height, normal.height());
     const QPoint position = pos();
     if (position.x() >= 0 && position.y() >= 0) {
-        Nwt::writeSetting(m_windowId, QStringLiteral("posX"), QString::number(position.x()));
-        Nwt::writeSetting(m_windowId, QStringLiteral("posY"), QString::number(position.y()));
+        settings.setGeometry(Nwt::FormSettings::Geometry::PosX, position.x());
+        settings.setGeometry(Nwt::FormSettings::Geometry::PosY, position.y());
     }
 }
 
@@ -387,8 +391,9 @@ void FglForm::saveWindowPos()
     }
     if (isPlaceholder() || m_windowId.isEmpty() || pos().x() < -100 || pos().y() < -100)
         return;
-    Nwt::writeSetting(m_windowId, QStringLiteral("posX"), QString::number(pos().x()));
-    Nwt::writeSetting(m_windowId, QStringLiteral("posY"), QString::number(pos().y()));
+    Nwt::FormSettings settings(m_windowId);
+    settings.setGeometry(Nwt::FormSettings::Geometry::PosX, pos().x());
+    settings.setGeometry(Nwt::FormSettings::Geometry::PosY, pos().y());
 }
 
 void FglForm::moveEvent(QMoveEvent* event)
@@ -407,7 +412,7 @@ void FglForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isVisible() && isMaximized() && !isPlaceholder()
         && !m_windowId.isEmpty())
-        Nwt::writeSetting(m_windowId, QStringLiteral("windowIsMaximized"), QStringLiteral("1"));
+        Nwt::FormSettings(m_windowId).setGeometry(Nwt::FormSettings::Geometry::Maximized, 1);
 }
 
 // ---- closing -----------------------------------------------------------------------------------

@@ -218,7 +218,7 @@ void FglForm::actionTriggered()
 {
     auto* action = qobject_cast<Action*>(sender());
     if (!action) {
-        qCritical().noquote() << "Action error";
+        nwtCritical().noquote() << "Action error";
         return;
     }
     NWT_TRACE(action->name());

@@ -1,5 +1,7 @@
 #include "forms/fglformrecordviews.h"
 
+#include "common/trace.h"
+
 #include "forms/fieldidentity.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
@@ -113,7 +115,7 @@ QList<int> FglFormRecordViews::indexesOf(const QString& fieldName, const QList<Q
                 index = first < 0 ? int(fieldList.size()) : first + position;
             }
             if (index >= fieldList.size()) {
-                qWarning().noquote() << "Invalid fieldIdRef" << record.name + QLatin1Char('.') + name;
+                nwtWarning().noquote() << "Invalid fieldIdRef" << record.name + QLatin1Char('.') + name;
                 continue;
             }
             if (!found.contains(index))

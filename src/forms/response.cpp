@@ -42,12 +42,12 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
 {
     NWT_TRACE(event.id);
     if (event.id.isEmpty()) {
-        qCritical().noquote() << "TRIGGERED ID is empty";
+        nwtCritical().noquote() << "TRIGGERED ID is empty";
         m_valid = false;
         return;
     }
     if (!isValidId(event.id)) {
-        qCritical().noquote() << "Invalid TRIGGERED ID" << event.id;
+        nwtCritical().noquote() << "Invalid TRIGGERED ID" << event.id;
         m_valid = false;
         return;
     }
@@ -74,7 +74,7 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
             break;
         }
         if (!found) {
-            qWarning().noquote() << "Event not found" << id;
+            nwtWarning().noquote() << "Event not found" << id;
             id.clear();
         }
     }

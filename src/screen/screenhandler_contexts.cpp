@@ -584,7 +584,7 @@ void ScreenHandler::processResponse()
     }
     if (reply.isEmpty()) {
         // Nothing the runtime could match: it keeps waiting for the next event.
-        qWarning().noquote() << "No reply for event" << event.id;
+        nwtWarning().noquote() << "No reply for event" << event.id;
         form->setServerWaiting(true);
         form->setCursor(Qt::ArrowCursor);
         processResponse();

@@ -139,7 +139,7 @@ void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, b
         return;
     QDomDocument document;
     if (!document.setContent(xml)) {
-        qWarning().noquote() << "Form definition is not readable:" << formName;
+        nwtWarning().noquote() << "Form definition is not readable:" << formName;
         return;
     }
     m_currentForm->setFormLayout(document);
@@ -159,13 +159,13 @@ void ScreenHandler::displayForm(const QString& formName)
         m_currentForm->setHiddenWindow(false);
     const auto found = m_forms.constFind(formName);
     if (found == m_forms.constEnd()) {
-        qWarning().noquote() << QStringLiteral("No such form %1").arg(formName);
+        nwtWarning().noquote() << QStringLiteral("No such form %1").arg(formName);
     } else if (!found->isEmpty()) {
         QDomDocument document;
         if (document.setContent(*found))
             m_currentForm->setFormLayout(document);
         else
-            qWarning().noquote() << "Form definition is not readable:" << formName;
+            nwtWarning().noquote() << "Form definition is not readable:" << formName;
     }
     if (!m_currentForm->isHiddenWindow()) {
         m_currentForm->show();
@@ -371,7 +371,7 @@ bool ScreenHandler::parseConfiguration(const QString& xml, QDomDocument& documen
     int column = 0;
     if (document.setContent(xml, &message, &line, &column))
         return true;
-    qWarning().noquote() << "Configuration document is not well-formed:" << message << line << column;
+    nwtWarning().noquote() << "Configuration document is not well-formed:" << message << line << column;
     if (!reportErrors)
         return false;
     const QString text = message + QStringLiteral("\nLine:") + QString::number(line) + QStringLiteral("\nColumn")
