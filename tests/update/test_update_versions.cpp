@@ -239,4 +239,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestVersionCheck)
-#include "test_versioncheck.moc"
+#include "test_update_versions.moc"
