@@ -249,6 +249,42 @@ private Q_SLOTS:
         QCOMPARE(FileTree::read(installFolder()), m_installed);
     }
 
+    // The customer's own server comes first: with a working SSH login nothing is fetched over HTTP.
+    void installsFromLocalMirror()
+    {
+        SshdFixture sshd;
+        QVERIFY(sshd.start());
+        QVERIFY(sshd.writeKnownHosts(QDir::homePath() + "/.ssh/known_hosts"));
+        QVERIFY(QDir().mkpath(kMirrorFolder));
+        const QStringList mirrored { "nwtupdate.xml", "NWTUpdateWin.zip", "NWTUpdateWin.zip.sig" };
+        for (const QString& name : mirrored)
+            QFile::remove(kMirrorFolder + name);
+        QVERIFY(FileTree::write(kMirrorFolder,
+            { { "nwtupdate.xml", description("02.03.2024", "new") }, { "NWTUpdateWin.zip", m_package } }));
+        QVERIFY(m_key.sign(kMirrorFolder + "NWTUpdateWin.zip", kMirrorFolder + "NWTUpdateWin.zip.sig"));
+        // The web server offers nothing, so only the mirror can deliver.
+        QVERIFY(QFile::remove(served("nwtupdate.xml")));
+
+        Run run;
+        {
+            NWTUpdate window(SshdFixture::user(), SshdFixture::password(), "127.0.0.1", appFolder());
+            window.setSshPort(sshd.port());
+            QSignalSpy ended(&window, &NWTUpdate::updateEnded);
+            window.startUpdate();
+            run.ended = !ended.isEmpty() || ended.wait(120000);
+            run.installed = run.ended && ended.first().first().toBool();
+            run.status = window.status();
+        }
+        for (const QString& name : mirrored)
+            QFile::remove(kMirrorFolder + name);
+        QVERIFY(run.ended);
+        QVERIFY2(run.installed, qPrintable(run.status + "\n" + readFile(appFolder() + "/logs/patchlog.log")));
+        QCOMPARE(FileTree::read(installFolder()).value("versions.xml"), description("02.03.2024", "new"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record("args")), 20000);
+        QCOMPARE(readFile(record("args")), ("-user\n" + SshdFixture::user() + "\n-server\n127.0.0.1\n").toUtf8());
+        QCOMPARE(readFile(record("stdin")), SshdFixture::password().toUtf8() + "\n");
+    }
+
     void reportsUnreachableServer()
     {
         Nwt::writeLocalSetting(QString(), "updateServer", QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
