@@ -1,15 +1,30 @@
 #include "update/downloadmanager.h"
 
+#include "common/fileutils.h"
 #include "common/settings.h"
+#include "platform/detachedprocess.h"
+#include "update/scpconnector.h"
+#include "update/updateserver.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+constexpr int kTransferTimeoutMs = 60000;
+}
 
 DownloadManager::DownloadManager(bool showMessages, QObject* parent)
     : QObject(parent)
     , m_autoInstall(
           VersionCheck::installsWithoutAsking(Nwt::readLocalSetting(QString(), QStringLiteral("updateWithoutAsk"))))
     , m_showMessages(showMessages)
+    , m_network(new QNetworkAccessManager(this))
 {
     setApplicationFolder(QCoreApplication::applicationDirPath());
 }
@@ -67,4 +82,80 @@ bool DownloadManager::compareVersions()
     if (m_showMessages)
         Q_EMIT notice(message, QStringLiteral("information"));
     return false;
+}
+
+QString DownloadManager::updaterFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/NWT_UPDATE");
+}
+
+void DownloadManager::start(const QString& user, const QString& password, const QString& server)
+{
+    m_user = user;
+    m_password = password;
+    m_server = server;
+    ScpConnector reader(user, password, server, QStringLiteral("nwtupdate.xml"));
+    if (m_sshPort > 0)
+        reader.setPort(m_sshPort);
+    // The window stays live while the reader works in its own thread.
+    QEventLoop loop;
+    connect(&reader, &QThread::finished, &loop, &QEventLoop::quit);
+    reader.start();
+    if (!reader.isFinished())
+        loop.exec();
+    reader.wait();
+    if (reader.resultFlag() == 0) {
+        readVersionXml(nullptr);
+        return;
+    }
+    QNetworkRequest request(UpdateServer::fileUrl(QStringLiteral("nwtupdate.xml")));
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { readVersionXml(reply); });
+}
+
+void DownloadManager::readVersionXml(QNetworkReply* reply)
+{
+    if (reply) {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            qDebug().noquote() << "update description:" << reply->errorString();
+            if (m_showMessages)
+                Q_EMIT notice(tr("Could not connect to the Update Server.\n Please check your Network connection"),
+                    QStringLiteral("stop"));
+            Q_EMIT checkEnded();
+            return;
+        }
+        QFile file(fetchedDescriptionPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(reply->readAll()) < 0)
+            qDebug().noquote() << "Cannot write" << fetchedDescriptionPath();
+    }
+    if (compareVersions()) {
+        if (m_forced || m_autoInstall)
+            openPatcher();
+        else
+            Q_EMIT installQuestion();
+    }
+    Q_EMIT checkEnded();
+}
+
+bool DownloadManager::openPatcher()
+{
+    const QString installFolder = Nwt::readLocalSetting(QString(), QStringLiteral("nwtInstallDir"));
+    if (!installFolder.isEmpty() && installFolder != QStringLiteral("-1"))
+        Nwt::copyRecursively(installFolder, updaterFolder(), true);
+    const QString updater = updaterFolder() + QLatin1Char('/') + updaterProgramName();
+    if (!QFileInfo(updater).isExecutable()) {
+        qDebug().noquote() << QStringLiteral("Update Programm nicht gefunden: %1").arg(updater);
+        return false;
+    }
+    Q_EMIT aboutToStartUpdater();
+    // The login goes through a pipe: a command line is readable by every user of the machine.
+    const QByteArray login = m_user.toUtf8() + '\n' + m_password.toUtf8() + '\n' + m_server.toUtf8() + '\n';
+    if (!Nwt::startDetachedWithInput(updater, { QStringLiteral("-stdin") }, updaterFolder(), login)) {
+        qDebug().noquote() << QStringLiteral("Update Programm nicht startbar: %1").arg(updater);
+        return false;
+    }
+    Q_EMIT updaterStarted();
+    return true;
 }
