@@ -183,6 +183,22 @@ private Q_SLOTS:
         QVERIFY(!log.contains(kPassword.toUtf8()));
     }
 
+    // The working folder's "NWT" is emptied for unpacking; when the installation itself lives
+    // there, it must not be the one emptied.
+    void installsWhereTheUnpackFolderWouldBe()
+    {
+        const QString install = m_root.filePath("NWT");
+        QVERIFY(FileTree::write(install, m_installed));
+        Nwt::writeLocalSetting(QString(), "nwtInstallDir", install);
+        const Run run = runUpdate("127.0.0.1", closedPort());
+        Nwt::writeLocalSetting(QString(), "nwtInstallDir", installFolder());
+        QVERIFY2(run.installed, qPrintable(run.status));
+        QCOMPARE(FileTree::read(install).value("nwt"), kStandIn);
+        QCOMPARE(FileTree::read(m_root.filePath("NWT_BACKUP")), m_installed);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record("args")), 20000);
+        QDir(m_root.filePath("NWT_BACKUP")).removeRecursively();
+    }
+
     void refusesBrokenPackage_data()
     {
         QTest::addColumn<QString>("fault");
