@@ -67,6 +67,10 @@ inline constexpr SettingKey<int> officeStdProg { SettingsFile::Local, "", "offic
 inline constexpr SettingKey<QString> nwtInstallDir { SettingsFile::Local, "", "nwtInstallDir", "" };
 inline constexpr SettingKey<QString> debugNwt { SettingsFile::Local, "", "debugNWT", "" }; // "yes" or missing
 inline constexpr SettingKey<QString> allowedHosts { SettingsFile::Local, "", "allowedHosts", "" };
+// Where releases are published; empty: the maker's server.
+inline constexpr SettingKey<QString> updateServer { SettingsFile::Local, "", "updateServer", "" };
+// PEM public key that signs update packages; empty: the key the program ships with.
+inline constexpr SettingKey<QString> updatePublicKey { SettingsFile::Local, "", "updatePublicKey", "" };
 // The demo account of an installation: logging in with the keyword as user and password reaches
 // this host and account instead. Empty unless the installation configures it.
 inline constexpr SettingKey<QString> demoKeyword { SettingsFile::Local, "Demo", "keyword", "" };

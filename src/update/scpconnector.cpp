@@ -29,11 +29,14 @@ struct SftpDeleter {
 };
 using SftpPtr = std::unique_ptr<sftp_session_struct, SftpDeleter>;
 
-QString sshError(ssh_session session) { return QString::fromLocal8Bit(ssh_get_error(session)); }
+QString sshError(ssh_session session)
+{
+    return QString::fromLocal8Bit(ssh_get_error(session));
+}
 } // namespace
 
-ScpConnector::ScpConnector(const QString& user, const QString& password, const QString& server,
-                           const QString& fileName, QObject* parent)
+ScpConnector::ScpConnector(
+    const QString& user, const QString& password, const QString& server, const QString& fileName, QObject* parent)
     : QThread(parent)
     , m_user(user)
     , m_password(password)
@@ -46,14 +49,20 @@ ScpConnector::ScpConnector(const QString& user, const QString& password, const Q
     m_port = Nwt::sshPort();
 }
 
-ScpConnector::~ScpConnector() { wait(); }
+ScpConnector::~ScpConnector()
+{
+    wait();
+}
 
 QString ScpConnector::localName(const QString& fileName)
 {
     return fileName == QLatin1String("nwtupdate.xml") ? QStringLiteral("nwt.xml") : fileName;
 }
 
-QString ScpConnector::localPath() const { return m_localFolder + QLatin1Char('/') + localName(m_fileName); }
+QString ScpConnector::localPath() const
+{
+    return m_localFolder + QLatin1Char('/') + localName(m_fileName);
+}
 
 void ScpConnector::run()
 {
@@ -71,7 +80,8 @@ bool ScpConnector::transfer()
     }
     const QByteArray host = m_server.toLocal8Bit();
     const QByteArray user = m_user.toLocal8Bit();
-    const QByteArray knownHosts = QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/.ssh/known_hosts")).toLocal8Bit();
+    const QByteArray knownHosts
+        = QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/.ssh/known_hosts")).toLocal8Bit();
     const int verbosity = SSH_LOG_NOLOG;
     const int port = m_port;
     const bool processConfig = false;

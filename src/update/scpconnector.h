@@ -10,7 +10,7 @@ class ScpConnector : public QThread {
     Q_OBJECT
 public:
     ScpConnector(const QString& user, const QString& password, const QString& server, const QString& fileName,
-                 QObject* parent = nullptr);
+        QObject* parent = nullptr);
     ~ScpConnector() override;
 
     // The server's SSH port; defaults to the local setting "sshport", else 22.

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFile local(m_temp.filePath(localName));
         QVERIFY(local.open(QIODevice::ReadOnly));
         QCOMPARE(QCryptographicHash::hash(local.readAll(), QCryptographicHash::Sha256),
-                 QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+            QCryptographicHash::hash(content, QCryptographicHash::Sha256));
         QCOMPARE(connector.totalSize(), qint64(size));
         QCOMPARE(connector.bytesRead(), qint64(size));
         if (size == 0) {
@@ -164,8 +164,8 @@ private Q_SLOTS:
         const QString knownHosts = QDir::homePath() + QStringLiteral("/.ssh/known_hosts");
         sshd.writeKnownHosts(knownHosts);
         putRemote(QStringLiteral("nwtupdate.xml"), "<x/>");
-        ScpConnector connector(SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("nwtupdate.xml"));
+        ScpConnector connector(
+            SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"), QStringLiteral("nwtupdate.xml"));
         connector.setPort(sshd.port());
         fetch(connector);
         m_sshd.writeKnownHosts(knownHosts);
@@ -175,12 +175,12 @@ private Q_SLOTS:
     void portFromSettings()
     {
         Nwt::writeLocalSetting(QString(), QStringLiteral("sshport"), QString::number(m_sshd.port()));
-        ScpConnector connector(SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("nwtupdate.xml"));
+        ScpConnector connector(
+            SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"), QStringLiteral("nwtupdate.xml"));
         QCOMPARE(connector.port(), m_sshd.port());
         Nwt::removeLocalSetting(QString(), QStringLiteral("sshport"));
-        ScpConnector plain(SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"),
-                           QStringLiteral("nwtupdate.xml"));
+        ScpConnector plain(
+            SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"), QStringLiteral("nwtupdate.xml"));
         QCOMPARE(plain.port(), 22);
     }
 };
