@@ -88,7 +88,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     resize(1000, 700);
 }
 
-bool WebBrowser::show(const QString& text)
+bool WebBrowser::showLocation(const QString& text)
 {
     const QUrl url = BrowserLocation::resolve(text, QDir::tempPath());
     if (!url.isValid()) {
@@ -104,12 +104,12 @@ bool WebBrowser::show(const QString& text)
 bool WebBrowser::loadUrl(const QUrl& url)
 {
     NWT_TRACE(url.toString());
-    return show(url.toString());
+    return showLocation(url.toString());
 }
 
 void WebBrowser::changeLocation()
 {
-    show(m_locationEdit->text());
+    showLocation(m_locationEdit->text());
     m_view->setFocus();
 }
 

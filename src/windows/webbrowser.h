@@ -47,7 +47,7 @@ public Q_SLOTS:
     void closeBrowser();
 
 private:
-    bool show(const QString& text);
+    bool showLocation(const QString& text);
     void setFontSize(int size);
 
     BrowserView* m_view = nullptr;
