@@ -301,3 +301,8 @@ WebBrowser* HtmlEditor::previewBrowser() const
 {
     return m_preview;
 }
+
+Dialog* HtmlEditor::modifiedQuestion() const
+{
+    return m_question;
+}

@@ -29,7 +29,7 @@ public:
     bool isModified() const { return m_modified; }
     bool isSaved() const { return m_saved; }
     bool isClosed() const { return m_closed; }
-    Dialog* modifiedQuestion() const { return m_question; }
+    Dialog* modifiedQuestion() const;
     WebBrowser* previewBrowser() const;
 
 public Q_SLOTS:

@@ -310,3 +310,8 @@ void TextEditorWidget::forwardBackwardSearch(const QString& direction)
     else
         m_editor->find(m_searchText, QTextDocument::FindWholeWords);
 }
+
+Dialog* TextEditorWidget::modifiedQuestion() const
+{
+    return m_question;
+}

@@ -34,7 +34,7 @@ public:
     QLineEdit* searchField() const { return m_searchField; }
     QToolBar* searchBar() const { return m_searchBar; }
     // The question shown when a modified text is closed, while it is open.
-    Dialog* modifiedQuestion() const { return m_question; }
+    Dialog* modifiedQuestion() const;
 
 public Q_SLOTS:
     void readWindowSettings();
