@@ -96,10 +96,11 @@ void TestChartWidget::parse_data()
     QTest::newRow("header without axis title") << "Nur Titel\nA|1"
                                                << "Nur Titel"
                                                << "" << QStringList { "A" } << QList<double> { 1 } << QList<int> {};
-    QTest::newRow("bad lines count 0, no crash") << "T|Y\nA|x\nB\nC|3|extra\nD|\nE|1e999\nF| -2,25 \n"
-                                                 << "T"
-                                                 << "Y" << QStringList { "A", "B", "C", "D", "E", "F" }
-                                                 << QList<double> { 0, 0, 3, 0, 0, -2.25 } << QList<int> { 2, 3, 5, 6 };
+    QTest::newRow("bad lines count 0, no crash")
+        << "T|Y\nA|x\nB\nC|3|extra\nD|\nE|1e999\nF| -2,25 \nG|nan\nH|inf\n"
+        << "T"
+        << "Y" << QStringList { "A", "B", "C", "D", "E", "F", "G", "H" } << QList<double> { 0, 0, 3, 0, 0, -2.25, 0, 0 }
+        << QList<int> { 2, 3, 5, 6, 8, 9 };
     QTest::newRow("blank lines skipped") << "\nT|Y\n\n  \nA|1\n\n"
                                          << "T"
                                          << "Y" << QStringList { "A" } << QList<double> { 1 } << QList<int> {};

@@ -226,6 +226,10 @@ void TestTextEditor::failedSaveKeepsWindowAndAnswersNothing()
     editor.setAttribute(Qt::WA_DeleteOnClose, false);
     QSignalSpy answers(&editor, &TextEditorWidget::answered);
     editor.show();
+    // Unmodified text: nothing but the failed save stands between OK and the answer.
+    editor.closeOnAccept();
+    QVERIFY(editor.isVisible());
+    QVERIFY(answers.isEmpty());
     editor.editor()->insertPlainText(QStringLiteral("text"));
     editor.closeOnAccept();
     QVERIFY(editor.isVisible());
