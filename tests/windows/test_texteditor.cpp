@@ -65,6 +65,7 @@ private Q_SLOTS:
     void searchMarksEveryOccurrence();
     void lineNumberAreaWidth_data();
     void lineNumberAreaWidth();
+    void wordWrapAtWidth();
 
 private:
     QTemporaryDir m_dir;
@@ -298,6 +299,17 @@ void TestTextEditor::lineNumberAreaWidth()
     editor.setPlainText(text.join(QLatin1Char('\n')));
     QCOMPARE(editor.blockCount(), lines);
     QCOMPARE(editor.lineNumberAreaWidth(), 3 + digits * editor.fontMetrics().horizontalAdvance(QLatin1Char('9')));
+}
+
+void TestTextEditor::wordWrapAtWidth()
+{
+    TextEditorWidget editor(QStringLiteral("wrap.txt"), false);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    editor.setWrapColumn(40);
+    QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const int forty = editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x')));
+    QVERIFY(editor.editor()->minimumWidth() > forty + editor.editor()->lineNumberAreaWidth());
 }
 
 QTEST_MAIN(TestTextEditor)
