@@ -209,11 +209,11 @@ bool NWTUpdate::compareVersions()
     const VersionDescription::Entries server = readVersionFile(m_descriptionPath);
     const VersionDescription::Entries installed
         = readVersionFile(m_applicationFolder + QStringLiteral("/versions.xml"));
-    const QString clientA4gl = Nwt::readSetting(QString(), QStringLiteral("a4gl_version"));
+    const QString clientA4gl = Nwt::setting(Nwt::Settings::a4glVersion);
     writeLog(QStringLiteral("[DEBUG] Client A4GL Version: %1").arg(clientA4gl));
     writeLog(QStringLiteral("[DEBUG] Server A4GL Version: %1").arg(server.value(QStringLiteral("A4GL_VERSION"))));
     switch (
-        VersionCheck::compare(server, installed, clientA4gl, Nwt::readSetting(QString(), QStringLiteral("xml_version")))
+        VersionCheck::compare(server, installed, clientA4gl, Nwt::setting(Nwt::Settings::xmlVersion))
             .outcome) {
     case VersionCheck::Outcome::UpdateApplies:
         writeLog(QStringLiteral("[DEBUG] Lade Paket herunter."));
@@ -375,7 +375,7 @@ void NWTUpdate::unzipPackage()
     }
     QString unpackFolder = workingFolder() + QStringLiteral("/NWT");
     // The unpack folder is emptied first; it must never be the installation itself.
-    const QString installFolder = QDir::cleanPath(Nwt::readLocalSetting(QString(), QStringLiteral("nwtInstallDir")));
+    const QString installFolder = QDir::cleanPath(Nwt::setting(Nwt::Settings::nwtInstallDir));
     if (QDir::cleanPath(unpackFolder) == installFolder || installFolder.startsWith(QDir::cleanPath(unpackFolder) + '/'))
         unpackFolder = workingFolder() + QStringLiteral("/NWT_UNPACKED");
     QDir(unpackFolder).removeRecursively();
@@ -393,8 +393,8 @@ void NWTUpdate::unzipPackage()
 
 void NWTUpdate::copyToInstallDir(const QString& unpackFolder)
 {
-    const QString installFolder = Nwt::readLocalSetting(QString(), QStringLiteral("nwtInstallDir"));
-    if (installFolder == QStringLiteral("-1") || installFolder.isEmpty() || !QFileInfo(installFolder).isDir()) {
+    const QString installFolder = Nwt::setting(Nwt::Settings::nwtInstallDir);
+    if (installFolder.isEmpty() || !QFileInfo(installFolder).isDir()) {
         writeLog(QStringLiteral("[ERROR] No installation folder: %1").arg(installFolder));
         end(false, tr("The installation folder of NWT is not known. Please start the update from NWT."), true);
         return;

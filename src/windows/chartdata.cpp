@@ -1,0 +1,59 @@
+#include "windows/chartdata.h"
+
+#include "common/trace.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+#include <cmath>
+
+bool ChartData::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        nwtDebug().noquote() << "Failed to read file: " + path;
+        parseLines({});
+        return false;
+    }
+    QStringList lines;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        lines << in.readLine();
+    parseLines(lines);
+    return true;
+}
+
+void ChartData::parseLines(const QStringList& lines)
+{
+    m_title.clear();
+    m_axisTitle.clear();
+    m_entries.clear();
+    m_badLines.clear();
+    m_hasLines = false;
+    bool header = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i);
+        if (line.trimmed().isEmpty())
+            continue;
+        m_hasLines = true;
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (header) {
+            m_title = parts.value(0);
+            m_axisTitle = parts.value(1);
+            header = false;
+            continue;
+        }
+        ChartEntry entry;
+        entry.label = parts.value(0);
+        bool ok = false;
+        const double value = parts.value(1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        // Infinite or NaN values would break the axes' ranges.
+        if (ok && std::isfinite(value)) {
+            entry.value = value;
+        } else {
+            m_badLines << i + 1;
+            nwtDebug().noquote() << QStringLiteral("chart data line %1 has no number: %2").arg(i + 1).arg(line);
+        }
+        m_entries << entry;
+    }
+}

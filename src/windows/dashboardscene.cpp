@@ -1,0 +1,96 @@
+#include "windows/dashboardscene.h"
+
+#include "common/settings.h"
+#include "windows/dashboarditem.h"
+#include "windows/dashboardwidgetlist.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QMenu>
+
+DashboardScene::DashboardScene(QObject* parent)
+    : QGraphicsScene(parent)
+{
+}
+
+QGraphicsProxyWidget* DashboardScene::addTile(DashboardItem* item)
+{
+    QGraphicsProxyWidget* proxy = addWidget(item);
+    m_proxies.append(proxy);
+    m_activities.append(item->activity());
+    connect(item, &DashboardItem::updateItems, this, &DashboardScene::updateItems);
+    return proxy;
+}
+
+DashboardItem* DashboardScene::tile(const QString& activity) const
+{
+    for (QGraphicsProxyWidget* proxy : m_proxies) {
+        auto* item = static_cast<DashboardItem*>(proxy->widget());
+        if (item->activity() == activity)
+            return item;
+    }
+    return nullptr;
+}
+
+QList<DashboardItem*> DashboardScene::tiles() const
+{
+    QList<DashboardItem*> result;
+    for (QGraphicsProxyWidget* proxy : m_proxies)
+        result.append(static_cast<DashboardItem*>(proxy->widget()));
+    return result;
+}
+
+QGraphicsProxyWidget* DashboardScene::proxyOf(const DashboardItem* item) const
+{
+    for (QGraphicsProxyWidget* proxy : m_proxies) {
+        if (proxy->widget() == item)
+            return proxy;
+    }
+    return nullptr;
+}
+
+DashboardItem* DashboardScene::tileAt(const QPointF& scenePos) const
+{
+    for (QGraphicsProxyWidget* proxy : m_proxies) {
+        if (proxy->isVisible() && proxy->sceneBoundingRect().contains(scenePos))
+            return static_cast<DashboardItem*>(proxy->widget());
+    }
+    return nullptr;
+}
+
+DashboardWidgetList* DashboardScene::openWidgetList()
+{
+    QStringList hidden;
+    for (const QString& activity : m_activities) {
+        if (activity != QLatin1String("neue-aufgabe")
+            && Nwt::readSetting(QStringLiteral("Dashboard"), activity).toInt() == 0)
+            hidden << activity;
+    }
+    QWidget* owner = views().isEmpty() ? nullptr : views().first()->window();
+    auto* list = new DashboardWidgetList(hidden, owner);
+    connect(list, &DashboardWidgetList::updateItems, this, &DashboardScene::updateItems);
+    list->show();
+    return list;
+}
+
+void DashboardScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    DashboardItem* item = tileAt(event->scenePos());
+    if (!item)
+        return;
+    if (item->command() == QLatin1String("neue-aufgabe")) {
+        openWidgetList();
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        // The only way to give up a subscription from the board itself.
+        auto* menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(tr("Remove tile"), item, &DashboardItem::removeItem);
+        menu->popup(event->screenPos());
+        return;
+    }
+    Q_EMIT sendMenuCommand(item->command());
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The program's HTML texts use classes and ids of its web style sheet, which the rich-text editor
+// does not know; they become inline styles the editor shows (and saves) as they look. Pure.
+//
+//   "<h1>Titel</h1>"               -> "<p style=\"font-size:24px; ...\">Titel</p>"
+//   "<span class=\"rot\">x</span>"  -> "<span style=\"color:#FF0000;\">x</span>"
+//   "<li>a</li>"                    -> "<ul><li>a</li></ul>"
+#include <QString>
+
+namespace Nwt {
+
+QString inlineHtmlStyles(const QString& html);
+// The content between <body ...> and </body> of a rich-text document (the whole text without them).
+QString htmlBodyContent(const QString& html);
+
+} // namespace Nwt

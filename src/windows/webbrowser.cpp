@@ -1,0 +1,255 @@
+#include "windows/webbrowser.h"
+
+#include "common/trace.h"
+#include "menus/dialog.h"
+#include "windows/browserlocation.h"
+#include "windows/browserview.h"
+#include "windows/editorfiles.h"
+#include "windows/latin9.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QWebEngineSettings>
+
+namespace {
+const QString kTitle = QStringLiteral("QUENDA.browser");
+}
+
+WebBrowser::WebBrowser(QWidget* parent)
+    : QMainWindow(parent)
+{
+    NWT_TRACE("");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kTitle);
+    m_view = new BrowserView(this);
+    setCentralWidget(m_view);
+    m_defaultFontSize = m_view->settings()->fontSize(QWebEngineSettings::DefaultFixedFontSize);
+    connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::adjustLocation);
+    connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::finishLoading);
+    connect(m_view, &QWebEngineView::titleChanged, this, &WebBrowser::adjustTitle);
+    connect(m_view, &QWebEngineView::loadProgress, this, &WebBrowser::setProgress);
+
+    QToolBar* bar = addToolBar(tr("Navigation"));
+    bar->setObjectName(QStringLiteral("navigation"));
+    m_locationEdit = new QLineEdit(bar);
+    m_locationEdit->setSizePolicy(QSizePolicy::Expanding, m_locationEdit->sizePolicy().verticalPolicy());
+    m_locationEdit->resize(500, 25);
+    connect(m_locationEdit, &QLineEdit::returnPressed, this, &WebBrowser::changeLocation);
+    bar->addWidget(m_locationEdit);
+    auto pageAction = [this, bar](QWebEnginePage::WebAction which, const QString& icon) {
+        QAction* action = m_view->pageAction(which);
+        action->setIcon(QIcon(QStringLiteral(":pics/") + icon));
+        bar->addAction(action);
+    };
+    pageAction(QWebEnginePage::Back, QStringLiteral("browser-zurueck.png"));
+    pageAction(QWebEnginePage::Forward, QStringLiteral("browser-vor.png"));
+    m_view->pageAction(QWebEnginePage::Reload)->setText(tr("Neu laden"));
+    pageAction(QWebEnginePage::Reload, QStringLiteral("browser-neuladen.png"));
+    pageAction(QWebEnginePage::Stop, QStringLiteral("browser-abbrechen.png"));
+    auto add = [this, bar](const QString& text, const QString& icon, auto slot) {
+        connect(bar->addAction(QIcon(QStringLiteral(":pics/") + icon), text), &QAction::triggered, this, slot);
+    };
+    add(tr("Print"), QStringLiteral("browser-drucken.png"), &WebBrowser::printpage);
+    add(tr("Zoom -"), QStringLiteral("browser-kleiner.png"), &WebBrowser::decreaseSize);
+    add(tr("Zoom +"), QStringLiteral("browser-groesser.png"), &WebBrowser::increaseSize);
+    add(tr("Reset zoom"), QStringLiteral("browser-reset.png"), &WebBrowser::resetSize);
+    add(tr("Save As"), QStringLiteral("editor-speichern-unter.png"), &WebBrowser::saveAsFile);
+    add(tr("Search"), QStringLiteral("browser-suchen.png"), &WebBrowser::openSearch);
+
+    menuBar()->addMenu(tr("&Select"))->addAction(tr("Mark all links..."), this, &WebBrowser::highlightAllLinks);
+    auto* search = new QAction(tr("Search"), this);
+    search->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::Key_F9) });
+    connect(search, &QAction::triggered, this, &WebBrowser::openSearch);
+    addAction(search);
+
+    m_searchBar = new QToolBar(tr("Search"), this);
+    m_searchBar->setObjectName(QStringLiteral("searchBar"));
+    m_searchField = new QLineEdit(m_searchBar);
+    m_searchBar->addWidget(m_searchField);
+    connect(m_searchField, &QLineEdit::textChanged, this, &WebBrowser::searchForward);
+    connect(m_searchBar->addAction(QIcon(QStringLiteral(":pics/vor.png")), tr("Vorwaerts")), &QAction::triggered, this,
+        [this] { forBackSearch(QStringLiteral("forward")); });
+    connect(m_searchBar->addAction(QIcon(QStringLiteral(":pics/zurueck.png")), tr("Backward")), &QAction::triggered,
+        this, [this] { forBackSearch(QStringLiteral("backward")); });
+    connect(m_searchBar->addAction(QIcon(QStringLiteral(":pics/abbrechen_rot.png")), tr("Close")), &QAction::triggered,
+        m_searchBar, &QWidget::hide);
+    addToolBar(Qt::BottomToolBarArea, m_searchBar);
+    m_searchBar->hide();
+    resize(1000, 700);
+}
+
+bool WebBrowser::showLocation(const QString& text)
+{
+    const QUrl url = BrowserLocation::resolve(text, QDir::tempPath());
+    if (!url.isValid()) {
+        nwtDebug().noquote() << "WEBBROWSER: Cannot open file " + text;
+        return false;
+    }
+    m_location = url.toString();
+    m_view->load(url);
+    m_locationEdit->setText(m_location);
+    return true;
+}
+
+bool WebBrowser::loadUrl(const QUrl& url)
+{
+    NWT_TRACE(url.toString());
+    return showLocation(url.toString());
+}
+
+void WebBrowser::changeLocation()
+{
+    showLocation(m_locationEdit->text());
+    m_view->setFocus();
+}
+
+void WebBrowser::adjustLocation()
+{
+    if (!m_view->url().isEmpty()) {
+        m_location = m_view->url().toString();
+        m_locationEdit->setText(m_location);
+    }
+}
+
+void WebBrowser::adjustTitle(const QString& title)
+{
+    setWindowTitle(title.isEmpty() ? kTitle : title);
+}
+
+void WebBrowser::setProgress(int progress)
+{
+    m_progress = progress;
+}
+
+void WebBrowser::finishLoading(bool ok)
+{
+    m_progress = 100;
+    if (!ok)
+        nwtDebug().noquote() << "WEBBROWSER: loading failed " + m_location;
+}
+
+QString WebBrowser::currentFile() const
+{
+    const QUrl url(m_location);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+int WebBrowser::fontSize() const
+{
+    return m_view->settings()->fontSize(QWebEngineSettings::DefaultFixedFontSize);
+}
+
+void WebBrowser::setFontSize(int size)
+{
+    m_view->settings()->setFontSize(QWebEngineSettings::DefaultFixedFontSize, qMax(1, size));
+}
+
+void WebBrowser::increaseSize()
+{
+    setFontSize(fontSize() + 2);
+}
+void WebBrowser::decreaseSize()
+{
+    setFontSize(fontSize() - 2);
+}
+void WebBrowser::resetSize()
+{
+    setFontSize(m_defaultFontSize);
+}
+
+void WebBrowser::openSearch()
+{
+    m_searchBar->show();
+    m_searchField->setFocus();
+    m_searchField->selectAll();
+}
+
+void WebBrowser::searchForward(const QString& text)
+{
+    m_searchText = text;
+    m_view->findText(text);
+}
+
+void WebBrowser::searchBackward(const QString& text)
+{
+    m_searchText = text;
+    m_view->findText(text, QWebEnginePage::FindBackward);
+}
+
+void WebBrowser::forBackSearch(const QString& direction)
+{
+    if (direction == QLatin1String("backward"))
+        searchBackward(m_searchText);
+    else
+        searchForward(m_searchText);
+}
+
+bool WebBrowser::printFile(QPrinter* printer)
+{
+    QFile file(currentFile());
+    if (currentFile().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        nwtDebug() << "cannot open file for printing";
+        return false;
+    }
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Courier"), qMax(1, fontSize() - 8)));
+    document.setHtml(Nwt::fromLatin9(file.readAll()));
+    document.print(printer);
+    return true;
+}
+
+void WebBrowser::printpage()
+{
+    const QString scheme = QUrl(m_location).scheme();
+    if (m_location.contains(QLatin1String("www")) || scheme == QLatin1String("http")
+        || scheme == QLatin1String("https")) {
+        auto* notice = new Dialog(tr("Information"), tr("Printing is only allowed for local files."), QString(),
+            QStringLiteral("information"), this, Qt::Dialog);
+        notice->setAttribute(Qt::WA_DeleteOnClose);
+        notice->setObjectName(QStringLiteral("printNotice"));
+        notice->applySkin();
+        QPushButton* ok = notice->createButton(1, tr("Ok"), tr("Ok"), QStringLiteral("ok_gruen.png"));
+        ok->setShortcut(Qt::Key_F12);
+        connect(ok, &QPushButton::clicked, notice, [notice] {
+            notice->setClosing(true);
+            notice->close();
+        });
+        notice->show();
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(-0.6, -0.4, -0.8, -0.8), QPageLayout::Inch);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printFile(&printer);
+}
+
+void WebBrowser::saveAsFile()
+{
+    const QString target = QFileDialog::getSaveFileName(
+        this, tr("Save File"), QStringLiteral("ASCII-Report.txt"), tr("Text Files(*.txt *.html)"));
+    if (!target.isEmpty())
+        Nwt::saveReportAs(currentFile(), target);
+}
+
+void WebBrowser::highlightAllLinks()
+{
+    m_view->page()->runJavaScript(
+        QStringLiteral("$('a').each( function () { $(this).css('background-color', 'yellow') } )"));
+}
+
+void WebBrowser::closeBrowser()
+{
+    close();
+}

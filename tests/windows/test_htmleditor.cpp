@@ -1,0 +1,224 @@
+// The HTML editor: the program's style classes become inline styles, formatting toggles, the
+// preview framed by header and footer, and the one "closed" the waiting program gets.
+#include "menus/dialog.h"
+#include "windows/editorfiles.h"
+#include "windows/htmleditor.h"
+#include "windows/htmlstyles.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+void writeTemp(const QString& name, const QByteArray& bytes)
+{
+    QFile file(Nwt::temporaryFile(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readTemp(const QString& name)
+{
+    QFile file(Nwt::temporaryFile(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void click(Dialog* dialog, const QString& text)
+{
+    QVERIFY(dialog);
+    for (QAbstractButton* b : dialog->buttons()) {
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no button " + text));
+}
+
+} // namespace
+
+class TestHtmlEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void styles_data();
+    void styles();
+    void redClassShownRedAndSavedInline();
+    void boldTwiceIsNormal();
+    void preview_data();
+    void preview();
+    void closing_data();
+    void closing();
+    void failedSaveKeepsEditorOpen();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestHtmlEditor::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path() + QStringLiteral("/tmp")));
+    writeTemp(QStringLiteral("kopf.html"), "<div>HEADER <img src=\"images/logo.png\"></div>");
+    writeTemp(QStringLiteral("fuss.html"), "<div>FOOTER</div>");
+}
+
+void TestHtmlEditor::styles_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("h1") << "<h1>T</h1>"
+                        << "<p style=\"font-size:24px; color:#224488; font-family:'Open Sans'; font-weight:350; "
+                           "margin-top:30;\">T</p>";
+    QTest::newRow("h4") << "<h4>T</h4>"
+                        << "<p style=\" font-size:18px; color:#ee0000; font-style:italic; font-weight:800;\">T</p>";
+    QTest::newRow("closing tag alone stays") << "a</h2>"
+                                             << "a</h2>";
+    QTest::newRow("span rot") << "<span class=\"rot\">x</span>"
+                              << "<span style=\"color:#FF0000;\">x</span>";
+    QTest::newRow("span butt") << "<span class=\"butt\">x</span>"
+                               << "<span style=\"color:#008989;font-weight:800;\">x</span>";
+    QTest::newRow("div hinweis") << "<div id=\"hinweis\">x</div>"
+                                 << "<div style=\"color:#335599; font-size:18px; font-weight:500; "
+                                    "font-style:italic;\">x</div>";
+    QTest::newRow("class only on other element stays") << "<p class=\"rot\">x</p>"
+                                                       << "<p class=\"rot\">x</p>";
+    QTest::newRow("list items") << "<li>a</li><li>b</li>"
+                                << "<ul><li>a</li></ul><ul><li>b</li></ul>";
+    QTest::newRow("plain text") << "nichts"
+                                << "nichts";
+}
+
+void TestHtmlEditor::styles()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(Nwt::inlineHtmlStyles(input), expected);
+}
+
+void TestHtmlEditor::redClassShownRedAndSavedInline()
+{
+    writeTemp(QStringLiteral("brief.html"), "<p>Hallo <span class=\"rot\">Achtung</span> \xE4</p>");
+    QPointer<HtmlEditor> editor = new HtmlEditor(QStringLiteral("brief.html"));
+    QVERIFY(editor->loadFile());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("brief.html - NWT HTML Editor"));
+    QVERIFY(!editor->isModified());
+    QTextCursor cursor = editor->textEdit()->document()->find(QStringLiteral("Achtung"));
+    QCOMPARE(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+    QVERIFY(editor->textEdit()->toPlainText().contains(QStringLiteral("ä")));
+    editor->closeEditor();
+    const QByteArray saved = readTemp(QStringLiteral("brief.html"));
+    QVERIFY(!saved.contains("class=\"rot\""));
+    QVERIFY(saved.toLower().contains("color:#ff0000"));
+    QVERIFY(saved.contains("\xE4"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+}
+
+void TestHtmlEditor::boldTwiceIsNormal()
+{
+    HtmlEditor editor(QStringLiteral("none.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.textEdit()->setPlainText(QStringLiteral("Wort"));
+    editor.textEdit()->selectAll();
+    editor.boldClicked();
+    QCOMPARE(editor.textEdit()->textCursor().charFormat().fontWeight(), int(QFont::Bold));
+    editor.boldClicked();
+    QCOMPARE(editor.textEdit()->textCursor().charFormat().fontWeight(), int(QFont::Normal));
+    editor.italicClicked();
+    QVERIFY(editor.textEdit()->textCursor().charFormat().fontItalic());
+    editor.textSize(QStringLiteral("0"));
+    editor.textSize(QStringLiteral("18"));
+    QCOMPARE(editor.textEdit()->textCursor().charFormat().fontPointSize(), 18.0);
+    editor.closeEditorWithoutSave();
+}
+
+void TestHtmlEditor::preview_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("letter is framed") << "brief2.html" << true;
+    QTest::newRow("kopf.html alone") << "kopf.html" << false;
+    QTest::newRow("fuss.html alone") << "fuss.html" << false;
+}
+
+void TestHtmlEditor::preview()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, framed);
+    if (!readTemp(fileName).startsWith("<div>"))
+        writeTemp(fileName, "<p>Text <img src=\"images/x.png\"></p>");
+    HtmlEditor editor(fileName);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(editor.loadFile());
+    const QString path = editor.writePreview();
+    QCOMPARE(path, Nwt::temporaryFile(QStringLiteral("preview") + fileName));
+    const QString preview = QString::fromLatin1(readTemp(QStringLiteral("preview") + fileName));
+    QVERIFY(!preview.contains(QLatin1String("images/")));
+    QCOMPARE(preview.startsWith(QLatin1String("<div>HEADER")), framed);
+    QCOMPARE(preview.endsWith(QLatin1String("<div>FOOTER</div>")), framed);
+    QCOMPARE(preview.contains(QLatin1String("qrichtext")), !framed);
+}
+
+void TestHtmlEditor::closing_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("savedChange");
+    QTest::newRow("not modified closes at once") << false << QString() << false;
+    QTest::newRow("modified, Ok saves") << true << QStringLiteral("Ok") << true;
+    QTest::newRow("modified, Cancel closes without saving") << true << QStringLiteral("Cancel") << false;
+}
+
+void TestHtmlEditor::closing()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, button);
+    QFETCH(bool, savedChange);
+    writeTemp(QStringLiteral("close.html"), "<p>alt</p>");
+    QPointer<HtmlEditor> editor = new HtmlEditor(QStringLiteral("close.html"));
+    QSignalSpy closed(editor.data(), &HtmlEditor::closed);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    if (modify) {
+        editor->textEdit()->moveCursor(QTextCursor::End);
+        editor->textEdit()->insertPlainText(QStringLiteral(" neu"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("close.html - NWT HTML Editor - Modified"));
+    }
+    editor->close();
+    if (!button.isEmpty()) {
+        QVERIFY(editor->isVisible());
+        QVERIFY(closed.isEmpty());
+        click(editor->modifiedQuestion(), button);
+    }
+    QCOMPARE(closed.size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+    QCOMPARE(readTemp(QStringLiteral("close.html")).contains("alt neu"), savedChange);
+}
+
+void TestHtmlEditor::failedSaveKeepsEditorOpen()
+{
+    QDir(QDir::tempPath()).mkpath(QStringLiteral("blocked.html"));
+    HtmlEditor editor(QStringLiteral("blocked.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QSignalSpy closed(&editor, &HtmlEditor::closed);
+    editor.show();
+    editor.textEdit()->setPlainText(QStringLiteral("x"));
+    QTest::ignoreMessage(QtDebugMsg, "cannot open html file for save.");
+    editor.closeEditor();
+    QVERIFY(editor.isVisible());
+    QVERIFY(closed.isEmpty());
+    QVERIFY(!editor.isSaved());
+}
+
+QTEST_MAIN(TestHtmlEditor)
+#include "test_htmleditor.moc"

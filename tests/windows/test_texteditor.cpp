@@ -1,0 +1,316 @@
+// The text editor: the files it reads and writes (code page repair, ISO-8859-15), the one answer it
+// gives the waiting program however it is closed, search marks and the line number strip.
+#include "common/settings.h"
+#include "menus/dialog.h"
+#include "windows/editorfiles.h"
+#include "windows/latin9.h"
+#include "windows/texteditor.h"
+#include "windows/texteditorwidget.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+const QString kReplyOne = QStringLiteral("<TRIGGERED ID=\"-123\"><SVS><SV>1</SV></SVS></TRIGGERED>");
+
+void writeTemp(const QString& name, const QByteArray& bytes)
+{
+    QFile file(Nwt::temporaryFile(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readTemp(const QString& name)
+{
+    QFile file(Nwt::temporaryFile(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void click(Dialog* dialog, const QString& text)
+{
+    for (QAbstractButton* b : dialog->buttons()) {
+        if (b->text() == text) {
+            b->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no button " + text));
+}
+
+} // namespace
+
+class TestTextEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void convertDosText_data();
+    void convertDosText();
+    void latin9();
+    void loadAndSave_data();
+    void loadAndSave();
+    void closingAnswersOnce_data();
+    void closingAnswersOnce();
+    void programClosesModifiedEditor();
+    void failedSaveKeepsWindowAndAnswersNothing();
+    void endedConnectionGetsNoAnswer();
+    void searchMarksEveryOccurrence();
+    void lineNumberAreaWidth_data();
+    void lineNumberAreaWidth();
+    void wordWrapAtWidth();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestTextEditor::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path() + QStringLiteral("/tmp")));
+    qputenv("NWT_SETTINGS_DIR", QFile::encodeName(m_dir.path() + QStringLiteral("/settings")));
+    QCOMPARE(QDir::tempPath(), m_dir.path() + QStringLiteral("/tmp"));
+}
+
+void TestTextEditor::init()
+{
+    Nwt::removeLocalSetting(QString(), QStringLiteral("convertText"));
+}
+
+void TestTextEditor::convertDosText_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dos umlauts") << QStringLiteral("Gr\u0081\u00e1e \u0084\u0094\u008e\u0099\u009a")
+                                 << QStringLiteral("Grüße äöÄÖÜ");
+    QTest::newRow("245 is ä too") << QStringLiteral("B\u00f5r") << QStringLiteral("Bär");
+    QTest::newRow("twice encoded") << QStringLiteral("MÃ¼ller GrÃ¶ÃŸe Ãœbung Ã–l KÃ¤se")
+                                   << QStringLiteral("Müller Größe Übung Öl Käse");
+    QTest::newRow("euro, quotes, tab") << QStringLiteral("10 €\t„so“") << QStringLiteral("10 EUR   \"so\"");
+    QTest::newRow("others stay") << QStringLiteral("plain ascii, é and ñ") << QStringLiteral("plain ascii, é and ñ");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestTextEditor::convertDosText()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(Nwt::convertDosText(input), expected);
+}
+
+void TestTextEditor::latin9()
+{
+    QCOMPARE(Nwt::fromLatin9(QByteArray("\xA4 \xE4 \xA6 \xBD")), QStringLiteral("€ ä Š œ"));
+    QCOMPARE(Nwt::toLatin9(QStringLiteral("€ ä Š œ")), QByteArray("\xA4 \xE4 \xA6 \xBD"));
+    // The Latin-1 currency sign and a Cyrillic letter have no Latin-9 byte.
+    QCOMPARE(Nwt::toLatin9(QStringLiteral("\u00a4Ж")), QByteArray("??"));
+}
+
+void TestTextEditor::loadAndSave_data()
+{
+    QTest::addColumn<QString>("convertText");
+    QTest::addColumn<bool>("iso");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("0x81 converted") << QString() << true << QByteArray("Gr\x81n") << QStringLiteral("Grün")
+                                    << QByteArray("Gr\xFCn");
+    QTest::newRow("0x81 kept with convertText 2")
+        << QStringLiteral("2") << true << QByteArray("Gr\x81n") << QStringLiteral("Gr\u0081n") << QByteArray("Gr\x81n");
+    QTest::newRow("tab and euro, iso") << QString() << true << QByteArray("a\tb \xA4") << QStringLiteral("a   b EUR")
+                                       << QByteArray("a   b EUR");
+    QTest::newRow("tab and euro, utf-8") << QStringLiteral("1") << false << QByteArray("a\tb \xE2\x82\xAC")
+                                         << QStringLiteral("a   b EUR") << QByteArray("a   b EUR");
+    QTest::newRow("tab and euro kept with convertText 2")
+        << QStringLiteral("2") << false << QByteArray("a\tb \xE2\x82\xAC") << QStringLiteral("a\tb €")
+        << QByteArray("a\tb \xE2\x82\xAC");
+}
+
+void TestTextEditor::loadAndSave()
+{
+    QFETCH(QString, convertText);
+    QFETCH(bool, iso);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, saved);
+    if (!convertText.isEmpty())
+        Nwt::writeLocalSetting(QString(), QStringLiteral("convertText"), convertText);
+    writeTemp(QStringLiteral("note.txt"), file);
+    TextEditorWidget editor(QStringLiteral("note.txt"), iso);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(editor.loadFile());
+    QCOMPARE(editor.editor()->toPlainText(), shown);
+    QVERIFY(!editor.isModified());
+    QCOMPARE(editor.windowTitle(), QStringLiteral("QUENDA - Text Editor"));
+    QVERIFY(editor.saveFile());
+    QCOMPARE(readTemp(QStringLiteral("note.txt")), saved);
+}
+
+void TestTextEditor::closingAnswersOnce_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::newRow("not modified: answers at once") << false << QString() << true << QByteArray("old");
+    QTest::newRow("modified, Apply saves") << true << QStringLiteral("Apply") << true << QByteArray("new old");
+    QTest::newRow("modified, Discard keeps file") << true << QStringLiteral("Discard") << true << QByteArray("old");
+    QTest::newRow("modified, Cancel keeps editing") << true << QStringLiteral("Cancel") << false << QByteArray("old");
+}
+
+void TestTextEditor::closingAnswersOnce()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, button);
+    QFETCH(bool, answered);
+    QFETCH(QByteArray, fileAfter);
+    writeTemp(QStringLiteral("close.txt"), "old");
+    QPointer<TextEditorWidget> editor = new TextEditorWidget(QStringLiteral("close.txt"), true);
+    QSignalSpy answers(editor.data(), &TextEditorWidget::answered);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    if (modify) {
+        editor->editor()->moveCursor(QTextCursor::Start);
+        editor->editor()->insertPlainText(QStringLiteral("new "));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("QUENDA - Text Editor - modified"));
+    }
+    editor->close(); // as the window manager does
+    if (!button.isEmpty()) {
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(answers.isEmpty());
+        QVERIFY(editor->modifiedQuestion());
+        click(editor->modifiedQuestion(), button);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(answers.size(), answered ? 1 : 0);
+    if (answered) {
+        QCOMPARE(answers.at(0).at(0).toString(), kReplyOne);
+        QVERIFY(!editor);
+    } else {
+        QVERIFY(editor && editor->isVisible());
+        delete editor.data();
+    }
+    QCOMPARE(readTemp(QStringLiteral("close.txt")), fileAfter);
+    QCOMPARE(Nwt::readSetting(QStringLiteral("QUENDA-Editor"), QStringLiteral("width")).toInt() > 0, true);
+}
+
+void TestTextEditor::programClosesModifiedEditor()
+{
+    writeTemp(QStringLiteral("prog.txt"), "x");
+    QPointer<TextEditorWidget> editor = new TextEditorWidget(QStringLiteral("prog.txt"), true);
+    QSignalSpy answers(editor.data(), &TextEditorWidget::answered);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    editor->editor()->insertPlainText(QStringLiteral("y"));
+    editor->closeEditor();
+    QCOMPARE(answers.size(), 1);
+    QVERIFY(!editor->isVisible());
+    editor->closeEditor();
+    editor->close();
+    QCOMPARE(answers.size(), 1);
+    delete editor.data();
+}
+
+void TestTextEditor::failedSaveKeepsWindowAndAnswersNothing()
+{
+    // A folder of the file's name cannot be written as a file.
+    QDir(QDir::tempPath()).mkpath(QStringLiteral("blocked.txt"));
+    TextEditorWidget editor(QStringLiteral("blocked.txt"), true);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QSignalSpy answers(&editor, &TextEditorWidget::answered);
+    editor.show();
+    // Unmodified text: nothing but the failed save stands between OK and the answer.
+    editor.closeOnAccept();
+    QVERIFY(editor.isVisible());
+    QVERIFY(answers.isEmpty());
+    editor.editor()->insertPlainText(QStringLiteral("text"));
+    editor.closeOnAccept();
+    QVERIFY(editor.isVisible());
+    QVERIFY(editor.isModified());
+    QVERIFY(answers.isEmpty());
+}
+
+void TestTextEditor::endedConnectionGetsNoAnswer()
+{
+    writeTemp(QStringLiteral("gone.txt"), "x");
+    QPointer<TextEditorWidget> editor = new TextEditorWidget(QStringLiteral("gone.txt"), true);
+    QSignalSpy answers(editor.data(), &TextEditorWidget::answered);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    editor->detachFromProgram();
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+    QVERIFY(answers.isEmpty());
+}
+
+void TestTextEditor::searchMarksEveryOccurrence()
+{
+    writeTemp(QStringLiteral("search.txt"), "Kunde A\nKundennummer\nKunde B\n");
+    TextEditorWidget editor(QStringLiteral("search.txt"), false);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(editor.loadFile());
+    editor.openSearch();
+    QVERIFY(editor.searchBar()->isVisibleTo(&editor));
+    editor.searchField()->setText(QStringLiteral("Kunde"));
+    int marks = 0;
+    for (const QTextEdit::ExtraSelection& s : editor.editor()->extraSelections()) {
+        if (s.format.background().color() == QColor(QStringLiteral("#C0D9D9"))) {
+            ++marks;
+            QCOMPARE(s.cursor.selectedText(), QStringLiteral("Kunde"));
+        }
+    }
+    QCOMPARE(marks, 3);
+    // Forward finds whole words only: line 1, then line 3, skipping "Kundennummer".
+    editor.forwardBackwardSearch(QStringLiteral("forward"));
+    QCOMPARE(editor.editor()->textCursor().blockNumber(), 0);
+    editor.forwardBackwardSearch(QStringLiteral("forward"));
+    QCOMPARE(editor.editor()->textCursor().blockNumber(), 2);
+    editor.forwardBackwardSearch(QStringLiteral("backward"));
+    QCOMPARE(editor.editor()->textCursor().blockNumber(), 1);
+}
+
+void TestTextEditor::lineNumberAreaWidth_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("empty") << 1 << 1;
+    QTest::newRow("9 lines") << 9 << 1;
+    QTest::newRow("10 lines") << 10 << 2;
+    QTest::newRow("1000 lines") << 1000 << 4;
+}
+
+void TestTextEditor::lineNumberAreaWidth()
+{
+    QFETCH(int, lines);
+    QFETCH(int, digits);
+    TextEditor editor;
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QString::number(i);
+    editor.setPlainText(text.join(QLatin1Char('\n')));
+    QCOMPARE(editor.blockCount(), lines);
+    QCOMPARE(editor.lineNumberAreaWidth(), 3 + digits * editor.fontMetrics().horizontalAdvance(QLatin1Char('9')));
+}
+
+void TestTextEditor::wordWrapAtWidth()
+{
+    TextEditorWidget editor(QStringLiteral("wrap.txt"), false);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    editor.setWrapColumn(40);
+    QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    const int forty = editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x')));
+    QVERIFY(editor.editor()->minimumWidth() > forty + editor.editor()->lineNumberAreaWidth());
+}
+
+QTEST_MAIN(TestTextEditor)
+#include "test_texteditor.moc"

@@ -1,0 +1,191 @@
+// The browser window: which locations it shows (web pages, the program's files in the temporary
+// folder, nothing else), zoom, printing only local files, saving a report as text or HTML, and the
+// page that introduces itself as "Chrome/1.0".
+#include "menus/dialog.h"
+#include "windows/browserlocation.h"
+#include "windows/browserview.h"
+#include "windows/editorfiles.h"
+#include "windows/webbrowser.h"
+#include "windows/webpage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QtTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestWebBrowser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void resolve_data();
+    void resolve();
+    void saveReportAs_data();
+    void saveReportAs();
+    void loadsBareNameFromTemporaryFolder();
+    void refusedLocationLoadsNothing();
+    void zoomAndReset();
+    void printingWebPageOnlyShowsNotice();
+    void webPageUserAgent();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_tmp;
+};
+
+void TestWebBrowser::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_tmp = m_dir.path() + QStringLiteral("/tmp");
+    QDir().mkpath(m_tmp);
+    qputenv("TMPDIR", QFile::encodeName(m_tmp));
+    writeFile(m_tmp + QStringLiteral("/report.html"), "<html><body><p>Umsatz \xA4 12</p></body></html>");
+    writeFile(m_dir.path() + QStringLiteral("/outside.html"), "<p>secret</p>");
+}
+
+void TestWebBrowser::resolve_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // empty: refused
+    QTest::newRow("bare name in temporary folder") << "report.html"
+                                                   << "tmp:report.html";
+    QTest::newRow("https page") << "https://www.quenda.de/doc"
+                                << "https://www.quenda.de/doc";
+    QTest::newRow("host without scheme") << "www.quenda.de"
+                                         << "http://www.quenda.de";
+    QTest::newRow("file url into temporary folder") << "tmp-url:report.html"
+                                                    << "tmp:report.html";
+    QTest::newRow("absolute path outside") << "outside"
+                                           << "";
+    QTest::newRow("system file") << "/etc/passwd"
+                                 << "";
+    QTest::newRow("climbing out") << "../outside.html"
+                                  << "";
+    QTest::newRow("climbing out of a file url") << "tmp-url:../outside.html"
+                                                << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("other scheme") << "smb://server/share/x.exe"
+                                  << "";
+    // Not a file the program saved: taken as a host name, as any browser does.
+    QTest::newRow("missing bare name") << "nothere.html"
+                                       << "http://nothere.html";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestWebBrowser::resolve()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    if (text == QLatin1String("outside"))
+        text = m_dir.path() + QStringLiteral("/outside.html");
+    text.replace(QStringLiteral("tmp-url:"), QUrl::fromLocalFile(m_tmp).toString() + QLatin1Char('/'));
+    expected.replace(QStringLiteral("tmp:"), QUrl::fromLocalFile(m_tmp).toString() + QLatin1Char('/'));
+    const QUrl url = BrowserLocation::resolve(text, m_tmp);
+    if (expected.isEmpty()) {
+        QVERIFY2(!url.isValid(), qPrintable(url.toString()));
+    } else {
+        QCOMPARE(url.toString(), expected);
+        QVERIFY(BrowserLocation::isAllowed(url, m_tmp));
+    }
+}
+
+void TestWebBrowser::saveReportAs_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("txt: plain text in ISO-8859-15") << "out.txt" << QByteArray("Umsatz \xA4 12");
+    QTest::newRow("html: bytes copied") << "out.html" << QByteArray("<html><body><p>Umsatz \xA4 12</p></body></html>");
+    QTest::newRow("htm: bytes copied") << "out.htm" << QByteArray("<html><body><p>Umsatz \xA4 12</p></body></html>");
+}
+
+void TestWebBrowser::saveReportAs()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
+    const QString path = m_dir.path() + QLatin1Char('/') + target;
+    QVERIFY(Nwt::saveReportAs(m_tmp + QStringLiteral("/report.html"), path));
+    QCOMPARE(readFile(path), expected);
+    QVERIFY(!Nwt::saveReportAs(m_tmp + QStringLiteral("/missing.html"), path));
+}
+
+void TestWebBrowser::loadsBareNameFromTemporaryFolder()
+{
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(browser.windowTitle(), QStringLiteral("QUENDA.browser"));
+    QSignalSpy finished(browser.view(), &QWebEngineView::loadFinished);
+    QVERIFY(browser.loadUrl(QUrl(QStringLiteral("report.html"))));
+    QCOMPARE(browser.currentFile(), m_tmp + QStringLiteral("/report.html"));
+    QCOMPARE(browser.locationEdit()->text(), QUrl::fromLocalFile(m_tmp + QStringLiteral("/report.html")).toString());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.at(0).at(0).toBool());
+}
+
+void TestWebBrowser::refusedLocationLoadsNothing()
+{
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QTest::ignoreMessage(QtDebugMsg, "WEBBROWSER: Cannot open file /etc/passwd");
+    QVERIFY(!browser.loadUrl(QUrl(QStringLiteral("/etc/passwd"))));
+    QVERIFY(browser.view()->url().isEmpty());
+    QVERIFY(browser.location().isEmpty());
+}
+
+void TestWebBrowser::zoomAndReset()
+{
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    const int initial = browser.fontSize();
+    QCOMPARE(initial, browser.defaultFontSize());
+    browser.increaseSize();
+    browser.increaseSize();
+    QCOMPARE(browser.fontSize(), initial + 4);
+    browser.decreaseSize();
+    QCOMPARE(browser.fontSize(), initial + 2);
+    browser.resetSize();
+    QCOMPARE(browser.fontSize(), initial);
+}
+
+void TestWebBrowser::printingWebPageOnlyShowsNotice()
+{
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(browser.loadUrl(QUrl(QStringLiteral("http://127.0.0.1:9/report"))));
+    browser.printpage();
+    auto* notice = browser.findChild<Dialog*>(QStringLiteral("printNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->messageText(), QStringLiteral("Printing is only allowed for local files."));
+}
+
+void TestWebBrowser::webPageUserAgent()
+{
+    WebPage page;
+    QCOMPARE(page.profile()->httpUserAgent(), QStringLiteral("Chrome/1.0"));
+    QVERIFY(page.profile()->isOffTheRecord());
+}
+
+QTEST_MAIN(TestWebBrowser)
+#include "test_webbrowser.moc"
