@@ -226,6 +226,19 @@ void removeStoredSetting(SettingsFile file, const char* group, const char* key)
 
 QString dashboardEntries() { return settingKeys(QStringLiteral("Dashboard")); }
 
+bool dashboardSubscribed(const QString& activity)
+{
+    return readSetting(QStringLiteral("Dashboard"), activity).toInt() != 0;
+}
+
+void setDashboardSubscribed(const QString& activity, bool subscribed)
+{
+    if (subscribed)
+        writeSetting(QStringLiteral("Dashboard"), activity, QStringLiteral("1"));
+    else
+        removeSetting(QStringLiteral("Dashboard"), activity);
+}
+
 double fieldSizeFactor()
 {
     double cached = cachedFieldSizeFactor.load();

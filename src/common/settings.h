@@ -114,6 +114,9 @@ void removeSetting(const SettingKey<T>& key)
 
 // Keys of the dashboard entries, each followed by "|".
 QString dashboardEntries();
+// Whether the user subscribed the dashboard tile of this activity (group "Dashboard", "1" or missing).
+bool dashboardSubscribed(const QString& activity);
+void setDashboardSubscribed(const QString& activity, bool subscribed);
 
 double fieldSizeFactor(); // 1.1 when missing or not above 0; cached process-wide
 void setFieldSizeFactor(double factor);

@@ -48,6 +48,6 @@ void DashboardItem::removeItem()
 {
     nwtDebug() << "hier";
     hide();
-    Nwt::removeSetting(QStringLiteral("Dashboard"), objectName());
+    Nwt::setDashboardSubscribed(objectName(), false);
     Q_EMIT updateItems();
 }

@@ -64,7 +64,7 @@ DashboardWidgetList* DashboardScene::openWidgetList()
     QStringList hidden;
     for (const QString& activity : m_activities) {
         if (activity != QLatin1String("neue-aufgabe")
-            && Nwt::readSetting(QStringLiteral("Dashboard"), activity).toInt() == 0)
+            && !Nwt::dashboardSubscribed(activity))
             hidden << activity;
     }
     QWidget* owner = views().isEmpty() ? nullptr : views().first()->window();

@@ -49,7 +49,7 @@ void DashboardView::addItem(const QString& activity, const QString& icon, const 
     }
     auto* item = new DashboardItem(activity, icon, text, special ? QStringLiteral("neue-aufgabe") : command);
     QGraphicsProxyWidget* proxy = m_scene->addTile(item);
-    const bool shown = special || Nwt::readSetting(QStringLiteral("Dashboard"), activity).toInt() != 0;
+    const bool shown = special || Nwt::dashboardSubscribed(activity);
     proxy->setVisible(shown);
     if (shown) {
         proxy->setPos(m_nextPosition);
@@ -71,7 +71,7 @@ void DashboardView::refreshItems()
     for (DashboardItem* item : m_scene->tiles()) {
         QGraphicsProxyWidget* proxy = m_scene->proxyOf(item);
         const bool shown = item->activity() == QLatin1String("neue-aufgabe")
-            || Nwt::readSetting(QStringLiteral("Dashboard"), item->activity()).toInt() != 0;
+            || Nwt::dashboardSubscribed(item->activity());
         proxy->setVisible(shown);
         if (!shown)
             continue;

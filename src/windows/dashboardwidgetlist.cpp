@@ -30,10 +30,7 @@ void DashboardWidgetList::closeEvent(QCloseEvent* event)
 {
     for (int i = 0; i < m_list->count(); ++i) {
         const QListWidgetItem* entry = m_list->item(i);
-        if (entry->checkState() == Qt::Checked)
-            Nwt::writeSetting(QStringLiteral("Dashboard"), entry->text(), QStringLiteral("1"));
-        else
-            Nwt::removeSetting(QStringLiteral("Dashboard"), entry->text());
+        Nwt::setDashboardSubscribed(entry->text(), entry->checkState() == Qt::Checked);
     }
     event->accept();
     Q_EMIT updateItems();

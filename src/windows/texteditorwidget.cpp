@@ -1,6 +1,7 @@
 #include "windows/texteditorwidget.h"
 
 #include "common/fileutils.h"
+#include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
@@ -23,7 +24,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("QUENDA - Text Editor");
-const QString kGroup = QStringLiteral("QUENDA-Editor");
 } // namespace
 
 TextEditorWidget::TextEditorWidget(const QString& fileName, bool iso, QWidget* parent)
@@ -80,7 +80,7 @@ QString TextEditorWidget::filePath() const
 
 QString TextEditorWidget::convertedIfWanted(const QString& text) const
 {
-    if (Nwt::readLocalSetting(QString(), QStringLiteral("convertText")) == QLatin1String("2"))
+    if (Nwt::setting(Nwt::Settings::convertText) == 2)
         return text;
     return Nwt::convertDosText(text);
 }
@@ -217,26 +217,27 @@ void TextEditorWidget::askBeforeClosing()
 
 void TextEditorWidget::readWindowSettings()
 {
-    const QString x = Nwt::readSetting(kGroup, QStringLiteral("posX"));
-    const QString width = Nwt::readSetting(kGroup, QStringLiteral("width"));
-    if (width.toInt() > 0) {
-        const QPoint pos
-            = Nwt::validWindowPosition(x.toInt(), Nwt::readSetting(kGroup, QStringLiteral("posY")).toInt());
-        move(pos);
-        resize(width.toInt(), Nwt::readSetting(kGroup, QStringLiteral("height")).toInt());
+    using Geometry = Nwt::FormSettings::Geometry;
+    const Nwt::FormSettings settings(QString::fromLatin1(Nwt::Settings::editorWindowId));
+    const int width = settings.geometry(Geometry::Width).value_or(0);
+    if (width > 0) {
+        move(Nwt::validWindowPosition(
+            settings.geometry(Geometry::PosX).value_or(0), settings.geometry(Geometry::PosY).value_or(0)));
+        resize(width, settings.geometry(Geometry::Height).value_or(0));
     }
-    if (Nwt::readSetting(kGroup, QStringLiteral("windowIsMaximized")) == QLatin1String("1"))
+    if (settings.geometry(Geometry::Maximized).value_or(0) == 1)
         showMaximized();
 }
 
 void TextEditorWidget::writeWindowSettings()
 {
-    Nwt::writeSetting(kGroup, QStringLiteral("posX"), QString::number(pos().x()));
-    Nwt::writeSetting(kGroup, QStringLiteral("posY"), QString::number(pos().y()));
-    Nwt::writeSetting(kGroup, QStringLiteral("width"), QString::number(width()));
-    Nwt::writeSetting(kGroup, QStringLiteral("height"), QString::number(height()));
-    Nwt::writeSetting(
-        kGroup, QStringLiteral("windowIsMaximized"), isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    using Geometry = Nwt::FormSettings::Geometry;
+    Nwt::FormSettings settings(QString::fromLatin1(Nwt::Settings::editorWindowId));
+    settings.setGeometry(Geometry::PosX, pos().x());
+    settings.setGeometry(Geometry::PosY, pos().y());
+    settings.setGeometry(Geometry::Width, width());
+    settings.setGeometry(Geometry::Height, height());
+    settings.setGeometry(Geometry::Maximized, isMaximized() ? 1 : 0);
 }
 
 void TextEditorWidget::insertDate()
