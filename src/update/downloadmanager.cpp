@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -100,12 +99,7 @@ void DownloadManager::start(const QString& user, const QString& password, const 
     if (m_sshPort > 0)
         reader.setPort(m_sshPort);
     // The window stays live while the reader works in its own thread.
-    QEventLoop loop;
-    connect(&reader, &QThread::finished, &loop, &QEventLoop::quit);
-    reader.start();
-    if (!reader.isFinished())
-        loop.exec();
-    reader.wait();
+    reader.readServingEvents();
     if (reader.resultFlag() == 0) {
         readVersionXml(nullptr);
         return;

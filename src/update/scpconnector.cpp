@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "common/trace.h"
 
+#include <QEventLoop>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,17 @@ ScpConnector::ScpConnector(
 ScpConnector::~ScpConnector()
 {
     wait();
+}
+
+int ScpConnector::readServingEvents()
+{
+    QEventLoop loop;
+    connect(this, &QThread::finished, &loop, &QEventLoop::quit);
+    start();
+    if (!isFinished())
+        loop.exec();
+    wait();
+    return resultFlag();
 }
 
 QString ScpConnector::localName(const QString& fileName)

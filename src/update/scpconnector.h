@@ -19,6 +19,8 @@ public:
 
     // 0 until the transfer fails, then 1.
     int resultFlag() const { return m_result.load(); }
+    // Reads the file in the thread while the caller's window stays live; returns resultFlag().
+    int readServingEvents();
     qint64 bytesRead() const { return m_bytesRead.load(); }
     qint64 totalSize() const { return m_totalSize.load(); }
     QString localPath() const;

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -148,12 +147,8 @@ void NWTUpdate::startUpdate()
     ScpConnector reader(m_user, m_password, m_server, QStringLiteral("nwtupdate.xml"));
     if (m_sshPort > 0)
         reader.setPort(m_sshPort);
-    QEventLoop loop;
-    connect(&reader, &QThread::finished, &loop, &QEventLoop::quit);
-    reader.start();
-    if (!reader.isFinished())
-        loop.exec();
-    reader.wait();
+    // The window stays live while the reader works in its own thread.
+    reader.readServingEvents();
     writeLog(QStringLiteral("Rueckgabewert bei nwtupdate.xml vom Server holen: %1").arg(reader.resultFlag()));
     if (reader.resultFlag() != 0) {
         m_remoteMode = true;
