@@ -1,6 +1,7 @@
 // Building a form of 500 fields: the time from the parsed definition to the laid-out widgets.
 // Prints the numbers; the goal is below 150 ms per form.
 #include "common/log.h"
+#include "formdefinition.h"
 #include "forms/xmlparser.h"
 
 #include <QApplication>
@@ -9,31 +10,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-
-namespace {
-
-QString formDefinition(int i_fields)
-{
-    QString xml;
-    QTextStream out(&xml);
-    out << "<Form><VBox><Grid>";
-    const QStringList types = {"CHAR(20)", "INTEGER", "DECIMAL(10,2)", "DATE", "CHAR(40)"};
-    for (int i = 0; i < i_fields; ++i) {
-        const int row = i / 4;
-        const int column = (i % 4) * 30;
-        out << "<Label text=\"Feld " << i << "\" posX=\"" << column << "\" posY=\"" << row << "\" gridWidth=\"8\"/>";
-        const QString type = types.at(i % types.size());
-        const char* kind = type == QLatin1String("DATE") ? "DateEdit" : (i % 10 == 9 ? "ButtonEdit" : "Edit");
-        out << "<FormField name=\"t.f" << i << "\" colName=\"f" << i << "\" sqlTabName=\"t\" sqlType=\"" << type
-            << "\" fieldId=\"" << (i_fields - 1 - i) << "\" tabIndex=\"" << i << "\">"
-            << "<" << kind << " width=\"15\" posX=\"" << column + 9 << "\" posY=\"" << row << "\" gridWidth=\"15\""
-            << " comments=\"Feld " << i << "\"/></FormField>";
-    }
-    out << "</Grid></VBox></Form>";
-    return xml;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,7 +23,7 @@ int main(int argc, char** argv)
 
     const int fields = 500;
     QDomDocument doc;
-    doc.setContent(formDefinition(fields));
+    doc.setContent(Bench::formDefinition(fields, Bench::FieldOrder::Reversed, true));
 
     QList<double> parseTimes;
     QList<double> shownTimes;

@@ -1,6 +1,7 @@
 // Opening a window with a form of 500 fields as a program does (CREATEWINDOW, OPENFORM,
 // DISPLAYFORM, WAITFOREVENT) through the screen handler: the time until the window is painted.
 // Prints the numbers; the goal is below 150 ms per window.
+#include "../forms/formdefinition.h"
 #include "common/log.h"
 #include "forms/fglform.h"
 #include "screen/screenhandler.h"
@@ -10,31 +11,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-
-namespace {
-
-QString formDefinition(int i_fields)
-{
-    QString xml;
-    QTextStream out(&xml);
-    out << "<Form><VBox><Grid>";
-    const QStringList types = { "CHAR(20)", "INTEGER", "DECIMAL(10,2)", "DATE", "CHAR(40)" };
-    for (int i = 0; i < i_fields; ++i) {
-        const int row = i / 4;
-        const int column = (i % 4) * 30;
-        out << "<Label text=\"Feld " << i << "\" posX=\"" << column << "\" posY=\"" << row << "\" gridWidth=\"8\"/>";
-        const QString type = types.at(i % types.size());
-        const char* kind = type == QLatin1String("DATE") ? "DateEdit" : (i % 10 == 9 ? "ButtonEdit" : "Edit");
-        out << "<FormField name=\"t.f" << i << "\" colName=\"f" << i << "\" sqlTabName=\"t\" sqlType=\"" << type
-            << "\" fieldId=\"" << i << "\" tabIndex=\"" << i << "\">"
-            << "<" << kind << " width=\"15\" posX=\"" << column + 9 << "\" posY=\"" << row << "\" gridWidth=\"15\""
-            << "/></FormField>";
-    }
-    out << "</Grid></VBox></Form>";
-    return xml;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +22,7 @@ int main(int argc, char** argv)
     Nwt::silenceDebugOutput();
 
     const int fields = 500;
-    const QString xml = formDefinition(fields);
+    const QString xml = Bench::formDefinition(fields, Bench::FieldOrder::AsWritten, false);
     ScreenHandler screen;
     screen.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "1");
 

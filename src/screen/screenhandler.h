@@ -121,6 +121,7 @@ public Q_SLOTS:
     void setArrLineFromWindow(int line);
 
 private:
+    void setOptionShown(const QString& option, bool shown);
     QSet<QObject*> liveFields() const;
     QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
 

@@ -407,27 +407,27 @@ void ScreenHandler::createActionMenu()
 void ScreenHandler::hideOption(const QString& option)
 {
     NWT_TRACE(option);
-    if (!m_currentForm)
-        return;
-    if (Dialog* dialog = m_currentForm->dialog())
-        dialog->hideButton(option);
-    else if (RingMenuPulldown* pulldown = m_currentForm->pulldown())
-        pulldown->hideButton(option);
-    else if (RingMenu* menu = m_currentForm->topMenu())
-        menu->hideButton(option);
+    setOptionShown(option, false);
 }
 
 void ScreenHandler::showOption(const QString& option)
 {
     NWT_TRACE(option);
+    setOptionShown(option, true);
+}
+
+// The statement's menu is its dialog, else its pulldown, else the window's ring menu.
+void ScreenHandler::setOptionShown(const QString& option, bool shown)
+{
     if (!m_currentForm)
         return;
+    auto apply = [&](auto* menu) { shown ? menu->showButton(option) : menu->hideButton(option); };
     if (Dialog* dialog = m_currentForm->dialog())
-        dialog->showButton(option);
+        apply(dialog);
     else if (RingMenuPulldown* pulldown = m_currentForm->pulldown())
-        pulldown->showButton(option);
+        apply(pulldown);
     else if (RingMenu* menu = m_currentForm->topMenu())
-        menu->showButton(option);
+        apply(menu);
 }
 
 void ScreenHandler::nextOption(const QString& option, int context)
