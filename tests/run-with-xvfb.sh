@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Runs one test under a private Xvfb display, for tests that need a real X server.
+# Xvfb picks the display number itself (-displayfd): tests started at the same moment never end up
+# on one server, where the first to finish would take the display away from the other.
 set -u
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then exec "$@"; fi
-for n in $(seq 90 140); do
-    [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    sleep 0.5
-    if kill -0 $xvfb 2>/dev/null; then
-        DISPLAY=:$n "$@"; rc=$?
-        kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
-        exit $rc
-    fi
+numberfile=$(mktemp)
+trap 'rm -f "$numberfile"' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 200); do
+    number=$(tr -dc '0-9' <"$numberfile")
+    [ -n "$number" ] && break
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.05
 done
-echo "no free display for Xvfb" >&2
-exit 1
+if [ -z "${number:-}" ]; then
+    echo "Xvfb did not start" >&2
+    kill $xvfb 2>/dev/null
+    exit 1
+fi
+DISPLAY=:$number "$@"; rc=$?
+kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
+exit $rc
