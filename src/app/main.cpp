@@ -8,6 +8,7 @@
 #include "platform/crashhandler.h"
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
+#include "windows/auxiliarywindowmaker.h"
 #include "windows/debugwindow.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ int main(int argc, char* argv[])
     DebugWindow::registerWithClientTcp();
     // Forms build their browser fields on the web engine.
     WebView::registerWithForms();
+    // Front calls open the browser, editors, charts and dashboard through this maker.
+    AuxiliaryWindowMaker::registerWithScreen();
 
     const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
     const int posY = Nwt::setting(Nwt::Settings::mainWindowPosY);

@@ -161,6 +161,33 @@ private:
     QStringList m_pendingReplies;
     // ---- end of front calls and replies ----
 
+    // ---- auxiliary windows (screenhandler_auxwindows.cpp) ----
+public:
+    void createBrowser() override;
+    void setUrl(int id, const QString& url, bool iso) override;
+    void closeBrowser(int id) override;
+    void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
+    void createEditor(const QString& file) override;
+    bool htmlEditorClosed() const override;
+    void openChartWindow(const QString& kind, const QString& data) override;
+    void addDashboardItem(
+        const QString& activity, const QString& icon, const QString& text, const QString& command) override;
+    // The browser of that id, none when it was never created or is closed.
+    QWidget* browser(int id) const;
+    QWidget* dashboard() const { return m_dashboard; }
+    // A file name the program sent, relative to the temporary folder; empty when it leads out of it.
+    static QString temporaryFileName(const QString& name);
+
+private:
+    // The program is gone: open editors answer no one any more, the dashboard closes.
+    void releaseAuxiliaryWindows();
+    QList<QPointer<QWidget>> m_browsers;
+    QList<QPointer<QWidget>> m_textEditors;
+    QPointer<QWidget> m_htmlEditor;
+    bool m_htmlEditorOpen = false;
+    QPointer<QWidget> m_dashboard;
+    // ---- end of auxiliary windows ----
+
     // ---- protocol operations (dispatcher side; stubs until the screen is built) ----
 public:
     void stopProtocolTimer() override;

@@ -1,10 +1,11 @@
 #include "windows/chartdata.h"
 
 #include "common/trace.h"
+#include "windows/latin9.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QTextStream>
+#include <QStringDecoder>
 #include <cmath>
 
 bool ChartData::readFile(const QString& path)
@@ -15,10 +16,20 @@ bool ChartData::readFile(const QString& path)
         parseLines({});
         return false;
     }
-    QStringList lines;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        lines << in.readLine();
+    // Programs write the file in their connection's encoding: UTF-8, or ISO-8859-15 where the
+    // bytes are not valid UTF-8 (a label "M\xfcller").
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = Nwt::fromLatin9(bytes);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
     parseLines(lines);
     return true;
 }

@@ -29,6 +29,11 @@ const QList<std::tuple<int, QString, QString, QString>> kMenuCommands = {
         {DemoProgram::CmdBrowse, QStringLiteral("Browse"), QStringLiteral("Browse all customers"), QStringLiteral("F4")},
         {DemoProgram::CmdOrders, QStringLiteral("Orders"), QStringLiteral("Edit the orders of the customer"), QStringLiteral("F6")},
         {DemoProgram::CmdReport, QStringLiteral("Report"), QStringLiteral("Write the customer report"), QStringLiteral("F7")},
+        {DemoProgram::CmdNote, QStringLiteral("Note"), QStringLiteral("Edit the customer's note in the text editor"), QStringLiteral("F8")},
+        {DemoProgram::CmdLetter, QStringLiteral("Letter"), QStringLiteral("Write a letter to the customer"), QStringLiteral("Control-L")},
+        {DemoProgram::CmdView, QStringLiteral("View"), QStringLiteral("Show the customer sheet in the browser"), QStringLiteral("F11")},
+        {DemoProgram::CmdChart, QStringLiteral("Chart"), QStringLiteral("Chart of the customer's orders"), QStringLiteral("F10")},
+        {DemoProgram::CmdDashboard, QStringLiteral("Dashboard"), QStringLiteral("Open the dashboard"), QStringLiteral("Control-D")},
         {DemoProgram::CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
 const QString kBrowseRecord = QStringLiteral("sr_cust.*"), kOrdersRecord = QStringLiteral("sr_orders.*");
 const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
@@ -293,6 +298,11 @@ bool DemoProgram::menuLoop()
         case CmdBrowse: ok = doBrowse(); break;
         case CmdOrders: ok = doOrders(); break;
         case CmdReport: ok = doReport(); break;
+        case CmdNote: ok = doNote(); break;
+        case CmdLetter: ok = doLetter(); break;
+        case CmdView: ok = doView(); break;
+        case CmdChart: ok = doChart(); break;
+        case CmdDashboard: ok = doDashboard(); break;
         case CmdExit: {
             bool leave = false;
             if (!confirmExit(&leave))
@@ -310,6 +320,19 @@ bool DemoProgram::menuLoop()
             }
             if (isId(r, "EXEC") && exec == QLatin1String("demo report")) {
                 ok = doReport();
+                break;
+            }
+            // The dashboard's tiles.
+            if (isId(r, "EXEC") && exec == QLatin1String("demo note")) {
+                ok = doNote();
+                break;
+            }
+            if (isId(r, "EXEC") && exec == QLatin1String("demo chart")) {
+                ok = doChart();
+                break;
+            }
+            if (isId(r, "EXEC") && exec == QLatin1String("demo view")) {
+                ok = doView();
                 break;
             }
             Envelope e = envelope();
@@ -837,38 +860,243 @@ bool DemoProgram::doReport()
         return false;
     const bool stored = hash.value(0) == QString::fromLatin1(QCryptographicHash::hash(report, QCryptographicHash::Md5).toHex());
     bool complete = false;
-    QByteArray base64;
-    if (stored) {
-        Envelope request = envelope();
-        request.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), kReportName);
-        if (!send(request))
-            return false;
-        while (!complete) {
-            Reply chunk;
-            const auto w = m_connection->waitReply(&chunk, 15000);
-            if (w == RuntimeConnection::Wait::Closed) {
-                m_error = m_connection->errorString();
-                return false;
-            }
-            if (w == RuntimeConnection::Wait::Timeout)
-                break;
-            if (!isId(chunk, "FILEREQUEST"))
-                continue;
-            base64 += chunk.values.value(0).toLatin1();
-            complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
-        }
-    }
+    QByteArray content;
+    if (stored && !fetchFile(kReportName, &content, &complete))
+        return false;
     Envelope done = envelope();
     addFrontCall(done, QStringLiteral("ui.progress.close"), {progressId}, 0);
     if (!stored)
         addMessage(done, QStringLiteral("The workstation did not store the report (checksum \"%1\").").arg(hash.value(0)), true);
     else if (!complete)
         addMessage(done, QStringLiteral("The workstation did not send the report back."), true);
-    else if (QByteArray::fromBase64(base64) != report)
+    else if (content != report)
         addMessage(done, QStringLiteral("The report read back from the workstation differs from the one sent."), true);
     else
         addMessage(done, QStringLiteral("Report %1 (%2 bytes) stored on the workstation and read back intact.")
                                  .arg(kReportName).arg(report.size()));
     addWaitForEvent(done);
     return send(done);
+}
+
+void DemoProgram::addFile(Envelope& e, const QString& name, const QByteArray& content)
+{
+    QDomElement f = e.command(QStringLiteral("FILE"));
+    f.setAttribute(QStringLiteral("NAME"), name);
+    f.appendChild(e.document().createTextNode(Envelope::base64(content)));
+}
+
+bool DemoProgram::fetchFile(const QString& name, QByteArray* content, bool* complete)
+{
+    NWT_TRACE(name);
+    *complete = false;
+    Envelope request = envelope();
+    request.command(QStringLiteral("REQUESTFILE")).setAttribute(QStringLiteral("FILEID"), name);
+    if (!send(request))
+        return false;
+    QByteArray base64;
+    while (!*complete) {
+        Reply chunk;
+        const auto w = m_connection->waitReply(&chunk, 15000);
+        if (w == RuntimeConnection::Wait::Closed) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        if (w == RuntimeConnection::Wait::Timeout)
+            break;
+        if (!isId(chunk, "FILEREQUEST"))
+            continue;
+        base64 += chunk.values.value(0).toLatin1();
+        *complete = chunk.intAttribute(QStringLiteral("FILELEN")) >= 0;
+    }
+    *content = QByteArray::fromBase64(base64);
+    return true;
+}
+
+bool DemoProgram::waitFrontCallResult(QStringList* values)
+{
+    for (;;) {
+        Reply r;
+        if (m_connection->waitReply(&r, -1) != RuntimeConnection::Wait::Ok) {
+            m_error = m_connection->errorString();
+            return false;
+        }
+        if (isId(r, "-999")) {
+            m_closedByClient = true;
+            m_error = QStringLiteral("the client closed the program");
+            return false;
+        }
+        if (isId(r, "-123")) {
+            *values = r.values;
+            return true;
+        }
+    }
+}
+
+bool DemoProgram::showCustomerAndWait(const QString& message, bool error)
+{
+    Envelope e = envelope();
+    addDisplayCustomer(e, m_store.customers().at(m_current));
+    addMessage(e, message, error);
+    addWaitForEvent(e);
+    return send(e);
+}
+
+bool DemoProgram::doNote()
+{
+    NWT_TRACE("");
+    // The note goes to the workstation as a file; the editor answers when the user is done, and
+    // the program then reads the file back. The connection speaks ISO-8859-15.
+    CustomerStore::Customer& c = m_store.customers()[m_current];
+    const QString name = QStringLiteral("note-%1.txt").arg(c.number);
+    Envelope e = envelope();
+    addFile(e, name, c.notes.toLatin1());
+    addFrontCall(e, QStringLiteral("ui.nwt.texteditor"), {name, QStringLiteral("wordwrap"), QStringLiteral("72")}, 1);
+    if (!send(e))
+        return false;
+    QStringList result;
+    if (!waitFrontCallResult(&result))
+        return false;
+    if (result.value(0) != QLatin1String("1"))
+        return showCustomerAndWait(QStringLiteral("The workstation could not open the note (\"%1\").").arg(result.value(0)), true);
+    QByteArray content;
+    bool complete = false;
+    if (!fetchFile(name, &content, &complete))
+        return false;
+    if (!complete)
+        return showCustomerAndWait(QStringLiteral("The workstation did not send the note back."), true);
+    c.notes = QString::fromLatin1(content).trimmed();
+    return showCustomerAndWait(QStringLiteral("Note of customer %1 saved (%2 characters).").arg(c.number).arg(c.notes.size()));
+}
+
+bool DemoProgram::doLetter()
+{
+    NWT_TRACE("");
+    const CustomerStore::Customer& c = m_store.customers().at(m_current);
+    const QString name = QStringLiteral("letter-%1.html").arg(c.number);
+    const QString letter = QStringLiteral("<h1>Dear %1,</h1>\n<p>thank you for your orders since %2.</p>\n"
+                                          "<p><span class=\"rot\">Please check</span> the enclosed statement.</p>\n"
+                                          "<div id=\"hinweis\">Kind regards, the NWT demo</div>\n")
+                                   .arg(c.name.toHtmlEscaped(), CustomerStore::formatDate(c.since));
+    Envelope e = envelope();
+    // The preview frames the letter with the company's header and footer.
+    addFile(e, QStringLiteral("kopf.html"), "<html><body><p style=\"color:#224488\">NWT Demo GmbH</p><hr/>");
+    addFile(e, QStringLiteral("fuss.html"), "<hr/><p style=\"font-size:10px\">NWT Demo GmbH, Musterstrasse 1</p></body></html>");
+    addFile(e, name, letter.toLatin1());
+    // The editor's result is synchronous: held until the WAITFOREVENT that goes with it.
+    QStringList result;
+    if (!frontCallHeld(e, QStringLiteral("ui.nwt.openeditor"), {QString(), name}, &result))
+        return false;
+    QByteArray content;
+    bool complete = false;
+    if (!fetchFile(name, &content, &complete))
+        return false;
+    // The held result used up the WAITFOREVENT: the next command needs one of its own.
+    if (!complete)
+        return showCustomerAndWait(QStringLiteral("The workstation did not send the letter back."), true);
+    return showCustomerAndWait(QStringLiteral("Letter to customer %1 stored (%2 bytes%3).")
+                                       .arg(c.number)
+                                       .arg(content.size())
+                                       .arg(content == letter.toLatin1() ? QStringLiteral(", unchanged") : QString()));
+}
+
+bool DemoProgram::doView()
+{
+    NWT_TRACE("");
+    const CustomerStore::Customer& c = m_store.customers().at(m_current);
+    const QString name = QStringLiteral("customer-%1.html").arg(c.number);
+    QString html = QStringLiteral("<html><head><title>Customer %1</title></head><body>\n<h2>%1 %2</h2>\n"
+                                  "<p>%3 %4, customer since %5, category %6, credit limit %7</p>\n")
+                       .arg(c.number)
+                       .arg(c.name.toHtmlEscaped(), c.zip, c.city.toHtmlEscaped(), CustomerStore::formatDate(c.since),
+                           c.category, CustomerStore::moneyText(c.credit));
+    html += QStringLiteral("<table border=\"1\" cellpadding=\"4\"><tr><th>Order</th><th>Date</th><th>Item</th>"
+                           "<th>Quantity</th><th>Amount</th></tr>\n");
+    for (const CustomerStore::Order& o : c.orders)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
+                    .arg(o.number)
+                    .arg(CustomerStore::formatDate(o.date), o.item.toHtmlEscaped())
+                    .arg(o.quantity)
+                    .arg(CustomerStore::moneyText(o.amount));
+    html += QStringLiteral("</table>\n<p>%1 order(s).</p>\n<pre>%2</pre>\n</body></html>\n")
+                .arg(c.orders.size())
+                .arg(c.notes.toHtmlEscaped());
+    Envelope e = envelope();
+    addFile(e, name, html.toLatin1());
+    QStringList result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_browserId < 0) {
+            addFrontCall(e, QStringLiteral("ui.browser.create"), {}, 1);
+            if (!send(e) || !waitFrontCallResult(&result))
+                return false;
+            e = envelope();
+            bool ok = false;
+            m_browserId = result.value(0).toInt(&ok);
+            if (!ok || m_browserId < 0) {
+                m_browserId = -1;
+                return showCustomerAndWait(QStringLiteral("The workstation has no browser (\"%1\").").arg(result.value(0)), true);
+            }
+        }
+        addFrontCall(e, QStringLiteral("ui.browser.openurl"), {QString::number(m_browserId), name}, 1);
+        if (!send(e) || !waitFrontCallResult(&result))
+            return false;
+        e = envelope();
+        if (result.value(0) != QLatin1String("408"))
+            break;
+        m_browserId = -1; // that browser is gone: open a new one
+    }
+    if (result.value(0) != QLatin1String("0"))
+        return showCustomerAndWait(QStringLiteral("The browser did not show %1 (\"%2\").").arg(name, result.value(0)), true);
+    return showCustomerAndWait(QStringLiteral("Customer sheet %1 shown in the browser.").arg(name));
+}
+
+bool DemoProgram::doChart()
+{
+    NWT_TRACE("");
+    // The chart data: a header (title | value axis), then one "label|value" line per order, with
+    // the decimal comma the program's users write.
+    const CustomerStore::Customer& c = m_store.customers().at(m_current);
+    const QString name = QStringLiteral("orders-%1.txt").arg(c.number);
+    QString data = QStringLiteral("Orders of %1|Amount\n").arg(c.name);
+    for (const CustomerStore::Order& o : c.orders)
+        data += QStringLiteral("%1|%2\n").arg(o.number).arg(CustomerStore::formatMoney(o.amount).replace(QLatin1Char('.'), QLatin1Char(',')));
+    Envelope e = envelope();
+    addFile(e, name, data.toLatin1());
+    addFrontCall(e, QStringLiteral("ui.nwt.openchartwindow"), {QStringLiteral("bar"), name}, 1);
+    if (!send(e))
+        return false;
+    QStringList result;
+    if (!waitFrontCallResult(&result))
+        return false;
+    if (result.value(0) != QLatin1String("0"))
+        return showCustomerAndWait(QStringLiteral("No chart of the orders (\"%1\").").arg(result.value(0)), true);
+    return showCustomerAndWait(QStringLiteral("Chart of %1 order(s) of customer %2 shown.").arg(c.orders.size()).arg(c.number));
+}
+
+bool DemoProgram::doDashboard()
+{
+    NWT_TRACE("");
+    // The tiles the user subscribed are shown; "neue-aufgabe" offers the others. A click on a tile
+    // comes back as EXEC with the tile's command (see menuLoop).
+    Envelope e = envelope();
+    addFrontCall(e, QStringLiteral("ui.dashboard.getabonnements"), {}, 1);
+    if (!send(e))
+        return false;
+    QStringList result;
+    if (!waitFrontCallResult(&result))
+        return false;
+    const QStringList subscribed = result.value(0).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    Envelope tiles = envelope();
+    const QList<QStringList> items = {{QStringLiteral("neue-aufgabe"), QStringLiteral("neu"), QStringLiteral("Neue Aufgabe"), QString()},
+                                      {QStringLiteral("auftraege"), QStringLiteral("auftraege"), QStringLiteral("Order entry"), QStringLiteral("demo orders")},
+                                      {QStringLiteral("bericht"), QStringLiteral("bericht"), QStringLiteral("Customer report"), QStringLiteral("demo report")},
+                                      {QStringLiteral("notiz"), QStringLiteral("notiz"), QStringLiteral("Customer note"), QStringLiteral("demo note")},
+                                      {QStringLiteral("diagramm"), QStringLiteral("diagramm"), QStringLiteral("Order chart"), QStringLiteral("demo chart")},
+                                      {QStringLiteral("blatt"), QStringLiteral("blatt"), QStringLiteral("Customer sheet"), QStringLiteral("demo view")}};
+    for (const QStringList& item : items)
+        addFrontCall(tiles, QStringLiteral("ui.dashboard.additem"), item, 0);
+    addMessage(tiles, subscribed.isEmpty()
+                          ? QStringLiteral("Dashboard opened: choose \"Neue Aufgabe\" to add tiles.")
+                          : QStringLiteral("Dashboard opened with %1 subscribed tile(s).").arg(subscribed.size()));
+    addWaitForEvent(tiles);
+    return send(tiles);
 }

@@ -44,7 +44,8 @@ public:
     static QStringList menuCommands();
 
     // Menu command ids, as the client echoes them in its replies.
-    enum Command { CmdQuery = 1, CmdAdd, CmdBrowse, CmdOrders, CmdReport, CmdExit };
+    enum Command { CmdQuery = 1, CmdAdd, CmdBrowse, CmdOrders, CmdReport, CmdExit, CmdNote, CmdLetter, CmdView,
+                   CmdChart, CmdDashboard };
 
 private:
     Envelope envelope() const { return Envelope(m_id, 0); }
@@ -75,6 +76,22 @@ private:
     // connection with a window and form of its own.
     bool doOrders(bool asChild = false);
     bool doReport();
+    // The workstation windows a program opens through front calls: the customer's note in the
+    // text editor, a letter in the HTML editor, the customer sheet in the browser, a chart of the
+    // customer's orders, the dashboard of program shortcuts.
+    bool doNote();
+    bool doLetter();
+    bool doView();
+    bool doChart();
+    bool doDashboard();
+    // Reads the next asynchronous front-call result ("-123"), skipping other replies.
+    bool waitFrontCallResult(QStringList* values);
+    // Fetches a file of the workstation's temporary folder with REQUESTFILE; `complete` tells
+    // whether it arrived whole.
+    bool fetchFile(const QString& name, QByteArray* content, bool* complete);
+    static void addFile(Envelope& e, const QString& name, const QByteArray& content);
+    // Shows the current customer again with a message and waits for the next menu command.
+    bool showCustomerAndWait(const QString& message, bool error = false);
     bool confirmExit(bool* leave);
 
     RuntimeConnection* m_connection;
@@ -84,6 +101,7 @@ private:
     bool m_handshake = true;
     int m_current = 0;
     int m_runCount = 0;
+    int m_browserId = -1;
     bool m_closedByClient = false;
     QString m_error;
     CustomerStore m_store;
