@@ -57,6 +57,8 @@ private Q_SLOTS:
     void initTestCase();
     void parse_data();
     void parse();
+    void encodings_data();
+    void encodings();
     void charts_data();
     void charts();
     void barAxisCarriesLabels();
@@ -132,6 +134,31 @@ void TestChartWidget::parse()
     QCOMPARE(gotLabels, labels);
     QCOMPARE(gotValues, values);
     QCOMPARE(data.badLines(), badLines);
+}
+
+void TestChartWidget::encodings_data()
+{
+    // Programs write the file in their connection's encoding.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("UTF-8") << QByteArray("Auftr\xc3\xa4ge|\xe2\x82\xac\nM\xc3\xbcller|1\n") << QStringLiteral("Aufträge")
+                           << QStringLiteral("Müller");
+    QTest::newRow("ISO-8859-15") << QByteArray("Auftr\xe4ge|\xa4\nM\xfcller|1\n") << QStringLiteral("Aufträge")
+                                 << QStringLiteral("Müller");
+}
+
+void TestChartWidget::encodings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, title);
+    QFETCH(QString, label);
+    writeTemp(QStringLiteral("data.txt"), file);
+    ChartData data;
+    QVERIFY(data.readFile(Nwt::temporaryFile(QStringLiteral("data.txt"))));
+    QCOMPARE(data.title(), title);
+    QCOMPARE(data.axisTitle(), QStringLiteral("€"));
+    QCOMPARE(data.entries().value(0).label, label);
 }
 
 void TestChartWidget::charts_data()
