@@ -1,0 +1,222 @@
+// The text editor through the real nwt on a real X server, with this test as the 4GL runtime: the
+// program sends a file and opens the editor with "ui.nwt.texteditor"; the user types and presses
+// OK, or closes the window as a window manager does. The program gets exactly one answer
+// (TRIGGERED -123 with the value 1) and then reads back the text the editor saved; an editor whose
+// program's connection ended first closes without harm. With NWT_E2E_SCREENSHOTS set to a folder,
+// the screen is saved there.
+#include "e2esupport.h"
+#include "windowmanagerclose.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kAnswer("<TRIGGERED ID=\"-123\"><SVS><SV>1</SV></SVS></TRIGGERED>");
+const QString kTitle = QStringLiteral("QUENDA - Text Editor");
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList windowsOf(qint64 pid, const QString& titlePattern)
+{
+    return runTool(
+        "xdotool", { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", titlePattern })
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+QString waitForWindow(qint64 pid, const QString& titlePattern, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const QStringList found = windowsOf(pid, titlePattern);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+bool waitForNoWindow(qint64 pid, const QString& titlePattern, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (windowsOf(pid, titlePattern).isEmpty())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+void screenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
+    if (!folder.isEmpty())
+        runTool("import", { "-window", "root", folder + "/" + name + ".png" });
+}
+
+QString startup(int id)
+{
+    return QStringLiteral("<PROGRAMSTARTUP PROGRAMNAME=\"e2enote\" ID=\"%1\"/>").arg(id);
+}
+
+QString sendFile(const QString& name, const QByteArray& content)
+{
+    return QStringLiteral("<FILE NAME=\"%1\">%2</FILE>").arg(name, QString::fromLatin1(content.toBase64()));
+}
+
+QString openEditor(const QString& name)
+{
+    return QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"ui.nwt.texteditor\" EXPECT=\"1\"><PARAMS>"
+                          "<P>%1</P><P>nowrap</P><P>0</P></PARAMS></FRONTCALL>")
+        .arg(name);
+}
+
+// The file as the workstation sends it back (REQUESTFILE), empty when it does not come.
+QByteArray requestFile(E2e::RuntimeConnection& runtime, int id, const QString& name)
+{
+    runtime.sendEnvelope(id, QStringLiteral("<REQUESTFILE FILEID=\"%1\"/>").arg(name));
+    static const QRegularExpression chunkForm(
+        "^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"[^\"]*\" FILELEN=\"(-?\\d+)\"><SVS><SV>([A-Za-z0-9+/=]*)</SV>");
+    QByteArray base64;
+    for (;;) {
+        const auto m = chunkForm.match(QString::fromLatin1(runtime.nextReply()));
+        if (!m.hasMatch())
+            return QByteArray();
+        base64 += m.captured(2).toLatin1();
+        if (m.captured(1).toInt() >= 0)
+            return QByteArray::fromBase64(base64);
+    }
+}
+
+} // namespace
+
+class TestE2eTextEditor : public QObject {
+    Q_OBJECT
+    E2e::NwtHome m_home;
+    QProcess m_nwt;
+    quint16 m_port = 0;
+
+    qint64 pid() const { return m_nwt.processId(); }
+    QString temporaryFile(const QString& name) const { return m_home.filePath("tmp/" + name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        m_port = E2e::freePort();
+        QVERIFY(m_port > 0);
+        m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_home.start(m_nwt, { "-p", QString::number(m_port), "-squish" }, QString());
+        QVERIFY(m_nwt.waitForStarted(10000));
+    }
+
+    void cleanupTestCase() { E2e::stopNwt(m_nwt); }
+
+    void savedTextComesBackAfterOneAnswer()
+    {
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(m_port));
+        runtime.sendEnvelope(71,
+            startup(71)
+                + sendFile("note-71.txt",
+                    "Kunde ruft an.\nGr\xfc\xdf"
+                    "e\n")
+                + openEditor("note-71.txt"));
+        const QString editor = waitForWindow(pid(), "^" + kTitle + "$");
+        QVERIFY2(!editor.isEmpty(), "the text editor did not appear");
+        // The program waits for the user.
+        QVERIFY(runtime.nextReply(500).isEmpty());
+
+        runTool("xdotool", { "windowfocus", "--sync", editor });
+        QTest::qWait(300);
+        runTool("xdotool", { "key", "ctrl+End" });
+        runTool("xdotool", { "type", "--delay", "20", "Rueckruf morgen" });
+        QVERIFY(!waitForWindow(pid(), "^" + kTitle + " - modified$", 5000).isEmpty());
+        screenshot("texteditor-typed");
+        runTool("xdotool", { "key", "F12" }); // OK: save and close
+
+        QCOMPARE(runtime.nextReply(), kAnswer);
+        QVERIFY2(waitForNoWindow(pid(), "^" + kTitle), "the editor did not close");
+        // Exactly one answer.
+        QVERIFY(runtime.nextReply(1000).isEmpty());
+        // The file was saved before the answer, in the connection's encoding (ISO-8859-15).
+        QCOMPARE(requestFile(runtime, 71, "note-71.txt"),
+            QByteArray("Kunde ruft an.\nGr\xfc\xdf"
+                       "e\nRueckruf morgen"));
+    }
+
+    void closedByTheWindowManagerAnswersOnce_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("unchanged text") << false;
+        QTest::newRow("changed text, changes discarded") << true;
+    }
+
+    void closedByTheWindowManagerAnswersOnce()
+    {
+        QFETCH(bool, modified);
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(m_port));
+        runtime.sendEnvelope(72, startup(72) + sendFile("note-72.txt", "Alt\n") + openEditor("note-72.txt"));
+        const QString editor = waitForWindow(pid(), "^" + kTitle + "$");
+        QVERIFY2(!editor.isEmpty(), "the text editor did not appear");
+        if (modified) {
+            runTool("xdotool", { "windowfocus", "--sync", editor });
+            QTest::qWait(300);
+            runTool("xdotool", { "type", "--delay", "20", "Neu" });
+            QVERIFY(!waitForWindow(pid(), "^" + kTitle + " - modified$", 5000).isEmpty());
+        }
+        QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
+        if (modified) {
+            // A changed text is not thrown away unasked: the question comes, and nothing is sent.
+            const QString question = waitForWindow(pid(), "^File is modified$", 10000);
+            QVERIFY2(!question.isEmpty(), "no question about the changed text");
+            QVERIFY(runtime.nextReply(500).isEmpty());
+            screenshot("texteditor-question");
+            runTool("xdotool", { "windowfocus", "--sync", question });
+            QTest::qWait(300);
+            runTool("xdotool", { "key", "Escape" }); // Discard
+        }
+        QCOMPARE(runtime.nextReply(), kAnswer);
+        QVERIFY2(waitForNoWindow(pid(), "^" + kTitle), "the editor did not close");
+        QVERIFY(runtime.nextReply(1000).isEmpty());
+        QCOMPARE(requestFile(runtime, 72, "note-72.txt"), QByteArray("Alt\n"));
+    }
+
+    void editorOutlivesItsConnection()
+    {
+        {
+            E2e::RuntimeConnection runtime;
+            QVERIFY(runtime.connectTo(m_port));
+            runtime.sendEnvelope(73, startup(73) + sendFile("note-73.txt", "Bleibt\n") + openEditor("note-73.txt"));
+            QVERIFY2(!waitForWindow(pid(), "^" + kTitle + "$").isEmpty(), "the text editor did not appear");
+            runtime.abort();
+        }
+        QTest::qWait(1000);
+        // The user keeps the text; closing the editor later sends nothing anywhere and harms nothing.
+        const QString editor = waitForWindow(pid(), "^" + kTitle + "$");
+        QVERIFY2(!editor.isEmpty(), "the editor closed with the connection");
+        QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
+        QVERIFY2(waitForNoWindow(pid(), "^" + kTitle), "the editor did not close");
+        QTest::qWait(500);
+        QCOMPARE(m_nwt.state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eTextEditor)
+#include "test_e2e_texteditor.moc"
