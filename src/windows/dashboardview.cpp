@@ -25,7 +25,8 @@ DashboardView::DashboardView(QWidget* parent)
     resize(800, 600);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("border-style: none; background-image: url('master10.png'); background-repeat: "
+    // The background picture is the one embedded with the program, whatever the current folder.
+    setStyleSheet(QStringLiteral("border-style: none; background-image: url(':/pics/master10.png'); background-repeat: "
                                  "no-repeat; background-attachment: fixed; background-position: right bottom;"));
     connect(m_scene, &DashboardScene::updateItems, this, &DashboardView::refreshItems);
     connect(m_scene, &DashboardScene::sendMenuCommand, this,
@@ -70,8 +71,8 @@ void DashboardView::refreshItems()
     int y = kLeft;
     for (DashboardItem* item : m_scene->tiles()) {
         QGraphicsProxyWidget* proxy = m_scene->proxyOf(item);
-        const bool shown = item->activity() == QLatin1String("neue-aufgabe")
-            || Nwt::dashboardSubscribed(item->activity());
+        const bool shown
+            = item->activity() == QLatin1String("neue-aufgabe") || Nwt::dashboardSubscribed(item->activity());
         proxy->setVisible(shown);
         if (!shown)
             continue;
