@@ -81,6 +81,8 @@ QWidget* AuxiliaryWindowMaker::openChart(const QString& kind, const QString& fil
 {
     auto* chart = new ChartWidget;
     QObject::connect(chart, &ChartWidget::answered, chart, answered);
+    // Named before it is shown, so the user tells it from the program's windows.
+    chart->setWindowTitle(QStringLiteral("QUENDA - Chart - ") + fileName);
     if (chart->showChart(kind, fileName) != 0) {
         delete chart;
         return nullptr;
