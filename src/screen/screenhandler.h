@@ -176,7 +176,8 @@ public:
     // The browser of that id, none when it was never created or is closed.
     QWidget* browser(int id) const;
     QWidget* dashboard() const { return m_dashboard; }
-    // A file name the program sent, relative to the temporary folder; empty when it leads out of it.
+    // The file of the temporary folder a name the program sent stands for: its folders are dropped,
+    // as for the files it sends; empty when no file is named.
     static QString temporaryFileName(const QString& name);
 
 private:

@@ -22,20 +22,13 @@ const QString kRefused = QStringLiteral("-1");
 
 QString ScreenHandler::temporaryFileName(const QString& name)
 {
-    // The program names files it saved to the temporary folder; a name that leads out of it
-    // ("../", an absolute path elsewhere) would let the server open and overwrite any file.
-    const QString folder = QDir::cleanPath(QDir::tempPath());
-    QString path = QDir::cleanPath(name.trimmed());
-    if (path.isEmpty() || path == QLatin1String("."))
+    // The files a program sends (FILE) land in the temporary folder without the server's folders,
+    // so the names that open them lose their folders too. A name can then never lead out of the
+    // folder ("../", an absolute path) and make the server open or overwrite any other file.
+    const QString fileName = QFileInfo(QDir::cleanPath(name.trimmed())).fileName();
+    if (fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return QString();
-    if (QFileInfo(path).isAbsolute()) {
-        if (!path.startsWith(folder + QLatin1Char('/')))
-            return QString();
-        path = path.mid(folder.size() + 1);
-    }
-    if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")))
-        return QString();
-    return path;
+    return fileName;
 }
 
 void ScreenHandler::createBrowser()
@@ -100,7 +93,7 @@ void ScreenHandler::createTextEditor(const QString& fileOrText, const QString& m
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     QWidget* editor = nullptr;
     if (name.isEmpty()) {
-        nwtWarning().noquote() << "The text editor opens only files of the temporary folder, not" << fileOrText;
+        nwtWarning().noquote() << "No file to edit:" << fileOrText;
     } else if (!maker) {
         nwtWarning() << "No text editor can be opened";
     } else {
@@ -127,7 +120,7 @@ void ScreenHandler::createEditor(const QString& file)
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     m_htmlEditorOpen = false;
     if (name.isEmpty()) {
-        nwtWarning().noquote() << "The HTML editor opens only files of the temporary folder, not" << file;
+        nwtWarning().noquote() << "No file to edit:" << file;
         return;
     }
     if (!maker) {
@@ -154,7 +147,7 @@ void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     bool answered = false;
     if (name.isEmpty())
-        nwtWarning().noquote() << "Charts are drawn only from files of the temporary folder, not" << data;
+        nwtWarning().noquote() << "No chart data file:" << data;
     else if (!maker)
         nwtWarning() << "No chart window can be opened";
     else

@@ -151,25 +151,22 @@ void TestScreenAuxWindows::cleanup()
 
 void TestScreenAuxWindows::temporaryFileName_data()
 {
+    // As FILE stores them: the server's folders are dropped, nothing leads out of the folder.
     const QString temp = QDir::cleanPath(QDir::tempPath());
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain name") << "note.txt"
                                 << "note.txt";
-    QTest::newRow("sub folder") << "reports/a.html"
-                                << "reports/a.html";
-    QTest::newRow("inside, cleaned") << "reports/../note.txt"
-                                     << "note.txt";
+    QTest::newRow("server folder") << "/srv/app/tmp/note.txt"
+                                   << "note.txt";
     QTest::newRow("absolute inside") << temp + "/note.txt"
                                      << "note.txt";
     QTest::newRow("parent folder") << "../etc/passwd"
+                                   << "passwd";
+    QTest::newRow("out through a sub folder") << "a/../../../etc/passwd"
+                                              << "passwd";
+    QTest::newRow("only a folder") << "../.."
                                    << "";
-    QTest::newRow("out through a sub folder") << "a/../../etc/passwd"
-                                              << "";
-    QTest::newRow("absolute elsewhere") << "/etc/passwd"
-                                        << "";
-    QTest::newRow("folder beside the temporary one") << temp + "x/note.txt"
-                                                     << "";
     QTest::newRow("empty") << ""
                            << "";
 }
@@ -189,14 +186,14 @@ void TestScreenAuxWindows::textEditor_data()
     QTest::addColumn<bool>("maker");
     QTest::addColumn<int>("wrap"); // -2: no editor opened
     QTest::addColumn<QString>("rightAway"); // the answer sent at once, empty for none
-    QTest::newRow("no wrap") << "note.txt"
-                             << "nowrap" << 0 << true << -1 << "";
+    QTest::newRow("no wrap, server folder dropped") << "/srv/app/tmp/note.txt"
+                                                    << "nowrap" << 0 << true << -1 << "";
     QTest::newRow("word wrap at the width") << "note.txt"
                                             << "wordwrap" << 60 << true << 60 << "";
     QTest::newRow("word wrap at the window") << "note.txt"
                                              << "wordwrap" << 0 << true << 0 << "";
-    QTest::newRow("file outside the temporary folder") << "../../home/user/.profile"
-                                                       << "nowrap" << 0 << true << -2 << reply("0");
+    QTest::newRow("no file named") << " "
+                                   << "nowrap" << 0 << true << -2 << reply("0");
     QTest::newRow("no windows installed") << "note.txt"
                                           << "nowrap" << 0 << false << -2 << reply("0");
 }
@@ -221,7 +218,7 @@ void TestScreenAuxWindows::textEditor()
     }
     QCOMPARE(m_windows->editors.size(), 1);
     const RecordingWindows::Editor editor = m_windows->editors.first();
-    QCOMPARE(editor.fileName, file);
+    QCOMPARE(editor.fileName, QStringLiteral("note.txt"));
     QCOMPARE(editor.wrap, wrap);
     QVERIFY(editor.iso);
     // The program waits until the editor answers.
@@ -286,8 +283,10 @@ void TestScreenAuxWindows::chart_data()
                                      << "-1" << QStringList { "bar orders.txt" } << reply("-1");
     QTest::newRow("window answered nothing") << "orders.txt"
                                              << "" << QStringList { "bar orders.txt" } << reply("-1");
-    QTest::newRow("file outside the temporary folder") << "/etc/passwd"
-                                                       << "0" << QStringList {} << reply("-1");
+    QTest::newRow("folders dropped") << "/etc/passwd"
+                                     << "0" << QStringList { "bar passwd" } << reply("0");
+    QTest::newRow("no file named") << ".."
+                                   << "0" << QStringList {} << reply("-1");
 }
 
 void TestScreenAuxWindows::chart()
@@ -314,8 +313,8 @@ void TestScreenAuxWindows::htmlEditorClosedFlag()
     m_windows->htmlClosed();
     QVERIFY(screen.htmlEditorClosed());
 
-    // A name leading out of the temporary folder opens nothing, so the program does not wait.
-    screen.createEditor(QStringLiteral("../letter.html"));
+    // Without a file name nothing opens, so the program does not wait.
+    screen.createEditor(QString());
     QCOMPARE(m_windows->htmlFiles.size(), 1);
     QVERIFY(screen.htmlEditorClosed());
 }
