@@ -7,6 +7,9 @@ build=${1:-build}
 port=${DEMO_PORT:-1350}
 args=("${@:2}")
 if [ "$port" != 1350 ]; then args+=(-p "$port"); fi
+# The web engine's sandbox refuses to run for root (a build machine, a container): there the demo
+# runs it without, as the tests do. A desktop user is never root and keeps the sandbox.
+if [ "$(id -u)" = 0 ]; then export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --no-sandbox"; fi
 "$build/src/nwt" "${args[@]}" &
 nwt=$!
 runtime="$build/tools/demo-runtime/demo-runtime"
