@@ -22,6 +22,7 @@ ScreenHandler::ScreenHandler(QObject* parent)
 ScreenHandler::~ScreenHandler()
 {
     registryList().removeAll(this);
+    closeMessageWindows();
     closeAllWindows();
     for (const QPointer<Context>& context : std::as_const(m_contexts))
         delete context.data();

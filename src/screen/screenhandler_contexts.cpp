@@ -143,6 +143,8 @@ int stateOf(const QString& type)
 void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
 {
     NWT_TRACE(type + QStringLiteral(", %1, %2").arg(start).arg(context));
+    if (!start && type == QLatin1String("PROMPT"))
+        closePrompt();
     if (!m_currentForm || (getCurrForm() < 0 && !m_currentForm->dialog() && !m_currentForm->pulldown()))
         return;
     const int state = stateOf(type);
@@ -243,6 +245,8 @@ void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, i
 void ScreenHandler::free(const QString& type)
 {
     NWT_TRACE(type);
+    if (type == QLatin1String("PROMPT"))
+        closePrompt();
     if (!m_currentForm)
         return;
     m_formStateSynced = false;
