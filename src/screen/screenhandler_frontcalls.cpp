@@ -36,6 +36,19 @@ int ScreenHandler::fieldIdByName(const QString& name) const
     if (!m_currentForm)
         return -1;
     const QObject* field = m_currentForm->findFieldByName(name);
+    if (!field) {
+        // A form without record views: the field by its own name, "table.column" or its column.
+        const QString column = name.section(QLatin1Char('.'), -1);
+        const QList<QObject*> fields = m_currentForm->fieldList();
+        for (QObject* candidate : fields) {
+            if (candidate && candidate->property("fieldId").toInt() >= 0
+                && (WidgetHelper::getWidgetName(candidate) == name
+                    || WidgetHelper::getWidgetColName(candidate) == column)) {
+                field = candidate;
+                break;
+            }
+        }
+    }
     if (!field)
         return -1;
     bool ok = false;
