@@ -7,7 +7,8 @@
 // GUI thread only, except where a comment says otherwise. The implementation is split by
 // concern: screenhandler_windows.cpp (registry, windows, documents), screenhandler_contexts.cpp
 // (statements, events, menus, waiting and sending), screenhandler_replies.cpp (replies that are
-// not form events, files), screenhandler_frontcalls.cpp, screenhandler_protocol.cpp (the rest).
+// not form events, files), screenhandler_frontcalls.cpp, screenhandler_messages.cpp (messages,
+// questions, prompts, the waiting indicator), screenhandler_protocol.cpp (the rest).
 #include "forms/context.h"
 #include "forms/fglevent.h"
 #include "forms/fglform.h"

@@ -113,6 +113,12 @@ void ScreenHandler::MsgBox(const QString& title, const QString& text, const QStr
         });
     }
     m_messageBox = box;
+    // Without a parent the box would open wherever the system puts new windows; the user looks
+    // at the program's window.
+    if (m_currentForm && !m_currentForm->isPlaceholder() && m_currentForm->isVisible()) {
+        box->adjustSize();
+        box->move(m_currentForm->frameGeometry().center() - box->rect().center());
+    }
     box->show();
     box->raise();
     box->activateWindow();
