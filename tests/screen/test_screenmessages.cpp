@@ -11,6 +11,7 @@
 #include "menus/ringmenu.h"
 #include "protocol/frontcalldispatcher.h"
 #include "screen/screenhandler.h"
+#include "screen/updatenotice.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -93,7 +94,9 @@ private Q_SLOTS:
         QCOMPARE(screen.errorDialog(), dialog.data());
         QCOMPARE(dialog->messageText(), QStringLiteral("Tabelle gesperrt"));
         // F12 is the OK button's key; the dialog goes and the next error opens a new one.
-        dialog->getAction("ok")->trigger();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_F12);
         QVERIFY(!screen.errorDialog());
         QTRY_VERIFY(!dialog);
         screen.displayError("noch ein Fehler");
@@ -386,6 +389,22 @@ private Q_SLOTS:
         screen.comboBoxClear(3);
         QCOMPARE(combo->count(), 0);
         QCOMPARE(combo->currentText(), QString());
+    }
+
+    void updateNoticeStaysOnTopUntilConfirmed()
+    {
+        QPointer<Dialog> notice = UpdateNotice::show();
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->windowTitle(), QStringLiteral("NWT Update"));
+        QCOMPARE(notice->messageText(), QStringLiteral("NWT update available. Windows 7 or higher needed."));
+        QVERIFY(notice->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(notice->pos(), QPoint(600, 400));
+        QCOMPARE(notice->buttons().size(), 1);
+        QCOMPARE(notice->buttons().first()->text(), QStringLiteral("Ok"));
+        notice->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(notice));
+        QTest::keyClick(notice->windowHandle(), Qt::Key_F12);
+        QTRY_VERIFY(!notice);
     }
 
     void waitingIndicatorAfterFiveSecondsUntilTheNextEnvelope()
