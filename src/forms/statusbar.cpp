@@ -3,6 +3,7 @@
 #include "common/trace.h"
 
 #include <QLabel>
+#include <QMovie>
 #include <QTimer>
 
 StatusBar::StatusBar(QWidget* parent)
@@ -66,4 +67,56 @@ void StatusBar::clearStylesheet()
 {
     m_message->setAutoFillBackground(false);
     m_clearTimer->stop();
+}
+
+void StatusBar::setMessageWithIcon(const QString& text, const QString& animationFile)
+{
+    NWT_TRACE(text + QLatin1String(", ") + animationFile);
+    if (m_iconText && !m_iconText->text().isEmpty())
+        return;
+    // The labels of an earlier wait stay empty in the bar; they are reused rather than stacked.
+    if (!m_iconText) {
+        m_iconText = new QLabel(this);
+        m_iconText->setObjectName(QStringLiteral("waitingText"));
+        m_iconText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        addWidget(m_iconText, 1);
+        m_icon = new QLabel(this);
+        m_icon->setObjectName(QStringLiteral("waitingIcon"));
+        m_icon->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        addWidget(m_icon, 1);
+    }
+    m_iconText->setText(text);
+    m_iconText->setMaximumSize(m_iconText->sizeHint());
+    auto* movie = new QMovie(animationFile, QByteArray(), m_icon);
+    if (!movie->isValid())
+        nwtWarning().noquote() << "Animation not readable:" << animationFile;
+    m_icon->setMovie(movie);
+    movie->start();
+    m_iconText->show();
+    m_icon->show();
+}
+
+void StatusBar::closeMessageWithIcon()
+{
+    NWT_TRACE("");
+    if (m_icon) {
+        if (QMovie* movie = m_icon->movie()) {
+            movie->stop();
+            m_icon->clear();
+            delete movie;
+        }
+        m_icon->clear();
+    }
+    if (m_iconText)
+        m_iconText->clear();
+}
+
+QString StatusBar::messageWithIconText() const
+{
+    return m_iconText ? m_iconText->text() : QString();
+}
+
+bool StatusBar::messageWithIconAnimated() const
+{
+    return m_icon && m_icon->movie() && m_icon->movie()->state() == QMovie::Running;
 }

@@ -19,6 +19,13 @@ public:
     void displayError(const QString& text);
     void displayMessage(const QString& text);
     void toggleOverwriteMode();
+    // A text with an animation beside it, shown until closeMessageWithIcon (the wait for the
+    // runtime). A second call while one is shown adds nothing.
+    void setMessageWithIcon(const QString& text, const QString& animationFile);
+    void closeMessageWithIcon();
+    // The text of the waiting message; empty while none is shown.
+    QString messageWithIconText() const;
+    bool messageWithIconAnimated() const;
 
     bool overwriteMode() const { return m_overwrite; }
     QLabel* messageLabel() const { return m_message; }
@@ -34,4 +41,6 @@ private:
     QLabel* m_overwriteLabel = nullptr;
     bool m_overwrite = false;
     QTimer* m_clearTimer = nullptr;
+    QPointer<QLabel> m_iconText;
+    QPointer<QLabel> m_icon;
 };

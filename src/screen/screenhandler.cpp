@@ -23,6 +23,7 @@ ScreenHandler::~ScreenHandler()
 {
     registryList().removeAll(this);
     releaseAuxiliaryWindows();
+    closeMessageWindows();
     closeAllWindows();
     for (const QPointer<Context>& context : std::as_const(m_contexts))
         delete context.data();

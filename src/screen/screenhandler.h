@@ -8,22 +8,28 @@
 // concern: screenhandler_windows.cpp (registry, windows, documents), screenhandler_contexts.cpp
 // (statements, events, menus, waiting and sending), screenhandler_replies.cpp (replies that are
 // not form events, files), screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser,
-// editors, charts, dashboard), screenhandler_protocol.cpp (the rest).
+// editors, charts, dashboard), screenhandler_messages.cpp (messages, questions, prompts, the
+// waiting indicator), screenhandler_protocol.cpp (the rest).
 #include "forms/context.h"
 #include "forms/fglevent.h"
 #include "forms/fglform.h"
+#include "forms/progresswindow.h"
+#include "forms/prompt.h"
+#include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
 
 #include <QDomDocument>
 #include <QHash>
 #include <QKeyEvent>
 #include <QList>
+#include <QMessageBox>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <memory>
 
+class QComboBox;
 class QTimer;
 
 class ScreenHandler : public ScreenOperations {
@@ -255,6 +261,57 @@ public:
     void setFieldFocus() override;
     void setFieldFocus(const QString& name) override;
     // ---- end of protocol operations ----
+
+    // ---- messages, questions, prompts, progress and the waiting indicator ----
+    // (screenhandler_messages.cpp; the combo-box and progress front calls in
+    // screenhandler_frontcalls.cpp)
+public:
+    void closeErrorDialog();
+    Dialog* errorDialog() const { return m_errorDialog; }
+    QMessageBox* messageBox() const { return m_messageBox; }
+    Prompt* prompt() const { return m_prompt; }
+    // Removes an open PROMPT window without an answer (the program ended the statement).
+    void closePrompt();
+    ProgressWindow* progressWindow() const { return m_progress; }
+    int isProgressWindowOpen() const { return m_progress ? 1 : 0; }
+    void createProgressWindow(int reply) override;
+    void setProgressVisible(int id, bool visible) override;
+    void setProgressTitle(int id, const QString& title) override;
+    void setProgressText(int id, const QString& text, int value) override;
+    void closeProgressWindow(int id) override;
+    int fieldIdByName(const QString& name) const override;
+    void comboBoxAddItem(int fieldId, const QString& value, const QString& text) override;
+    void comboBoxRemoveItem(int fieldId, const QString& text) override;
+    void comboBoxClear(int fieldId) override;
+    void comboBoxGetItemCount(int fieldId) override;
+    void comboBoxGetItemName(int fieldId, int index) override;
+    void comboBoxGetItemText(int fieldId, int index) override;
+    void comboBoxGetIndexOf(int fieldId, const QString& text) override;
+    void comboBoxGetColumnName(int fieldId) override;
+    void comboBoxGetTableName(int fieldId) override;
+    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
+    static constexpr int kProtocolTimeoutMs = 5000;
+    static QString waitingText() { return QStringLiteral("Waiting for Server."); }
+    bool protocolTimerArmed() const { return m_protocolTimerArmed; }
+public Q_SLOTS:
+    void startProtocolTimer();
+    void protocolTimeout();
+
+private:
+    // The combo box with that field id in the current window, or none (the reason is logged).
+    QComboBox* comboBoxById(int fieldId, const char* call) const;
+    // The program's windows that can take a message now.
+    FglForm* messageTarget() const;
+    void closeMessageWindows();
+    QPointer<Dialog> m_errorDialog;
+    QPointer<QMessageBox> m_messageBox;
+    QPointer<Prompt> m_prompt;
+    QPointer<ProgressWindow> m_progress;
+    QPointer<QTimer> m_protocolTimer;
+    bool m_protocolTimerArmed = false;
+    int m_protocolTimeouts = 0;
+    QPointer<StatusBar> m_waitingBar;
+    // ---- end of messages ----
 
 private:
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;

@@ -143,6 +143,12 @@ int stateOf(const QString& type)
 void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
 {
     NWT_TRACE(type + QStringLiteral(", %1, %2").arg(start).arg(context));
+    if (!start && type == QLatin1String("PROMPT")) {
+        // A PROMPT runs in a window of its own: ending it must leave the statement it interrupted
+        // (a MENU, with its commands) running.
+        closePrompt();
+        return;
+    }
     if (!m_currentForm || (getCurrForm() < 0 && !m_currentForm->dialog() && !m_currentForm->pulldown()))
         return;
     const int state = stateOf(type);
@@ -243,6 +249,10 @@ void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, i
 void ScreenHandler::free(const QString& type)
 {
     NWT_TRACE(type);
+    if (type == QLatin1String("PROMPT")) {
+        closePrompt();
+        return;
+    }
     if (!m_currentForm)
         return;
     m_formStateSynced = false;

@@ -1,11 +1,19 @@
-// ScreenHandler: the workstation functions that front calls reach.
+// ScreenHandler: the workstation functions that front calls reach, the combo-box questions about
+// the current form and the progress window.
 #include "screenhandler.h"
 
 #include "common/settings.h"
 #include "common/trace.h"
 
+#include "forms/fieldidentity.h"
+#include "forms/fglform.h"
+#include "forms/progresswindow.h"
+#include "forms/widgethelper.h"
+
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QScreen>
 
 void ScreenHandler::setClipboard(const QString& text)
 {
@@ -18,4 +26,198 @@ void ScreenHandler::getDashboardAbonnements()
 {
     NWT_TRACE("");
     sendFrontCallValue(Nwt::dashboardEntries());
+}
+
+// ---- combo boxes -------------------------------------------------------------------------------
+
+int ScreenHandler::fieldIdByName(const QString& name) const
+{
+    NWT_TRACE(name);
+    if (!m_currentForm)
+        return -1;
+    const QObject* field = m_currentForm->findFieldByName(name);
+    if (!field) {
+        // A form without record views: the field by its own name, "table.column" or its column.
+        const QString column = name.section(QLatin1Char('.'), -1);
+        const QList<QObject*> fields = m_currentForm->fieldList();
+        for (QObject* candidate : fields) {
+            if (candidate && candidate->property("fieldId").toInt() >= 0
+                && (WidgetHelper::getWidgetName(candidate) == name
+                    || WidgetHelper::getWidgetColName(candidate) == column)) {
+                field = candidate;
+                break;
+            }
+        }
+    }
+    if (!field)
+        return -1;
+    bool ok = false;
+    const int id = field->property("fieldId").toInt(&ok);
+    return ok ? id : -1;
+}
+
+QComboBox* ScreenHandler::comboBoxById(int fieldId, const char* call) const
+{
+    if (!m_currentForm) {
+        nwtWarning().noquote() << call << "field" << fieldId << ": the program has no window";
+        return nullptr;
+    }
+    const QList<QObject*> fields = m_currentForm->fieldList();
+    for (QObject* field : fields) {
+        if (!field || field->property("fieldId").toInt() != fieldId)
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(field))
+            return combo;
+        nwtWarning().noquote() << call << "field" << fieldId << "is no combo box but" << field->metaObject()->className();
+        return nullptr;
+    }
+    nwtWarning().noquote() << call << ": no field" << fieldId << "in window" << m_currentForm->windowName();
+    return nullptr;
+}
+
+void ScreenHandler::comboBoxAddItem(int fieldId, const QString& value, const QString& text)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + value + QLatin1String(", ") + text);
+    if (QComboBox* combo = comboBoxById(fieldId, "ui.combobox.additem"))
+        combo->addItem(text, value);
+}
+
+void ScreenHandler::comboBoxRemoveItem(int fieldId, const QString& text)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + text);
+    QComboBox* combo = comboBoxById(fieldId, "ui.combobox.removeitem");
+    if (!combo)
+        return;
+    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        nwtWarning().noquote() << "ui.combobox.removeitem: field" << fieldId << "has no item" << text;
+        return;
+    }
+    combo->removeItem(index);
+}
+
+void ScreenHandler::comboBoxClear(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    if (QComboBox* combo = comboBoxById(fieldId, "ui.combobox.clear")) {
+        combo->clear();
+        combo->clearEditText();
+    }
+}
+
+void ScreenHandler::comboBoxGetItemCount(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    const QComboBox* combo = comboBoxById(fieldId, "ui.combobox.getitemcount");
+    sendFrontCallValue(combo ? QString::number(combo->count()) : QStringLiteral("-1"));
+}
+
+void ScreenHandler::comboBoxGetItemName(int fieldId, int index)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + QString::number(index));
+    const QComboBox* combo = comboBoxById(fieldId, "ui.combobox.getitemname");
+    if (combo && (index < 1 || index > combo->count()))
+        nwtWarning().noquote() << "ui.combobox.getitemname: field" << fieldId << "has no item" << index;
+    sendFrontCallValue(combo ? combo->itemData(index - 1).toString() : QString());
+}
+
+void ScreenHandler::comboBoxGetItemText(int fieldId, int index)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + QString::number(index));
+    const QComboBox* combo = comboBoxById(fieldId, "ui.combobox.getitemtext");
+    if (combo && (index < 1 || index > combo->count()))
+        nwtWarning().noquote() << "ui.combobox.getitemtext: field" << fieldId << "has no item" << index;
+    sendFrontCallValue(combo ? combo->itemText(index - 1) : QString());
+}
+
+void ScreenHandler::comboBoxGetIndexOf(int fieldId, const QString& text)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + text);
+    const QComboBox* combo = comboBoxById(fieldId, "ui.combobox.getindexof");
+    sendFrontCallValue(
+        QString::number(combo ? combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) : -1));
+}
+
+void ScreenHandler::comboBoxGetColumnName(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    QComboBox* combo = comboBoxById(fieldId, "ui.combobox.getcolumnname");
+    sendFrontCallValue(combo ? WidgetHelper::getWidgetColName(combo) : QString());
+}
+
+void ScreenHandler::comboBoxGetTableName(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    QComboBox* combo = comboBoxById(fieldId, "ui.combobox.gettablename");
+    const auto* identity = dynamic_cast<const FieldIdentity*>(combo);
+    sendFrontCallValue(identity ? identity->sqlTabName() : QString());
+}
+
+// ---- progress window ---------------------------------------------------------------------------
+
+void ScreenHandler::createProgressWindow(int reply)
+{
+    NWT_TRACE(QString::number(reply));
+    // One per program: a second one replaces the first, which would otherwise stay on screen
+    // with nobody to close it.
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+    }
+    m_progress = new ProgressWindow;
+    if (reply != 0)
+        sendFrontCallValue(QStringLiteral("0"));
+}
+
+void ScreenHandler::setProgressVisible(int id, bool visible)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + QString::number(visible));
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress: no progress window to" << (visible ? "show" : "hide");
+        return;
+    }
+    if (!visible) {
+        m_progress->hide();
+        return;
+    }
+    QRect area;
+    if (!m_currentForm || m_currentForm->isPlaceholder() || !m_currentForm->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    } else {
+        area = m_currentForm->frameGeometry();
+    }
+    m_progress->showCentredOn(area);
+}
+
+void ScreenHandler::setProgressTitle(int id, const QString& title)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + title);
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress.settitle: no progress window";
+        return;
+    }
+    m_progress->setTitle(title);
+}
+
+void ScreenHandler::setProgressText(int id, const QString& text, int value)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text + QLatin1String(", ") + QString::number(value));
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress.settext: no progress window";
+        return;
+    }
+    m_progress->setText(text, value);
+}
+
+void ScreenHandler::closeProgressWindow(int id)
+{
+    NWT_TRACE(QString::number(id));
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress.close: no progress window";
+        return;
+    }
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
 }

@@ -31,11 +31,6 @@ template <typename... A> QString args(const A&... a)
 }
 } // namespace
 
-void ScreenHandler::stopProtocolTimer()
-{
-    NWT_TRACE("");
-}
-
 void ScreenHandler::storeEnv(const QString& name, const QString& value)
 {
     NWT_TRACE(args(name, value));
@@ -101,11 +96,6 @@ void ScreenHandler::fileBrowser(
     NWT_TRACE(args(function, p1, p2, p3, p4));
 }
 
-void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
-{
-    NWT_TRACE(args(text, charMode, fieldAttribute, style));
-}
-
 void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
 {
     NWT_TRACE(args(label, text));
@@ -114,22 +104,6 @@ void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
 void ScreenHandler::setCursorPosition(int position)
 {
     NWT_TRACE(args(position));
-}
-
-void ScreenHandler::displayError(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::displayMessage(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-    const QString& defaultButton, int reply)
-{
-    NWT_TRACE(args(title, text, icon, buttons, defaultButton, reply));
 }
 
 void ScreenHandler::clearDisplayArrayRows(const QStringList& names)

@@ -13,6 +13,8 @@
 void ScreenHandler::sendReply(const QString& text)
 {
     NWT_TRACE(text);
+    // Queued, so that it is armed before the runtime's answer can stop it (the stop is queued too).
+    QMetaObject::invokeMethod(this, &ScreenHandler::startProtocolTimer, Qt::QueuedConnection);
     if (QObject* target = replyTarget())
         QMetaObject::invokeMethod(target, "fglFormResponse", Qt::DirectConnection, Q_ARG(QString, text));
     else

@@ -1,4 +1,5 @@
 // The form's status line: texts as they are shown, their colours, how long they stay, and "OVR".
+#include "common/fileutils.h"
 #include "forms/statusbar.h"
 
 #include <QLabel>
@@ -11,6 +12,7 @@ private Q_SLOTS:
     void textsAndColours();
     void everyTextStaysItsFullTime();
     void overwriteIndicator();
+    void waitingMessageWithIcon();
 };
 
 void TestStatusBar::textsAndColours_data()
@@ -69,6 +71,32 @@ void TestStatusBar::overwriteIndicator()
     bar.toggleOverwriteMode();
     QVERIFY(!bar.overwriteLabel()->isEnabled());
     QCOMPARE(bar.objectName(), QStringLiteral("StatusBar"));
+}
+
+void TestStatusBar::waitingMessageWithIcon()
+{
+    Nwt::setPictureSearchPaths();
+    StatusBar bar;
+    bar.QWidget::show();
+    QCOMPARE(bar.messageWithIconText(), QString());
+    bar.setMessageWithIcon(QStringLiteral("Waiting for Server."), QStringLiteral("pics:progressbar.gif"));
+    QCOMPARE(bar.messageWithIconText(), QStringLiteral("Waiting for Server."));
+    QVERIFY(bar.messageWithIconAnimated());
+    // Field comments and messages keep their own label beside it.
+    bar.displayMessage(QStringLiteral("gespeichert"));
+    QCOMPARE(bar.messageLabel()->text(), QStringLiteral(" gespeichert"));
+    QCOMPARE(bar.messageWithIconText(), QStringLiteral("Waiting for Server."));
+    const int labels = int(bar.findChildren<QLabel*>().size());
+    bar.closeMessageWithIcon();
+    QCOMPARE(bar.messageWithIconText(), QString());
+    QVERIFY(!bar.messageWithIconAnimated());
+    // The next wait uses the same place in the bar.
+    bar.setMessageWithIcon(QStringLiteral("Waiting for Server."), QStringLiteral("pics:progressbar.gif"));
+    QCOMPARE(bar.messageWithIconText(), QStringLiteral("Waiting for Server."));
+    QCOMPARE(int(bar.findChildren<QLabel*>().size()), labels);
+    bar.closeMessageWithIcon();
+    bar.closeMessageWithIcon();
+    QCOMPARE(bar.messageWithIconText(), QString());
 }
 
 QTEST_MAIN(TestStatusBar)
