@@ -44,7 +44,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 
     auto* ok = new QAction(tr("&OK"), this);
     ok->setShortcuts({ QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return),
-                       QKeySequence(Qt::Key_Escape) });
+        QKeySequence(Qt::Key_Escape) });
     ok->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(ok);
     connect(ok, &QAction::triggered, this, &QWidget::close);
@@ -69,8 +69,8 @@ QString AboutWindow::releaseDate(const QString& versionsFile)
 AboutWindow::Facts AboutWindow::currentFacts()
 {
     return { buildRevision(), releaseDate(QCoreApplication::applicationDirPath() + QStringLiteral("/versions.xml")),
-             orUnknown(Nwt::setting(Nwt::Settings::a4glVersion)), orUnknown(Nwt::setting(Nwt::Settings::xmlVersion)),
-             QString::fromLatin1(qVersion()) };
+        orUnknown(Nwt::setting(Nwt::Settings::a4glVersion)), orUnknown(Nwt::setting(Nwt::Settings::xmlVersion)),
+        QString::fromLatin1(qVersion()) };
 }
 
 QString AboutWindow::aboutText(const Facts& facts)
@@ -79,8 +79,8 @@ QString AboutWindow::aboutText(const Facts& facts)
         return label + value.toHtmlEscaped() + QStringLiteral("<br/>");
     };
     return QStringLiteral("<b>NWT - QUENDA Desktop Client for A4GL</b><br/><br/>")
-           + line(tr("Client Revisions number: "), facts.revision) + line(tr("Release Date: "), facts.releaseDate)
-           + line(tr("A4GL Version: "), facts.a4glVersion) + line(tr("XML Protocol Version: "), facts.xmlVersion)
-           + line(tr("Qt Version: "), facts.qtVersion) + QStringLiteral("<br/>")
-           + tr("For support please contact QUENDA AG: support@quenda.de");
+        + line(tr("Client Revisions number: "), facts.revision) + line(tr("Release Date: "), facts.releaseDate)
+        + line(tr("A4GL Version: "), facts.a4glVersion) + line(tr("XML Protocol Version: "), facts.xmlVersion)
+        + line(tr("Qt Version: "), facts.qtVersion) + QStringLiteral("<br/>")
+        + tr("For support please contact QUENDA AG: support@quenda.de");
 }

@@ -31,20 +31,22 @@ HelpMenu::HelpMenu(QMenuBar* menuBar, QWidget* window)
     m_menu = menuBar->addMenu(tr("&Help"));
     m_menu->setObjectName(QStringLiteral("helpMenu"));
     connect(addEntry(QStringLiteral("documentation"), tr("&Documentation")), &QAction::triggered, this,
-            &HelpMenu::showDocumentation);
+        &HelpMenu::showDocumentation);
     m_menu->addSeparator();
     m_menu->addSeparator();
     connect(addEntry(QStringLiteral("sendMessage"), tr("Send message to QUENDA")), &QAction::triggered, this,
-            &HelpMenu::sendMessageWidget);
+        &HelpMenu::sendMessageWidget);
     connect(addEntry(QStringLiteral("quickSupport"), tr("&QuickSupport")), &QAction::triggered, this,
-            &HelpMenu::openQuickSupport);
+        &HelpMenu::openQuickSupport);
     m_menu->addSeparator();
     connect(addEntry(QStringLiteral("about"), tr("&About NWT")), &QAction::triggered, this, &HelpMenu::aboutNWT);
 
-    connect(m_service, &MessageService::notice, this, [this](const QString& title, const QString& text, const QString& image) {
-        QWidget* parent = m_messageWindow ? static_cast<QWidget*>(m_messageWindow) : m_window;
-        Nwt::showNotice(parent, title, text, image, { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
-    });
+    connect(m_service, &MessageService::notice, this,
+        [this](const QString& title, const QString& text, const QString& image) {
+            QWidget* parent = m_messageWindow ? static_cast<QWidget*>(m_messageWindow) : m_window;
+            Nwt::showNotice(
+                parent, title, text, image, { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
+        });
 }
 
 QAction* HelpMenu::addEntry(const QString& name, const QString& text)

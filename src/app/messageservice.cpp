@@ -35,7 +35,7 @@ QUrl MessageService::address()
 QByteArray MessageService::body(const QString& message, const QString& email)
 {
     return QByteArrayLiteral("msg=") + QUrl::toPercentEncoding(message.trimmed()) + QByteArrayLiteral("&email=")
-           + QUrl::toPercentEncoding(email);
+        + QUrl::toPercentEncoding(email);
 }
 
 bool MessageService::sendMessageToQuenda(const QString& message)
@@ -62,7 +62,8 @@ void MessageService::readMessageReply(QNetworkReply* reply)
     m_wait.start();
     if (reply->error() != QNetworkReply::NoError) {
         nwtDebug().noquote() << "message service:" << reply->errorString();
-        Q_EMIT notice(kTitle, tr("Unable to send message. Error Code: ") + reply->errorString(), QStringLiteral("stop"));
+        Q_EMIT notice(
+            kTitle, tr("Unable to send message. Error Code: ") + reply->errorString(), QStringLiteral("stop"));
         Q_EMIT replied(false);
         return;
     }

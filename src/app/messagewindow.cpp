@@ -51,7 +51,7 @@ void MessageWindow::quendaMessageChanged()
         QTextCursor end = m_editor->textCursor();
         end.movePosition(QTextCursor::End);
         end.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor,
-                         m_editor->toPlainText().size() - MessageService::kMaximumCharacters);
+            m_editor->toPlainText().size() - MessageService::kMaximumCharacters);
         end.removeSelectedText();
     }
 }

@@ -8,7 +8,7 @@
 namespace Nwt {
 
 Dialog* showNotice(QWidget* parent, const QString& title, const QString& text, const QString& image,
-                   const QList<QStringList>& buttons, const std::function<void(int)>& onClick)
+    const QList<QStringList>& buttons, const std::function<void(int)>& onClick)
 {
     auto* notice = new Dialog(title, text, QString(), image, parent);
     notice->setAttribute(Qt::WA_DeleteOnClose);

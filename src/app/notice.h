@@ -14,6 +14,6 @@ namespace Nwt {
 
 // buttons: {text, picture file under "pics:", optional shortcut} per button.
 Dialog* showNotice(QWidget* parent, const QString& title, const QString& text, const QString& image,
-                   const QList<QStringList>& buttons, const std::function<void(int)>& onClick = {});
+    const QList<QStringList>& buttons, const std::function<void(int)>& onClick = {});
 
 } // namespace Nwt

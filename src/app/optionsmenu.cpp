@@ -34,21 +34,22 @@ OptionsMenu::OptionsMenu(QMenuBar* menuBar, QWidget* window)
     m_menu = menuBar->addMenu(tr("&Options"));
     m_menu->setObjectName(QStringLiteral("optionsMenu"));
 
-    QAction* update = addEntry(QStringLiteral("searchForUpdate"), tr("&Search for Update"), tr("Checks for a new NWT Update"));
+    QAction* update
+        = addEntry(QStringLiteral("searchForUpdate"), tr("&Search for Update"), tr("Checks for a new NWT Update"));
     connect(update, &QAction::triggered, this, &OptionsMenu::checkForUpdate);
     m_menu->addSeparator();
-    connect(addEntry(QStringLiteral("officeSoftware"), tr("&Change Default Office Software")), &QAction::triggered, this,
-            &OptionsMenu::setOfficeInstallation);
+    connect(addEntry(QStringLiteral("officeSoftware"), tr("&Change Default Office Software")), &QAction::triggered,
+        this, &OptionsMenu::setOfficeInstallation);
     QAction* onServer = addEntry(QStringLiteral("formSettingsOnServer"), tr("&Form Settings on Server"));
     onServer->setCheckable(true);
     onServer->setChecked(Nwt::setting(Nwt::Settings::saveSettingsOnServer) == 0);
     connect(onServer, &QAction::triggered, this, &OptionsMenu::saveSettingsOnServer);
     m_menu->addSeparator();
     connect(addEntry(QStringLiteral("sshCompression"), tr("SSH Compression")), &QAction::triggered, this,
-            &OptionsMenu::openCompOptions);
+        &OptionsMenu::openCompOptions);
     m_menu->addSeparator();
     connect(addEntry(QStringLiteral("font"), tr("&Font"), tr("Opens the font settings")), &QAction::triggered, this,
-            &OptionsMenu::font);
+        &OptionsMenu::font);
     m_menu->addSeparator();
     m_menu->addSeparator();
 
@@ -64,22 +65,25 @@ OptionsMenu::OptionsMenu(QMenuBar* menuBar, QWidget* window)
         entry->setObjectName(QStringLiteral("format%1").arg(i));
         entry->setCheckable(true);
         const QString value = QString::fromLatin1(kFormats[i].screenFormat) + QLatin1Char('|')
-                              + QString::fromLatin1(kFormats[i].dbmoney);
+            + QString::fromLatin1(kFormats[i].dbmoney);
         connect(entry, &QAction::triggered, this, [this, value] { setFormat(value); });
     }
     tickFormat(Nwt::setting(Nwt::Settings::screenFormat), Nwt::setting(Nwt::Settings::setDbmoney));
     m_menu->addSeparator();
 
-    connect(addEntry(QStringLiteral("fieldWidthPlus"), tr("Fieldwidth + "), tr("Increase the form field width in the screen forms")),
-            &QAction::triggered, this, [this] { setFactorWidth(QStringLiteral("0.1")); });
-    connect(addEntry(QStringLiteral("fieldWidthMinus"), tr("Fieldwidth - "), tr("Decrease the form field width in the screen forms")),
-            &QAction::triggered, this, [this] { setFactorWidth(QStringLiteral("-0.1")); });
+    connect(addEntry(QStringLiteral("fieldWidthPlus"), tr("Fieldwidth + "),
+                tr("Increase the form field width in the screen forms")),
+        &QAction::triggered, this, [this] { setFactorWidth(QStringLiteral("0.1")); });
+    connect(addEntry(QStringLiteral("fieldWidthMinus"), tr("Fieldwidth - "),
+                tr("Decrease the form field width in the screen forms")),
+        &QAction::triggered, this, [this] { setFactorWidth(QStringLiteral("-0.1")); });
     connect(addEntry(QStringLiteral("fieldWidthDefault"), tr("Default Fieldwidth"),
-                     tr("Restore the default fieldwidth settings for the screen forms")),
-            &QAction::triggered, this, &OptionsMenu::resetFactor);
+                tr("Restore the default fieldwidth settings for the screen forms")),
+        &QAction::triggered, this, &OptionsMenu::resetFactor);
     m_menu->addSeparator();
-    connect(addEntry(QStringLiteral("resetScreenForms"), tr("Reset Screen Forms"), tr("Remove the settings.ini from the NWT")),
-            &QAction::triggered, this, &OptionsMenu::removeIni);
+    connect(addEntry(QStringLiteral("resetScreenForms"), tr("Reset Screen Forms"),
+                tr("Remove the settings.ini from the NWT")),
+        &QAction::triggered, this, &OptionsMenu::removeIni);
     m_menu->addSeparator();
     QAction* autoUpdate = addEntry(QStringLiteral("autoUpdate"), tr("Install update automatically"));
     autoUpdate->setCheckable(true);
@@ -139,7 +143,7 @@ void OptionsMenu::checkForUpdate()
 void OptionsMenu::showUpdateError()
 {
     Nwt::showNotice(m_window, tr("NWT Update"), tr("NWT update available. Windows 7 or higher needed."),
-                    QStringLiteral("stop"), { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
+        QStringLiteral("stop"), { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
 }
 
 void OptionsMenu::setOfficeInstallation()
@@ -184,7 +188,7 @@ void OptionsMenu::tickFormat(const QString& screenFormat, const QString& dbmoney
     for (int i = 0; i < 4; ++i) {
         if (QAction* entry = m_menu->findChild<QAction*>(QStringLiteral("format%1").arg(i)))
             entry->setChecked(screenFormat == QLatin1String(kFormats[i].screenFormat)
-                              && dbmoney == QLatin1String(kFormats[i].dbmoney));
+                && dbmoney == QLatin1String(kFormats[i].dbmoney));
     }
 }
 
@@ -219,14 +223,13 @@ void OptionsMenu::resetFactor()
 void OptionsMenu::removeIni()
 {
     NWT_TRACE("");
-    Dialog* question = Nwt::showNotice(m_window, tr("Reset Screen Forms "), tr("Do you really want to reset all screen forms?"),
-                                       QStringLiteral("critical"),
-                                       { { tr("Yes"), QStringLiteral("ok_gruen.png") },
-                                         { tr("No"), QStringLiteral("abbrechen_rot.png") } },
-                                       [this](int index) {
-                                           if (index == 0)
-                                               clearIniFile();
-                                       });
+    Dialog* question = Nwt::showNotice(m_window, tr("Reset Screen Forms "),
+        tr("Do you really want to reset all screen forms?"), QStringLiteral("critical"),
+        { { tr("Yes"), QStringLiteral("ok_gruen.png") }, { tr("No"), QStringLiteral("abbrechen_rot.png") } },
+        [this](int index) {
+            if (index == 0)
+                clearIniFile();
+        });
     question->setObjectName(QStringLiteral("resetScreenFormsQuestion"));
 }
 

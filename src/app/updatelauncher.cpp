@@ -39,12 +39,13 @@ void UpdateLauncher::check(bool showMessages)
     connect(manager, &DownloadManager::notice, this, &UpdateLauncher::showUpdateNotice);
     connect(manager, &DownloadManager::installQuestion, this, &UpdateLauncher::askToInstall);
     // The programs must be told before the updater replaces their client, not some time later.
-    connect(manager, &DownloadManager::aboutToStartUpdater, this,
-            [this] {
-                if (m_programCloser)
-                    m_programCloser();
-            },
-            Qt::DirectConnection);
+    connect(
+        manager, &DownloadManager::aboutToStartUpdater, this,
+        [this] {
+            if (m_programCloser)
+                m_programCloser();
+        },
+        Qt::DirectConnection);
     connect(manager, &DownloadManager::updaterStarted, this, [this] {
         nwtDebug() << "The updater runs; NWT ends";
         QTimer::singleShot(kQuitDelayMs, this, [this] {
@@ -65,7 +66,7 @@ void UpdateLauncher::check(bool showMessages)
 void UpdateLauncher::showUpdateNotice(const QString& text, const QString& image)
 {
     Dialog* notice = Nwt::showNotice(nullptr, tr("NWT Update"), text, image,
-                                     { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
+        { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
     notice->setObjectName(QStringLiteral("updateNotice"));
     notice->setWindowFlag(Qt::WindowStaysOnTopHint);
     notice->move(kNoticePosition);
@@ -75,15 +76,14 @@ void UpdateLauncher::showUpdateNotice(const QString& text, const QString& image)
 void UpdateLauncher::askToInstall()
 {
     QPointer<DownloadManager> manager = m_manager;
-    Dialog* question = Nwt::showNotice(
-            nullptr, tr("NWT Update"), tr("There is a new NWT version available.\n Do you want to download and install it?"),
-            QStringLiteral("stop"),
-            { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") },
-              { tr("Cancel"), QStringLiteral("escape.png"), QStringLiteral("Escape") } },
-            [manager](int index) {
-                if (index == 0 && manager)
-                    manager->openPatcher();
-            });
+    Dialog* question = Nwt::showNotice(nullptr, tr("NWT Update"),
+        tr("There is a new NWT version available.\n Do you want to download and install it?"), QStringLiteral("stop"),
+        { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") },
+            { tr("Cancel"), QStringLiteral("escape.png"), QStringLiteral("Escape") } },
+        [manager](int index) {
+            if (index == 0 && manager)
+                manager->openPatcher();
+        });
     question->setObjectName(QStringLiteral("updateQuestion"));
     question->setWindowFlag(Qt::WindowStaysOnTopHint);
     question->move(kNoticePosition);

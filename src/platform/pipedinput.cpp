@@ -15,7 +15,7 @@ QString readPipedInputLine()
 #ifdef Q_OS_WIN
     return QString();
 #else
-    struct stat info {};
+    struct stat info { };
     if (::fstat(STDIN_FILENO, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISREG(info.st_mode)))
         return QString();
     // Byte by byte: nothing beyond the line is taken from the input.

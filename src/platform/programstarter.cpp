@@ -8,7 +8,8 @@ namespace Nwt {
 ProgramCommand programStartCommand(const QString& path)
 {
 #ifdef Q_OS_WIN
-    return { QStringLiteral("rundll32"), { QStringLiteral("url.dll,FileProtocolHandler"), QDir::toNativeSeparators(path) } };
+    return { QStringLiteral("rundll32"),
+        { QStringLiteral("url.dll,FileProtocolHandler"), QDir::toNativeSeparators(path) } };
 #else
     return { path, {} };
 #endif

@@ -50,8 +50,8 @@ void ScreenHandler::checkForUpdate()
 void ScreenHandler::showUpdateError()
 {
     NWT_TRACE("");
-    auto* notice = new Dialog(tr("NWT Update"), tr("NWT update available. Windows 7 or higher needed."), QString(),
-                              QStringLiteral("stop"));
+    auto* notice = new Dialog(
+        tr("NWT Update"), tr("NWT update available. Windows 7 or higher needed."), QString(), QStringLiteral("stop"));
     notice->setAttribute(Qt::WA_DeleteOnClose);
     notice->setObjectName(QStringLiteral("updateNotice"));
     notice->applySkin();

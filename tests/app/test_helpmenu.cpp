@@ -54,8 +54,8 @@ void TestHelpMenu::initTestCase()
     QVERIFY(m_settings.isValid());
     qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
     QDir::addSearchPath(QStringLiteral("pics"), QStringLiteral(NWT_SOURCE_DIR "/resources/pics"));
-    m_service.start(QStringLiteral("python3"), { QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/http/messageservice.py"),
-                                                 m_serviceFolder.path() });
+    m_service.start(QStringLiteral("python3"),
+        { QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/http/messageservice.py"), m_serviceFolder.path() });
     QVERIFY(m_service.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_service.canReadLine(), 10000);
     m_port = m_service.readLine().trimmed().toInt();
@@ -74,7 +74,7 @@ void TestHelpMenu::init()
     QFile::remove(m_serviceFolder.filePath(QStringLiteral("requests.jsonl")));
     QFile::remove(m_serviceFolder.filePath(QStringLiteral("answer")));
     Nwt::setSetting(Nwt::Settings::messageServiceAddress,
-                    QStringLiteral("http://127.0.0.1:%1/register-nwt/sendmessage.php").arg(m_port));
+        QStringLiteral("http://127.0.0.1:%1/register-nwt/sendmessage.php").arg(m_port));
 }
 
 QList<QJsonObject> TestHelpMenu::requests() const
@@ -97,8 +97,9 @@ void TestHelpMenu::entriesInTheirOrder()
     QStringList texts;
     for (QAction* action : menu.menu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    QCOMPARE(texts, (QStringList { "&Documentation", "---", "---", "Send message to QUENDA", "&QuickSupport", "---",
-                                   "&About NWT" }));
+    QCOMPARE(texts,
+        (QStringList {
+            "&Documentation", "---", "---", "Send message to QUENDA", "&QuickSupport", "---", "&About NWT" }));
 }
 
 void TestHelpMenu::messageStopsAt500Characters()
@@ -134,10 +135,14 @@ void TestHelpMenu::messageBody_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("plain") << "Hallo" << "" << QByteArray("msg=Hallo&email=");
-    QTest::newRow("trimmed") << "  Hallo \n" << "a@b.de" << QByteArray("msg=Hallo&email=a%40b.de");
-    QTest::newRow("ampersand and equals stay inside") << "a & b=c" << "" << QByteArray("msg=a%20%26%20b%3Dc&email=");
-    QTest::newRow("umlauts as UTF-8") << "Grüße" << "" << QByteArray("msg=Gr%C3%BC%C3%9Fe&email=");
+    QTest::newRow("plain") << "Hallo"
+                           << "" << QByteArray("msg=Hallo&email=");
+    QTest::newRow("trimmed") << "  Hallo \n"
+                             << "a@b.de" << QByteArray("msg=Hallo&email=a%40b.de");
+    QTest::newRow("ampersand and equals stay inside") << "a & b=c"
+                                                      << "" << QByteArray("msg=a%20%26%20b%3Dc&email=");
+    QTest::newRow("umlauts as UTF-8") << "Grüße"
+                                      << "" << QByteArray("msg=Gr%C3%BC%C3%9Fe&email=");
 }
 
 void TestHelpMenu::messageBody()
@@ -164,11 +169,12 @@ void TestHelpMenu::messageReachesTheService()
     const QList<QJsonObject> received = requests();
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.at(0).value(QStringLiteral("contentType")).toString(),
-             QStringLiteral("application/x-www-form-urlencoded"));
+        QStringLiteral("application/x-www-form-urlencoded"));
     const QJsonObject fields = received.at(0).value(QStringLiteral("fields")).toObject();
     // Exactly the two fields: the "&" and "=" of the message did not make new ones.
     QCOMPARE(fields.keys(), (QStringList { "email", "msg" }));
-    QCOMPARE(fields.value(QStringLiteral("msg")).toArray().at(0).toString(), QStringLiteral("Guten Tag & hallo = Test"));
+    QCOMPARE(
+        fields.value(QStringLiteral("msg")).toArray().at(0).toString(), QStringLiteral("Guten Tag & hallo = Test"));
     QCOMPARE(fields.value(QStringLiteral("email")).toArray().at(0).toString(), QStringLiteral("anna@example.com"));
     Nwt::setSetting(Nwt::Settings::supportEmail, QString());
 }
@@ -218,7 +224,7 @@ void TestHelpMenu::unreachableService()
     const quint16 port = closed.serverPort();
     closed.close();
     Nwt::setSetting(Nwt::Settings::messageServiceAddress,
-                    QStringLiteral("http://127.0.0.1:%1/register-nwt/sendmessage.php").arg(port));
+        QStringLiteral("http://127.0.0.1:%1/register-nwt/sendmessage.php").arg(port));
     MessageService service;
     QSignalSpy notices(&service, &MessageService::notice);
     service.sendMessageToQuenda(QStringLiteral("x"));
@@ -238,16 +244,18 @@ void TestHelpMenu::aboutFacts()
     // Built from a checkout: git's revision, never an invented number.
     QVERIFY(!facts.revision.isEmpty());
     QProcess git;
-    git.start(QStringLiteral("git"), { QStringLiteral("-C"), QStringLiteral(NWT_SOURCE_DIR), QStringLiteral("rev-parse"),
-                                       QStringLiteral("--short=12"), QStringLiteral("HEAD") });
+    git.start(QStringLiteral("git"),
+        { QStringLiteral("-C"), QStringLiteral(NWT_SOURCE_DIR), QStringLiteral("rev-parse"),
+            QStringLiteral("--short=12"), QStringLiteral("HEAD") });
     if (git.waitForFinished() && git.exitCode() == 0)
-        QVERIFY2(facts.revision.startsWith(QString::fromLatin1(git.readAll().trimmed().left(7))), qPrintable(facts.revision));
+        QVERIFY2(facts.revision.startsWith(QString::fromLatin1(git.readAll().trimmed().left(7))),
+            qPrintable(facts.revision));
 
     AboutWindow window;
     const QString text = window.textLabel()->text();
-    const QStringList order { "NWT - QUENDA Desktop Client for A4GL", "Client Revisions number: ", "Release Date: ",
-                              "A4GL Version: 1.2.3", "XML Protocol Version: unknown",
-                              "Qt Version: " + QString::fromLatin1(qVersion()) };
+    const QStringList order { "NWT - QUENDA Desktop Client for A4GL",
+        "Client Revisions number: ", "Release Date: ", "A4GL Version: 1.2.3", "XML Protocol Version: unknown",
+        "Qt Version: " + QString::fromLatin1(qVersion()) };
     int at = 0;
     for (const QString& part : order) {
         const int found = text.indexOf(part, at);
@@ -286,7 +294,8 @@ void TestHelpMenu::quickSupportStartsTheProgram()
 {
     // Without a setting the program lies beside the installation, in "Fernwartung".
     Nwt::setSetting(Nwt::Settings::nwtInstallDir, QStringLiteral("/opt/quenda/nwt"));
-    QCOMPARE(HelpMenu::quickSupportProgram(), QDir::toNativeSeparators(QStringLiteral("/opt/quenda/Fernwartung/QUENDA_QS.exe")));
+    QCOMPARE(HelpMenu::quickSupportProgram(),
+        QDir::toNativeSeparators(QStringLiteral("/opt/quenda/Fernwartung/QUENDA_QS.exe")));
 
     // A path with a blank and a quote stays one argument; nothing passes through a shell.
     QTemporaryDir folder;

@@ -70,15 +70,16 @@ void TestOptionsMenu::entriesInTheirOrder()
     QStringList texts;
     for (QAction* action : m_menu->menu()->actions())
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    const QStringList expected { "&Search for Update", "---", "&Change Default Office Software", "&Form Settings on Server",
-                                 "---", "SSH Compression", "---", "&Font", "---", "---", "&Format in screen forms", "---",
-                                 "Fieldwidth + ", "Fieldwidth - ", "Default Fieldwidth", "---", "Reset Screen Forms", "---",
-                                 "Install update automatically", "---", "Remember Main Menu", "Main Menu: Pulldown",
-                                 "&Toggle Debug", "---", "Convert UTF-8 to ISO-8859-1" };
+    const QStringList expected { "&Search for Update", "---", "&Change Default Office Software",
+        "&Form Settings on Server", "---", "SSH Compression", "---", "&Font", "---", "---", "&Format in screen forms",
+        "---", "Fieldwidth + ", "Fieldwidth - ", "Default Fieldwidth", "---", "Reset Screen Forms", "---",
+        "Install update automatically", "---", "Remember Main Menu", "Main Menu: Pulldown", "&Toggle Debug", "---",
+        "Convert UTF-8 to ISO-8859-1" };
     QCOMPARE(texts, expected);
-    QCOMPARE(m_menu->action(QStringLiteral("searchForUpdate"))->statusTip(), QStringLiteral("Checks for a new NWT Update"));
+    QCOMPARE(
+        m_menu->action(QStringLiteral("searchForUpdate"))->statusTip(), QStringLiteral("Checks for a new NWT Update"));
     QCOMPARE(m_menu->action(QStringLiteral("resetScreenForms"))->statusTip(),
-             QStringLiteral("Remove the settings.ini from the NWT"));
+        QStringLiteral("Remove the settings.ini from the NWT"));
 }
 
 void TestOptionsMenu::formatChoiceStoresAndTicks_data()
@@ -86,10 +87,14 @@ void TestOptionsMenu::formatChoiceStoresAndTicks_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("screenFormat");
     QTest::addColumn<QString>("dbmoney");
-    QTest::newRow("1.234,56") << 0 << "##,###,###,###,##&.&&&&&&&&&&&&&&&&" << ",";
-    QTest::newRow("1,234.56") << 1 << "##,###,###,###,##&.&&&&&&&&&&&&&&&&" << ".";
-    QTest::newRow("1234,56") << 2 << "-" << ",";
-    QTest::newRow("1234.56") << 3 << "--" << ".";
+    QTest::newRow("1.234,56") << 0 << "##,###,###,###,##&.&&&&&&&&&&&&&&&&"
+                              << ",";
+    QTest::newRow("1,234.56") << 1 << "##,###,###,###,##&.&&&&&&&&&&&&&&&&"
+                              << ".";
+    QTest::newRow("1234,56") << 2 << "-"
+                             << ",";
+    QTest::newRow("1234.56") << 3 << "--"
+                             << ".";
 }
 
 void TestOptionsMenu::formatChoiceStoresAndTicks()
@@ -124,12 +129,15 @@ void TestOptionsMenu::fieldWidthSteps()
     for (int i = 0; i < 3; ++i)
         m_menu->action(QStringLiteral("fieldWidthPlus"))->trigger();
     QCOMPARE(Nwt::fieldSizeFactor(), 1.4);
-    QCOMPARE(Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")), QStringLiteral("1.4"));
+    QCOMPARE(
+        Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")), QStringLiteral("1.4"));
     m_menu->action(QStringLiteral("fieldWidthMinus"))->trigger();
-    QCOMPARE(Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")), QStringLiteral("1.3"));
+    QCOMPARE(
+        Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")), QStringLiteral("1.3"));
     m_menu->action(QStringLiteral("fieldWidthDefault"))->trigger();
     QCOMPARE(Nwt::fieldSizeFactor(), 1.0);
-    QCOMPARE(Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")), QStringLiteral("1"));
+    QCOMPARE(
+        Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("fieldSizeFactor")), QStringLiteral("1"));
 }
 
 void TestOptionsMenu::compressionWindow()
@@ -144,7 +152,8 @@ void TestOptionsMenu::compressionWindow()
     const QList<QPair<int, int>> levels { { 0, 0 }, { 1, 2 }, { 2, 4 }, { 3, 6 }, { 4, 9 } };
     for (const auto& [position, level] : levels) {
         window->slider()->setValue(position);
-        QCOMPARE(Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("sshCompressionLevel")).toInt(), level);
+        QCOMPARE(
+            Nwt::readLocalSetting(QStringLiteral("Quenda AG"), QStringLiteral("sshCompressionLevel")).toInt(), level);
         QCOMPARE(Nwt::setting(Nwt::Settings::sshSliderValue), position + 1);
     }
     window->enableBox()->setChecked(true);
@@ -191,10 +200,22 @@ void TestOptionsMenu::tickedOptions_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("unticked");
     QTest::addColumn<QString>("ticked");
-    QTest::newRow("form settings on server") << "formSettingsOnServer" << "saveSettingsOnServer" << "1" << "-1";
-    QTest::newRow("install automatically") << "autoUpdate" << "updateWithoutAsk" << "2" << "1";
-    QTest::newRow("remember main menu") << "rememberMainMenu" << "rememberMainMenu" << "2" << "-1";
-    QTest::newRow("convert text") << "convertText" << "convertText" << "2" << "-1";
+    QTest::newRow("form settings on server") << "formSettingsOnServer"
+                                             << "saveSettingsOnServer"
+                                             << "1"
+                                             << "-1";
+    QTest::newRow("install automatically") << "autoUpdate"
+                                           << "updateWithoutAsk"
+                                           << "2"
+                                           << "1";
+    QTest::newRow("remember main menu") << "rememberMainMenu"
+                                        << "rememberMainMenu"
+                                        << "2"
+                                        << "-1";
+    QTest::newRow("convert text") << "convertText"
+                                  << "convertText"
+                                  << "2"
+                                  << "-1";
 }
 
 void TestOptionsMenu::tickedOptions()
