@@ -34,7 +34,7 @@ private Q_SLOTS:
     void toggleShowsAndHidesTheTrafficWindow()
     {
         MainFrame frame({ "nwt", "-squish" });
-        frame.setExitFunction([](int) { });
+        frame.setExitFunction([](int) {});
         QVERIFY(frame.listenToPort(freePort()));
         frame.show();
         QAction* toggle = frame.loginForm()->optionsMenu()->action("toggleDebug");
@@ -89,10 +89,18 @@ private Q_SLOTS:
         MainFrame frame({ "nwt" });
         LoginForm* login = frame.loginForm();
         switch (step) {
-        case 0: login->m_c_established(); break;
-        case 1: login->m_c_success(); break;
-        case 2: login->m_c_envset(); break;
-        case 3: login->m_c_executed("p_main -x"); break;
+        case 0:
+            login->m_c_established();
+            break;
+        case 1:
+            login->m_c_success();
+            break;
+        case 2:
+            login->m_c_envset();
+            break;
+        case 3:
+            login->m_c_executed("p_main -x");
+            break;
         case 4:
             login->passwordEdit()->clear();
             login->okPressed();

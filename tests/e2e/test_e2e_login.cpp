@@ -35,9 +35,9 @@ QString waitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < timeoutMs) {
-        const QStringList found = runTool("xdotool", { "search", "--all", "--onlyvisible", "--pid", QString::number(pid),
-                                                       "--name", "^" + title + "$" })
-                                          .split('\n', Qt::SkipEmptyParts);
+        const QStringList found = runTool("xdotool",
+            { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$" })
+                                      .split('\n', Qt::SkipEmptyParts);
         if (!found.isEmpty())
             return found.first();
         QTest::qWait(100);
@@ -71,7 +71,7 @@ void key(const QString& keys)
 
 // Fills the login window from the keyboard and presses Return.
 void typeLogin(const QString& login, const QString& user, const QString& password, const QString& server,
-               const QString& application, const QString& sshPort = QString())
+    const QString& application, const QString& sshPort = QString())
 {
     focus(login);
     type(user);
@@ -80,12 +80,15 @@ void typeLogin(const QString& login, const QString& user, const QString& passwor
     key("alt+a"); // the "Admin" page, focus in "Server:"
     type(server);
     key("Tab");
-    key("ctrl+a");
     type(application);
     if (!sshPort.isEmpty()) {
         key("Tab");
-        key("ctrl+a");
+        key("ctrl+a"); // the port field shows 22
         type(sshPort);
+        // On to the method buttons (Proxy is preselected), then with the arrow keys to SSH.
+        key("Tab");
+        key("Right");
+        key("Right");
     }
     key("Return");
 }
@@ -94,20 +97,26 @@ void typeLogin(const QString& login, const QString& user, const QString& passwor
 
 class TestE2eLogin : public QObject {
     Q_OBJECT
-    E2e::NwtHome m_home;
+    // Each login starts from a fresh installation: nothing remembered from an earlier one.
+    std::unique_ptr<E2e::NwtHome> m_home;
     QProcess m_nwt;
 
     qint64 startNwt()
     {
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_home.start(m_nwt, { "-p", QString::number(E2e::freePort()), "-squish" }, QString());
+        m_home->start(m_nwt, { "-p", QString::number(E2e::freePort()), "-squish" }, QString());
         return m_nwt.waitForStarted(10000) ? m_nwt.processId() : 0;
     }
 
 private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<E2e::NwtHome>();
+        QVERIFY(m_home->isValid());
+    }
+
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
         QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
         QVERIFY2(QFileInfo(runtimeProgram()).isExecutable(), qPrintable(runtimeProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
@@ -127,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(hasher.waitForFinished(10000));
         const QByteArray hash = hasher.readAllStandardOutput().trimmed();
         QVERIFY(hash.startsWith("sha256:"));
-        const QString config = m_home.filePath("launcher.ini");
+        const QString config = m_home->filePath("launcher.ini");
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[users]\nanna=" + hash + "\n[programs]\np_demo=demo\n");
@@ -138,7 +147,7 @@ private Q_SLOTS:
         launcher.start(runtimeProgram(), { "--listen", QString::number(kLauncherPort), "--config", config });
         QVERIFY(launcher.waitForStarted(10000));
         QVERIFY2(launcher.waitForReadyRead(10000) && launcher.readLine().startsWith("listening on port"),
-                 "the launcher could not take port 3490");
+            "the launcher could not take port 3490");
 
         const qint64 pid = startNwt();
         QVERIFY(pid);
@@ -152,6 +161,39 @@ private Q_SLOTS:
         QVERIFY2(!demo.isEmpty(), "the demo program's first window did not appear");
         launcher.kill();
         launcher.waitForFinished(5000);
+    }
+
+    void sshLoginFromTheKeyboard()
+    {
+        SshdFixture sshd;
+        QVERIFY2(sshd.start(), qPrintable(sshd.log()));
+        const qint64 pid = startNwt();
+        QVERIFY(pid);
+        const QString login = waitForWindow(pid, "NWT - Quenda Desktop Client");
+        QVERIFY2(!login.isEmpty(), "the login window did not appear");
+        QTest::qWait(500);
+        const QString application = runtimeProgram() + " --customers 20";
+        typeLogin(login, SshdFixture::user(), SshdFixture::password(), "127.0.0.1", application,
+            QString::number(sshd.port()));
+
+        // nwt's home has no known hosts yet: the question comes ("Trust once", "Trust and
+        // remember", "Refuse"), and "Trust and remember" is chosen with Shift+Tab from the
+        // preselected "Refuse" and Space.
+        const QString question = waitForWindow(pid, "NWT - Unknown server", 30000);
+        QVERIFY2(!question.isEmpty(), "the unknown host key was not asked about");
+        screenshot("ssh-login-host-key-question");
+        focus(question);
+        key("shift+Tab");
+        key("space");
+
+        const QString demo = waitForWindow(pid, "NWT Demo", 60000);
+        screenshot("ssh-login-demo-window");
+        QVERIFY2(!demo.isEmpty(), qPrintable("the demo program's first window did not appear\n" + sshd.log()));
+        // Remembered: the next login will not ask again.
+        QFile knownHosts(m_home->filePath(".ssh/known_hosts"));
+        QVERIFY(knownHosts.open(QIODevice::ReadOnly));
+        const QByteArray known = knownHosts.readAll();
+        QVERIFY2(known.contains(sshd.hostKey().section(' ', 1, 1).toLatin1()), known.constData());
     }
 };
 
