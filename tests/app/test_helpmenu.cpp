@@ -40,6 +40,7 @@ private Q_SLOTS:
     void releaseDate_data();
     void releaseDate();
     void quickSupportStartsTheProgram();
+    void documentationPage();
 
 private:
     QList<QJsonObject> requests() const;
@@ -243,13 +244,22 @@ void TestHelpMenu::aboutFacts()
     QCOMPARE(facts.xmlVersion, QStringLiteral("unknown"));
     // Built from a checkout: git's revision, never an invented number.
     QVERIFY(!facts.revision.isEmpty());
+    // It names a commit of this repository (the one built, which need not be HEAD any more).
+    QString hash = facts.revision;
+    hash.remove(QStringLiteral("-dirty"));
+    if (hash.contains(QStringLiteral("-g")))
+        hash = hash.section(QStringLiteral("-g"), -1);
     QProcess git;
     git.start(QStringLiteral("git"),
         { QStringLiteral("-C"), QStringLiteral(NWT_SOURCE_DIR), QStringLiteral("rev-parse"),
-            QStringLiteral("--short=12"), QStringLiteral("HEAD") });
-    if (git.waitForFinished() && git.exitCode() == 0)
-        QVERIFY2(facts.revision.startsWith(QString::fromLatin1(git.readAll().trimmed().left(7))),
-            qPrintable(facts.revision));
+            QStringLiteral("--is-inside-work-tree") });
+    if (git.waitForFinished() && git.exitCode() == 0) {
+        git.start(QStringLiteral("git"),
+            { QStringLiteral("-C"), QStringLiteral(NWT_SOURCE_DIR), QStringLiteral("cat-file"), QStringLiteral("-e"),
+                hash + QStringLiteral("^{commit}") });
+        QVERIFY(git.waitForFinished());
+        QVERIFY2(git.exitCode() == 0, qPrintable(facts.revision));
+    }
 
     AboutWindow window;
     const QString text = window.textLabel()->text();
@@ -319,6 +329,21 @@ void TestHelpMenu::quickSupportStartsTheProgram()
     Nwt::setSetting(Nwt::Settings::remoteSupportProgram, folder.filePath(QStringLiteral("missing")));
     QVERIFY(!Nwt::startProgram(HelpMenu::quickSupportProgram()));
     menu.action(QStringLiteral("quickSupport"))->trigger();
+}
+
+void TestHelpMenu::documentationPage()
+{
+    QList<QUrl> opened;
+    HelpMenu::setPageOpener([&opened](const QUrl& url) { opened << url; });
+    QWidget window;
+    HelpMenu menu(new QMenuBar(&window), &window);
+    menu.action(QStringLiteral("documentation"))->trigger();
+    Nwt::setSetting(Nwt::Settings::documentationAddress, QStringLiteral("http://intranet.example/nwt/"));
+    menu.action(QStringLiteral("documentation"))->trigger();
+    HelpMenu::setPageOpener({});
+    QCOMPARE(opened,
+        (QList<QUrl> { QUrl(QStringLiteral("https://www.quenda.de/nwt-documentation/")),
+            QUrl(QStringLiteral("http://intranet.example/nwt/")) }));
 }
 
 QTEST_MAIN(TestHelpMenu)
