@@ -9,7 +9,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(SUPPRESSIONS)/ubsan.supp
 
-.PHONY: deps configure build test demo bench clean sanitize-build sanitize-test
+.PHONY: deps configure build test demo bench package clean sanitize-build sanitize-test
 
 deps:
 	@scripts/install-deps.sh
@@ -38,6 +38,10 @@ demo: build
 
 bench: build
 	@scripts/run-bench.sh $(BUILD)
+
+# The installable .deb in $(BUILD) (see README).
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -17,6 +17,10 @@ CommandLineOptions CommandLineOptions::parse(const QStringList& arguments)
             options.m_startFlag = true;
         } else if (arg == QLatin1String("-D")) {
             options.m_trace = true;
+        } else if (arg == QLatin1String("-user") && i + 1 < arguments.size()) {
+            options.m_loginUser = arguments.at(++i);
+        } else if (arg == QLatin1String("-server") && i + 1 < arguments.size()) {
+            options.m_loginServer = arguments.at(++i);
         }
         // "-l" is accepted and has no effect.
     }

@@ -21,10 +21,17 @@ public:
     // that cannot open its port is no reason for a notice.
     bool quietListenErrors() const { return m_quietListenErrors; }
 
+    // "-user USER" and "-server SERVER": the login handed over by the updater when it restarts NWT
+    // (the password follows as one line on the standard input).
+    QString loginUser() const { return m_loginUser; }
+    QString loginServer() const { return m_loginServer; }
+
 private:
     QString m_programPath;
     int m_extraPort = 0;
     bool m_startFlag = true;
     bool m_trace = false;
     bool m_quietListenErrors = false;
+    QString m_loginUser;
+    QString m_loginServer;
 };

@@ -1,6 +1,8 @@
 #include "loginform.h"
 
 #include "common/log.h"
+#include "helpmenu.h"
+#include "optionsmenu.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
@@ -52,8 +54,12 @@ LoginForm::LoginForm(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
-    QMenu* options = menuBar->addMenu(tr("&Options"));
-    options->addAction(tr("&Font..."), this, &LoginForm::fontRequested);
+    menuBar->setObjectName(QStringLiteral("loginMenuBar"));
+    m_optionsMenu = new OptionsMenu(menuBar, this);
+    m_helpMenu = new HelpMenu(menuBar, this);
+    connect(m_optionsMenu, &OptionsMenu::fontRequested, this, &LoginForm::fontRequested);
+    connect(m_optionsMenu, &OptionsMenu::updateRequested, this, &LoginForm::updateRequested);
+    connect(m_optionsMenu, &OptionsMenu::debugWindowRequested, this, &LoginForm::debugWindowRequested);
     layout->setMenuBar(menuBar);
 
     m_tabs = new QTabWidget(this);
@@ -200,6 +206,17 @@ void LoginForm::showMessage(const QString& m)
 void LoginForm::debugCheck()
 {
     // The debug window was closed; the debug option of the options menu follows it there.
+    m_optionsMenu->debugCheck();
+}
+
+void LoginForm::fillLogin(const QString& user, const QString& password, const QString& server)
+{
+    if (!user.isEmpty())
+        m_user->setText(user);
+    if (!server.isEmpty())
+        m_server->setText(server);
+    if (!password.isEmpty())
+        m_password->setText(password);
 }
 
 void LoginForm::storeFields()

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class HelpMenu;
+class OptionsMenu;
 class QCheckBox;
 class QLineEdit;
 class QMessageBox;
@@ -41,6 +43,10 @@ public:
     QCheckBox* debugBox() const { return m_debug; }
     QMessageBox* errorBox() const { return m_errorBox; }
     VSSH* session() const { return m_session; }
+    OptionsMenu* optionsMenu() const { return m_optionsMenu; }
+    HelpMenu* helpMenu() const { return m_helpMenu; }
+    // The login handed over by a restart after an update; empty values leave a field as it is.
+    void fillLogin(const QString& user, const QString& password, const QString& server);
 
     HostKeyAnswer askUnknownHostKey(const QString& host, int port, const QString& keyType,
                                     const QString& fingerprint) override;
@@ -53,6 +59,8 @@ Q_SIGNALS:
     void loggingChanged(bool on);
     void cancelRequested();
     void fontRequested();
+    void updateRequested();
+    void debugWindowRequested(bool visible);
     // The saved password has been read (or found missing) after start-up.
     void settingsLoaded();
 
@@ -95,6 +103,8 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QMessageBox* m_errorBox = nullptr;
+    OptionsMenu* m_optionsMenu = nullptr;
+    HelpMenu* m_helpMenu = nullptr;
     QPointer<TelnetClient> m_telnetClient;
     QPointer<VSSH> m_session;
     bool m_waitCursor = false;

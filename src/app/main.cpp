@@ -5,11 +5,15 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "forms/browser/webview.h"
+#include "helpmenu.h"
+#include "loginform.h"
+#include "platform/pipedinput.h"
 #include "platform/crashhandler.h"
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "windows/auxiliarywindowmaker.h"
 #include "windows/debugwindow.h"
+#include "windows/webbrowser.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -78,11 +82,21 @@ int main(int argc, char* argv[])
     WebView::registerWithForms();
     // Front calls open the browser, editors, charts and dashboard through this maker.
     AuxiliaryWindowMaker::registerWithScreen();
+    // The help menu's documentation page opens in the program's own browser window.
+    HelpMenu::setPageOpener([](const QUrl& url) {
+        auto* browser = new WebBrowser;
+        browser->setAttribute(Qt::WA_DeleteOnClose);
+        browser->loadUrl(url);
+        browser->show();
+    });
 
     const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
     const int posY = Nwt::setting(Nwt::Settings::mainWindowPosY);
     MainFrame mainFrame(app.arguments());
     mainFrame.move(Nwt::validWindowPosition(posX, posY));
+    // Restarted by the updater: the password follows the user on the input, never on the command line.
+    if (!mainFrame.options().loginUser().isEmpty())
+        mainFrame.loginForm()->fillLogin(QString(), Nwt::readPipedInputLine(), QString());
 
     if (mainFrame.listenToPort(1350)) {
         mainFrame.applySystemProxy();

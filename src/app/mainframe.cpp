@@ -1,9 +1,11 @@
 #include "mainframe.h"
 
 #include "loginform.h"
+#include "notice.h"
 #include "optionstab.h"
 #include "screenhandlerregistry.h"
 #include "typeaheadfilter.h"
+#include "updatelauncher.h"
 
 #include "common/fileutils.h"
 #include "common/log.h"
@@ -11,6 +13,7 @@
 #include "common/trace.h"
 #include "menus/dialog.h"
 #include "protocol/clienttcp.h"
+#include "screen/programstartupdate.h"
 #include "screen/screenhandler.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QErrorMessage>
 #include <QHostAddress>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxy>
@@ -63,6 +67,25 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     SshUserInterface::setInstance(login);
     connect(this, &MainFrame::debugSignal, login, &LoginForm::debugCheck);
     connect(login, &LoginForm::fontRequested, this, &MainFrame::openFontSettings);
+    connect(login, &LoginForm::debugWindowRequested, this, &MainFrame::showDebugWindow);
+    login->fillLogin(m_options.loginUser(), QString(), m_options.loginServer());
+
+    m_update = new UpdateLauncher(this);
+    m_update->setLoginSource([login] {
+        return UpdateLauncher::Login { login->userEdit()->text(), login->passwordEdit()->text(),
+                                       login->serverEdit()->text(), login->portEdit()->text().trimmed().toInt() };
+    });
+    m_update->setProgramCloser([this] { closePrograms(); });
+    m_update->setQuitFunction([this] {
+        m_closing = true;
+        if (m_exitFunction)
+            m_exitFunction(0);
+    });
+    connect(login, &LoginForm::updateRequested, m_update, [this] { m_update->check(true); });
+    Nwt::setProgramStartUpdateCheck([update = QPointer<UpdateLauncher>(m_update)] {
+        if (update)
+            update->check(false);
+    });
     connect(login, &LoginForm::cancelRequested, this, &MainFrame::closeAction);
     connect(login, &LoginForm::loggingChanged, this, &MainFrame::setMessageLogging);
     connect(login, &LoginForm::statusMessage, this,
@@ -91,6 +114,7 @@ MainFrame::~MainFrame()
     // The programs end before the frame: their destruction must not reach a half-destroyed frame.
     delete m_registry;
     m_registry = nullptr;
+    Nwt::setProgramStartUpdateCheck({});
     MainFrame* self = this;
     g_mainFrame.compare_exchange_strong(self, nullptr);
     if (ScreenRegistry::instance() == this)
@@ -252,26 +276,7 @@ Dialog* MainFrame::showNotice(const QString& title, const QString& text, const Q
                               const std::function<void(int)>& onClick)
 {
     // Before the main window is shown (start-up) the notice stands on its own.
-    auto* notice = new Dialog(title, text, QString(), QStringLiteral("stop"), isVisible() ? this : nullptr);
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setObjectName(QStringLiteral("notice"));
-    notice->applySkin();
-    for (int i = 0; i < buttons.size(); ++i) {
-        const QStringList& spec = buttons.at(i);
-        QPushButton* button = notice->createButton(i + 1, spec.value(0), spec.value(0), spec.value(1));
-        if (spec.size() > 2)
-            button->setShortcut(QKeySequence(spec.at(2)));
-        connect(button, &QPushButton::clicked, notice, [notice, onClick, i] {
-            notice->setClosing(true);
-            notice->close();
-            if (onClick)
-                onClick(i);
-        });
-    }
-    notice->show();
-    notice->raise();
-    notice->activateWindow();
-    return notice;
+    return Nwt::showNotice(isVisible() ? this : nullptr, title, text, QStringLiteral("stop"), buttons, onClick);
 }
 
 // ---- closing -----------------------------------------------------------------------------------
@@ -348,13 +353,39 @@ void MainFrame::closeNWT()
     NWT_TRACE("");
     Nwt::setSetting(Nwt::Settings::mainWindowPosX, pos().x());
     Nwt::setSetting(Nwt::Settings::mainWindowPosY, pos().y());
+    closePrograms();
+    endProcess();
+}
+
+void MainFrame::closePrograms()
+{
+    // Last started first: a child program ends before the program that started it.
     const QList<ScreenHandler*> handlers = m_registry->handlers();
     for (auto it = handlers.crbegin(); it != handlers.crend(); ++it) {
         if (QWidget* form = (*it)->currentFormWidget())
             form->close();
         (*it)->closeProgramm();
     }
-    endProcess();
+}
+
+void MainFrame::showDebugWindow(bool visible)
+{
+    NWT_TRACE(QString::number(visible));
+    if (!m_listener) {
+        nwtDebug() << "No listener, so no protocol traffic to show";
+        if (auto* login = qobject_cast<LoginForm*>(centralWidget()))
+            login->debugCheck();
+        return;
+    }
+    m_listener->setDebugModus(visible, this);
+    auto* window = qobject_cast<QWidget*>(m_listener->debugWindow());
+    if (window && !visible)
+        window->hide();
+}
+
+LoginForm* MainFrame::loginForm() const
+{
+    return qobject_cast<LoginForm*>(centralWidget());
 }
 
 void MainFrame::endProcess()

@@ -16,6 +16,8 @@
 #include <functional>
 
 class Dialog;
+class LoginForm;
+class UpdateLauncher;
 class QErrorMessage;
 class QProcess;
 class ScreenHandlerRegistry;
@@ -45,6 +47,10 @@ public:
     // Installed on the application by main(); holds typed-ahead keys while a form is busy.
     TypeAheadFilter* typeAheadFilter() const { return m_typeAheadFilter; }
     const CommandLineOptions& options() const { return m_options; }
+    LoginForm* loginForm() const;
+    UpdateLauncher* updateLauncher() const { return m_update; }
+    // Tells every running program that the client closes (last started first) and closes its window.
+    void closePrograms();
 
     // ---- listening ----
     bool listenToPort(int port);
@@ -78,6 +84,8 @@ public Q_SLOTS:
     void closeAction();
     void closeNWT();
     void openFontSettings();
+    // The options menu's "&Toggle Debug": the protocol traffic window of the listener.
+    void showDebugWindow(bool visible);
 
 Q_SIGNALS:
     void debugSignal();
@@ -100,6 +108,7 @@ private:
     bool m_logging = false;
     bool m_closing = false;
     QErrorMessage* m_errorMessage = nullptr;
+    UpdateLauncher* m_update = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     std::function<void(int)> m_exitFunction;
 };

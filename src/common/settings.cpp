@@ -69,6 +69,12 @@ void writeSetting(const QString& group, const QString& key, const QString& value
     s.setValue(groupedKey(group, key), value);
 }
 
+void clearUserSettings()
+{
+    QSettings s(settingsFilePath(), QSettings::IniFormat);
+    s.clear();
+}
+
 void writeSettingBytes(const QString& group, const QString& key, const QByteArray& value)
 {
     QSettings s(settingsFilePath(), QSettings::IniFormat);

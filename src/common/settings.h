@@ -71,6 +71,11 @@ inline constexpr SettingKey<QString> allowedHosts { SettingsFile::Local, "", "al
 inline constexpr SettingKey<QString> updateServer { SettingsFile::Local, "", "updateServer", "" };
 // PEM public key that signs update packages; empty: the key the program ships with.
 inline constexpr SettingKey<QString> updatePublicKey { SettingsFile::Local, "", "updatePublicKey", "" };
+// Addresses of the maker's documentation page and message service, and the remote-support
+// program; empty: the defaults of the help menu.
+inline constexpr SettingKey<QString> documentationAddress { SettingsFile::Local, "", "documentationAddress", "" };
+inline constexpr SettingKey<QString> messageServiceAddress { SettingsFile::Local, "", "messageServiceAddress", "" };
+inline constexpr SettingKey<QString> remoteSupportProgram { SettingsFile::Local, "", "remoteSupportProgram", "" };
 // The demo account of an installation: logging in with the keyword as user and password reaches
 // this host and account instead. Empty unless the installation configures it.
 inline constexpr SettingKey<QString> demoKeyword { SettingsFile::Local, "Demo", "keyword", "" };
@@ -85,6 +90,8 @@ inline constexpr SettingKey<QString> loginUser { SettingsFile::Native, "", "user
 inline constexpr SettingKey<QString> loginApplication { SettingsFile::Native, "", "application", "" };
 inline constexpr SettingKey<QString> loginMethod { SettingsFile::Native, "", "checked", "" }; // proxy, telnet, ssh
 inline constexpr SettingKey<QString> savePassword { SettingsFile::Native, "", "save", "" };      // "yes" or "no"
+// The user's e-mail address, sent with a message to the maker's support.
+inline constexpr SettingKey<QString> supportEmail { SettingsFile::Native, "", "general/email", "" };
 // Always stored empty: the password itself lives in the desktop's secret store.
 inline constexpr SettingKey<QString> loginPassword { SettingsFile::Native, "", "password", "" };
 
@@ -141,6 +148,8 @@ void writeSettingBytes(const QString& group, const QString& key, const QByteArra
 void removeSetting(const QString& group, const QString& key);
 QString settingKeys(const QString& group);
 void removeSettingsContaining(const QString& group, const QString& text);
+// Empties settings.ini: every saved form, window, table and menu state.
+void clearUserSettings();
 
 QString readLocalSetting(const QString& group, const QString& key); // "-1" when missing
 void writeLocalSetting(const QString& group, const QString& key, const QString& value);

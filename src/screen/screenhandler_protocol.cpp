@@ -55,16 +55,6 @@ void ScreenHandler::relinkRunChain()
     NWT_TRACE("");
 }
 
-void ScreenHandler::checkForUpdate()
-{
-    NWT_TRACE("");
-}
-
-void ScreenHandler::showUpdateError()
-{
-    NWT_TRACE("");
-}
-
 void ScreenHandler::setIconDocument(const QDomDocument& document)
 {
     NWT_TRACE(args(document));

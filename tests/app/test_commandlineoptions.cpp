@@ -1,5 +1,6 @@
 // NWT's command line: "-p PORT" adds a port only when PORT is one, "-a" and "-l" change nothing,
-// "-D" asks for tracing, and "-squish"/"-nwt2backup" anywhere keep listener errors quiet.
+// "-D" asks for tracing, "-squish"/"-nwt2backup" anywhere keep listener errors quiet, and "-user" and
+// "-server" carry the login of a restart after an update.
 #include "app/commandlineoptions.h"
 
 #include <QtTest>
@@ -43,6 +44,31 @@ private Q_SLOTS:
         QCOMPARE(options.trace(), trace);
         QCOMPARE(options.quietListenErrors(), quiet);
         QVERIFY(options.startFlag());
+    }
+
+    // The updater restarts NWT with "-user" and "-server"; the password never comes this way.
+    void loginFromRestart_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("none") << QStringList { "nwt" } << "" << "";
+        QTest::newRow("both") << QStringList { "nwt", "-user", "anna", "-server", "db.example" } << "anna"
+                              << "db.example";
+        QTest::newRow("with other switches")
+            << QStringList { "nwt", "-D", "-server", "10.0.0.5", "-p", "4000", "-user", "bert" } << "bert"
+            << "10.0.0.5";
+        QTest::newRow("value missing") << QStringList { "nwt", "-user" } << "" << "";
+    }
+
+    void loginFromRestart()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, user);
+        QFETCH(QString, server);
+        const CommandLineOptions options = CommandLineOptions::parse(arguments);
+        QCOMPARE(options.loginUser(), user);
+        QCOMPARE(options.loginServer(), server);
     }
 };
 

@@ -1,0 +1,127 @@
+#include "helpmenu.h"
+
+#include "aboutwindow.h"
+#include "common/settings.h"
+#include "common/trace.h"
+#include "messageservice.h"
+#include "messagewindow.h"
+#include "notice.h"
+#include "platform/programstarter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+HelpMenu::PageOpener& pageOpener()
+{
+    static HelpMenu::PageOpener opener;
+    return opener;
+}
+} // namespace
+
+HelpMenu::HelpMenu(QMenuBar* menuBar, QWidget* window)
+    : QObject(window)
+    , m_window(window)
+    , m_service(new MessageService(this))
+{
+    m_menu = menuBar->addMenu(tr("&Help"));
+    m_menu->setObjectName(QStringLiteral("helpMenu"));
+    connect(addEntry(QStringLiteral("documentation"), tr("&Documentation")), &QAction::triggered, this,
+        &HelpMenu::showDocumentation);
+    m_menu->addSeparator();
+    m_menu->addSeparator();
+    connect(addEntry(QStringLiteral("sendMessage"), tr("Send message to QUENDA")), &QAction::triggered, this,
+        &HelpMenu::sendMessageWidget);
+    connect(addEntry(QStringLiteral("quickSupport"), tr("&QuickSupport")), &QAction::triggered, this,
+        &HelpMenu::openQuickSupport);
+    m_menu->addSeparator();
+    connect(addEntry(QStringLiteral("about"), tr("&About NWT")), &QAction::triggered, this, &HelpMenu::aboutNWT);
+
+    connect(m_service, &MessageService::notice, this,
+        [this](const QString& title, const QString& text, const QString& image) {
+            QWidget* parent = m_messageWindow ? static_cast<QWidget*>(m_messageWindow) : m_window;
+            Nwt::showNotice(
+                parent, title, text, image, { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
+        });
+}
+
+QAction* HelpMenu::addEntry(const QString& name, const QString& text)
+{
+    QAction* entry = m_menu->addAction(text);
+    entry->setObjectName(name);
+    return entry;
+}
+
+QAction* HelpMenu::action(const QString& name) const
+{
+    return m_menu->findChild<QAction*>(name);
+}
+
+void HelpMenu::setPageOpener(PageOpener opener)
+{
+    pageOpener() = std::move(opener);
+}
+
+QUrl HelpMenu::documentationUrl()
+{
+    const QString stored = Nwt::setting(Nwt::Settings::documentationAddress).trimmed();
+    return QUrl(stored.isEmpty() ? QStringLiteral("https://www.quenda.de/nwt-documentation/") : stored);
+}
+
+QString HelpMenu::quickSupportProgram()
+{
+    const QString stored = Nwt::setting(Nwt::Settings::remoteSupportProgram).trimmed();
+    if (!stored.isEmpty())
+        return QDir::toNativeSeparators(stored);
+    QString installFolder = Nwt::setting(Nwt::Settings::nwtInstallDir);
+    if (installFolder.isEmpty())
+        installFolder = QCoreApplication::applicationDirPath();
+    QDir folder(installFolder);
+    folder.cdUp();
+    return QDir::toNativeSeparators(folder.absoluteFilePath(QStringLiteral("Fernwartung/QUENDA_QS.exe")));
+}
+
+void HelpMenu::showDocumentation()
+{
+    const QUrl url = documentationUrl();
+    NWT_TRACE(url.toString());
+    if (pageOpener())
+        pageOpener()(url);
+    else if (!QDesktopServices::openUrl(url))
+        nwtDebug().noquote() << "Cannot open the documentation page" << url.toString();
+}
+
+void HelpMenu::sendMessageWidget()
+{
+    if (!m_messageWindow) {
+        m_messageWindow = new MessageWindow(m_service, m_window);
+        m_messageWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_messageWindow->show();
+    m_messageWindow->raise();
+    m_messageWindow->activateWindow();
+}
+
+void HelpMenu::openQuickSupport()
+{
+    const QString program = quickSupportProgram();
+    nwtDebug().noquote() << "starting program: " + program;
+    // A missing program fails without a word to the user, as it always has; the log says why.
+    if (!Nwt::startProgram(program))
+        nwtDebug().noquote() << "The remote-support program could not be started: " + program;
+}
+
+void HelpMenu::aboutNWT()
+{
+    if (!m_about) {
+        m_about = new AboutWindow(m_window);
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}

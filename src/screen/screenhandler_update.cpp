@@ -1,0 +1,65 @@
+// The update check at a 4GL main program's start, and the notice where Windows is too old for it.
+#include "screenhandler.h"
+
+#include "common/settings.h"
+#include "common/trace.h"
+#include "menus/dialog.h"
+#include "screen/programstartupdate.h"
+#include "update/versioncheck.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QPushButton>
+
+namespace {
+std::function<void()>& programStartCheck()
+{
+    static std::function<void()> check;
+    return check;
+}
+} // namespace
+
+namespace Nwt {
+
+void setProgramStartUpdateCheck(std::function<void()> check)
+{
+    programStartCheck() = std::move(check);
+}
+
+bool runProgramStartUpdateCheck()
+{
+    if (!programStartCheck())
+        return false;
+    programStartCheck()();
+    return true;
+}
+
+} // namespace Nwt
+
+void ScreenHandler::checkForUpdate()
+{
+    NWT_TRACE("");
+    const QString programPath = QCoreApplication::arguments().value(0);
+    const bool hasA4glVersion = Nwt::storedSetting(Nwt::Settings::a4glVersion).has_value();
+    if (!VersionCheck::checksAtProgramStart(programPath, hasA4glVersion))
+        return;
+    if (!Nwt::runProgramStartUpdateCheck())
+        nwtDebug() << "No update check is installed";
+}
+
+void ScreenHandler::showUpdateError()
+{
+    NWT_TRACE("");
+    auto* notice = new Dialog(
+        tr("NWT Update"), tr("NWT update available. Windows 7 or higher needed."), QString(), QStringLiteral("stop"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setObjectName(QStringLiteral("updateNotice"));
+    notice->applySkin();
+    QPushButton* ok = notice->createButton(1, tr("Ok"), tr("Ok"), QStringLiteral("ok_gruen.png"));
+    ok->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(ok, &QPushButton::clicked, notice, [notice] {
+        notice->setClosing(true);
+        notice->close();
+    });
+    notice->show();
+}
