@@ -1,5 +1,6 @@
 // The update check at a 4GL main program's start, and the notice where Windows is too old for it.
 #include "screenhandler.h"
+#include "updatenotice.h"
 
 #include "common/settings.h"
 #include "common/trace.h"
@@ -50,16 +51,5 @@ void ScreenHandler::checkForUpdate()
 void ScreenHandler::showUpdateError()
 {
     NWT_TRACE("");
-    auto* notice = new Dialog(
-        tr("NWT Update"), tr("NWT update available. Windows 7 or higher needed."), QString(), QStringLiteral("stop"));
-    notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setObjectName(QStringLiteral("updateNotice"));
-    notice->applySkin();
-    QPushButton* ok = notice->createButton(1, tr("Ok"), tr("Ok"), QStringLiteral("ok_gruen.png"));
-    ok->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(ok, &QPushButton::clicked, notice, [notice] {
-        notice->setClosing(true);
-        notice->close();
-    });
-    notice->show();
+    UpdateNotice::show();
 }
