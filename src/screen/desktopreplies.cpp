@@ -1,23 +1,14 @@
 #include "desktopreplies.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 
 namespace Nwt::DesktopReplies {
 
 QString fileBrowserReply(int programId, const QString& path)
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("TRIGGERED"));
-    root.setAttribute(QStringLiteral("ID"), QStringLiteral("RETURN"));
-    root.setAttribute(QStringLiteral("ENVELOPEID"), programId);
-    doc.appendChild(root);
-    QDomElement svs = doc.createElement(QStringLiteral("SVS"));
-    root.appendChild(svs);
-    QDomElement sv = doc.createElement(QStringLiteral("SV"));
-    sv.appendChild(doc.createTextNode(path));
-    svs.appendChild(sv);
-    return doc.toString(1);
+    // Written out rather than serialised from a DOM, whose attribute order changes from run to run.
+    return QStringLiteral("<TRIGGERED ID=\"RETURN\" ENVELOPEID=\"%1\">\n <SVS>\n  <SV>%2</SV>\n </SVS>\n</TRIGGERED>\n")
+            .arg(programId)
+            .arg(path.toHtmlEscaped());
 }
 
 SaveOutcome saveOutcome(bool sourceExists, bool targetChosen, bool copied)

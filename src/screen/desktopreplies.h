@@ -6,7 +6,7 @@
 namespace Nwt::DesktopReplies {
 
 // The CALL file chooser's answer: TRIGGERED ID "RETURN" with the program's id and the chosen path
-// (empty when cancelled), indented by 1.
+// (empty when cancelled, XML-escaped), laid out as a DOM indented by 1 would be.
 QString fileBrowserReply(int programId, const QString& path);
 
 // Outcome of "ui.nwt.filebrowser" "savefile": 404 when the file is not in the temporary folder
