@@ -295,9 +295,19 @@ void ScreenHandler::showReportProgress(const QString& name)
     auto* bar = new QProgressBar(window);
     bar->setRange(0, 0); // the generator does not know its end; the bar shows it is working
     layout->addWidget(bar);
+    window->setMinimumWidth(320);
     m_reportProgress = window;
     // Short reports finish before anything flickers up.
-    QTimer::singleShot(kReportProgressDelayMs, window, [window] { window->show(); });
+    QTimer::singleShot(kReportProgressDelayMs, window, [window] {
+        // Over the program's window, or in the middle of the screen while it has none.
+        const QWidget* over = window->parentWidget();
+        const QRect area = over ? over->frameGeometry()
+                                : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
+        window->adjustSize();
+        if (area.isValid())
+            window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        window->show();
+    });
 }
 
 void ScreenHandler::closeReportProgress()
