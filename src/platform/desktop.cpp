@@ -64,16 +64,16 @@ QStringList defaultProgram(const QString& file)
     const QString suffix = QFileInfo(file).completeSuffix();
     QString progId = QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
                                               "Explorer\\FileExts\\.")
-                                       + suffix + QStringLiteral("\\UserChoice"),
-                               QSettings::NativeFormat)
-                             .value(QStringLiteral("Progid"))
-                             .toString();
+            + suffix + QStringLiteral("\\UserChoice"),
+        QSettings::NativeFormat)
+                         .value(QStringLiteral("Progid"))
+                         .toString();
     if (progId.isEmpty()) {
         nwtDebug() << "regValue is empty";
         progId = registryDefault(QStringLiteral("HKEY_CLASSES_ROOT\\.") + suffix);
     }
-    const QString registered = registryDefault(QStringLiteral("HKEY_CLASSES_ROOT\\") + progId
-                                               + QStringLiteral("\\Shell\\open\\command"));
+    const QString registered
+        = registryDefault(QStringLiteral("HKEY_CLASSES_ROOT\\") + progId + QStringLiteral("\\Shell\\open\\command"));
     if (registered.isEmpty())
         return {};
     const QString command = DesktopCommands::windowsOpenCommand(registered, QDir::toNativeSeparators(file),
@@ -92,9 +92,8 @@ QStringList defaultProgram(const QString& file)
         return {};
     }
     const QString desktopId = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
-    QString entryPath = desktopId.isEmpty()
-            ? QString()
-            : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
+    QString entryPath
+        = desktopId.isEmpty() ? QString() : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
     if (entryPath.isEmpty() && desktopId.contains(QLatin1Char('-'))) {
         // "vendor-app.desktop" may live as "vendor/app.desktop".
         QString nested = desktopId;
@@ -118,8 +117,8 @@ bool runAndWait(const QStringList& command, const std::function<bool()>& stop)
     qint64 pid = 0;
     if (!startDetached(command, &pid) || pid <= 0)
         return false;
-    // Started detached, so that a wait given up (the connection closes) leaves the user's
-    // program and its document alone.
+        // Started detached, so that a wait given up (the connection closes) leaves the user's
+        // program and its document alone.
 #ifdef Q_OS_WIN
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
     if (!process)
@@ -139,17 +138,15 @@ bool runAndWait(const QStringList& command, const std::function<bool()>& stop)
 bool sendMail(const QString& text, const QString& tempFolder)
 {
 #ifdef Q_OS_WIN
-    QString registered = registryDefault(
-            QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes\\mailto\\shell\\open\\command"));
+    QString registered
+        = registryDefault(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes\\mailto\\shell\\open\\command"));
     if (registered.isEmpty())
         registered = registryDefault(QStringLiteral("HKEY_CLASSES_ROOT\\mailto\\shell\\open\\command"));
-    const QString command
-            = DesktopCommands::windowsMailCommand(registered, text, QDir::toNativeSeparators(tempFolder));
+    const QString command = DesktopCommands::windowsMailCommand(registered, text, QDir::toNativeSeparators(tempFolder));
     nwtDebug().noquote() << "starte Prozess: " + command;
     return startDetached(QProcess::splitCommand(command));
 #else
-    const QStringList args
-            = DesktopCommands::xdgEmailArguments(DesktopCommands::parseMailText(text), tempFolder);
+    const QStringList args = DesktopCommands::xdgEmailArguments(DesktopCommands::parseMailText(text), tempFolder);
     nwtDebug().noquote() << "starte Prozess: xdg-email" << args;
     return startDetached(QStringList { QStringLiteral("xdg-email") } + args);
 #endif

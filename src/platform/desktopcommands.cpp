@@ -186,7 +186,10 @@ QString dialNumber(const QString& number)
     return dialled.replace(QLatin1Char('+'), QLatin1String("000"));
 }
 
-QString telLink(const QString& number) { return QStringLiteral("tel:") + dialNumber(number); }
+QString telLink(const QString& number)
+{
+    return QStringLiteral("tel:") + dialNumber(number);
+}
 
 QString desktopEntryExec(const QString& desktopEntry)
 {
@@ -245,7 +248,7 @@ QStringList desktopExecArguments(const QString& exec, const QString& file)
             if (ch == QLatin1Char('"')) {
                 quoted = false;
             } else if (ch == QLatin1Char('\\') && i + 1 < exec.size()
-                       && QStringLiteral("\"`$\\").contains(exec[i + 1])) {
+                && QStringLiteral("\"`$\\").contains(exec[i + 1])) {
                 current.text += exec[++i];
             } else {
                 current.text += ch;
@@ -312,8 +315,8 @@ QStringList desktopExecArguments(const QString& exec, const QString& file)
     return args;
 }
 
-QString windowsOpenCommand(const QString& registeredCommand, const QString& fileNative, const QString& programFiles,
-                           const QString& systemRoot)
+QString windowsOpenCommand(
+    const QString& registeredCommand, const QString& fileNative, const QString& programFiles, const QString& systemRoot)
 {
     QString command = registeredCommand;
     if (command.contains(QLatin1String("/n")))

@@ -68,6 +68,6 @@ QStringList desktopExecArguments(const QString& exec, const QString& file);
 // waits: "/n" becomes "/w /n"; "%1" becomes the file, or the file is appended in double quotes;
 // "%ProgramFiles%" and "%SystemRoot%" take the values given.
 QString windowsOpenCommand(const QString& registeredCommand, const QString& fileNative, const QString& programFiles,
-                           const QString& systemRoot);
+    const QString& systemRoot);
 
 } // namespace Nwt::DesktopCommands

@@ -1,14 +1,13 @@
 #include "desktopreplies.h"
 
-
 namespace Nwt::DesktopReplies {
 
 QString fileBrowserReply(int programId, const QString& path)
 {
     // Written out rather than serialised from a DOM, whose attribute order changes from run to run.
     return QStringLiteral("<TRIGGERED ID=\"RETURN\" ENVELOPEID=\"%1\">\n <SVS>\n  <SV>%2</SV>\n </SVS>\n</TRIGGERED>\n")
-            .arg(programId)
-            .arg(path.toHtmlEscaped());
+        .arg(programId)
+        .arg(path.toHtmlEscaped());
 }
 
 SaveOutcome saveOutcome(bool sourceExists, bool targetChosen, bool copied)
@@ -25,7 +24,7 @@ SaveOutcome saveOutcome(bool sourceExists, bool targetChosen, bool copied)
 QString twoValueReply(const QString& first, const QString& second)
 {
     return QStringLiteral("<TRIGGERED ID=\"-123\"><SVS><SV>") + first + QStringLiteral("</SV><SV>") + second
-            + QStringLiteral("</SV></SVS></TRIGGERED>");
+        + QStringLiteral("</SV></SVS></TRIGGERED>");
 }
 
 } // namespace Nwt::DesktopReplies

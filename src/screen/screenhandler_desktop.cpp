@@ -39,7 +39,10 @@ namespace {
 using Nwt::DesktopCommands::receivedFileName;
 using Nwt::DesktopCommands::receivedFilePath;
 
-QString tempFolder() { return QDir::tempPath(); }
+QString tempFolder()
+{
+    return QDir::tempPath();
+}
 
 // Long reports show their progress window only after this long; short ones show nothing.
 constexpr int kReportProgressDelayMs = 700;
@@ -86,10 +89,10 @@ void ScreenHandler::openEmailWithTobit(const QString& text)
 // ---- file and folder choosers -----------------------------------------------------------------
 
 void ScreenHandler::fileBrowser(
-        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
+    const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
 {
     NWT_TRACE(function + QLatin1String(", ") + p1 + QLatin1String(", ") + p2 + QLatin1String(", ") + p3
-              + QLatin1String(", ") + p4);
+        + QLatin1String(", ") + p4);
     const QString& startPath = p1;
     QString caption = p4;
     QString chosen;
@@ -98,7 +101,7 @@ void ScreenHandler::fileBrowser(
         if (caption.isEmpty())
             caption = tr("Open Directory");
         chosen = QFileDialog::getExistingDirectory(
-                nullptr, caption, startPath, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+            nullptr, caption, startPath, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     } else if (function == QLatin1String("openfile")) {
         if (caption.isEmpty())
             caption = tr("Open File");
@@ -120,10 +123,10 @@ void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
         const QString fileName = receivedFileName(name);
         const QString source = receivedFilePath(tempFolder(), name);
         const bool exists = !source.isEmpty() && QFileInfo(source).isFile();
-        const QString filter
-                = QStringLiteral("%1 (%2)").arg(QStringLiteral(" "), QStringLiteral("*.") + QFileInfo(source).completeSuffix());
-        const QString target = QFileDialog::getSaveFileName(
-                currForm(), tr("Save File"), desktop + QLatin1Char('/') + fileName, filter);
+        const QString filter = QStringLiteral("%1 (%2)").arg(
+            QStringLiteral(" "), QStringLiteral("*.") + QFileInfo(source).completeSuffix());
+        const QString target
+            = QFileDialog::getSaveFileName(currForm(), tr("Save File"), desktop + QLatin1Char('/') + fileName, filter);
         bool copied = false;
         if (!exists) {
             nwtDebug() << "cannot find file" << source;
@@ -131,7 +134,8 @@ void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
             // The dialog asked before an existing file is replaced.
             if (QFileInfo(target).absoluteFilePath() != QFileInfo(source).absoluteFilePath())
                 QFile::remove(target);
-            copied = QFile::copy(source, target) || QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath();
+            copied = QFile::copy(source, target)
+                || QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath();
             if (!copied)
                 nwtWarning().noquote() << "cannot copy" << source << "to" << target;
         }
@@ -168,14 +172,15 @@ int ScreenHandler::openFileWithProgram(int wait, const QString& name)
 
     const QStringList command = absolute.isEmpty() ? QStringList() : Nwt::Desktop::defaultProgram(absolute);
     QThread* worker = QThread::currentThread();
-    if (command.isEmpty() || !Nwt::Desktop::runAndWait(command, [worker] { return worker->isInterruptionRequested(); })) {
+    if (command.isEmpty()
+        || !Nwt::Desktop::runAndWait(command, [worker] { return worker->isInterruptionRequested(); })) {
         QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    MsgBox(QStringLiteral("ERROR"), QStringLiteral("Can not found a default Program for this file."),
-                           QStringLiteral("Critical"), QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
-                },
-                Qt::QueuedConnection);
+            this,
+            [this] {
+                MsgBox(QStringLiteral("ERROR"), QStringLiteral("Can not found a default Program for this file."),
+                    QStringLiteral("Critical"), QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
+            },
+            Qt::QueuedConnection);
         nwtWarning() << "FEHLER BEI PROZESS ERSTELLEN!!!!" << command;
         return 0;
     }
@@ -225,7 +230,10 @@ void ScreenHandler::createStdProgWindow()
     box->setFocus();
 }
 
-bool ScreenHandler::officeSelectionOpen() const { return m_officeWindow && m_officeWindow->isVisible(); }
+bool ScreenHandler::officeSelectionOpen() const
+{
+    return m_officeWindow && m_officeWindow->isVisible();
+}
 
 int ScreenHandler::saveOfficeInstallation()
 {
@@ -262,7 +270,7 @@ bool ScreenHandler::generateReport(const QString& templateFile, const QString& s
         return false;
     }
     QMetaObject::invokeMethod(
-            this, [this, templateName] { showReportProgress(templateName); }, Qt::QueuedConnection);
+        this, [this, templateName] { showReportProgress(templateName); }, Qt::QueuedConnection);
     bool written = false;
     {
         ReportGenerator generator(templateName, sedName, destinationName);
@@ -272,7 +280,8 @@ bool ScreenHandler::generateReport(const QString& templateFile, const QString& s
         else
             nwtWarning().noquote() << "report" << templateName << "could not be generated";
     }
-    QMetaObject::invokeMethod(this, [this] { closeReportProgress(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { closeReportProgress(); }, Qt::QueuedConnection);
     return written;
 }
 
@@ -301,8 +310,9 @@ void ScreenHandler::showReportProgress(const QString& name)
     QTimer::singleShot(kReportProgressDelayMs, window, [window] {
         // Over the program's window, or in the middle of the screen while it has none.
         const QWidget* over = window->parentWidget();
-        const QRect area = over ? over->frameGeometry()
-                                : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
+        const QRect area = over
+            ? over->frameGeometry()
+            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
         window->adjustSize();
         if (area.isValid())
             window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));

@@ -13,7 +13,8 @@ namespace {
 
 QString frontCall(const QString& name, int expect, const QStringList& params = {})
 {
-    QString xml = QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"%1\" EXPECT=\"%2\"><PARAMS>").arg(name).arg(expect);
+    QString xml
+        = QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"%1\" EXPECT=\"%2\"><PARAMS>").arg(name).arg(expect);
     for (const QString& p : params)
         xml += QStringLiteral("<P>%1</P>").arg(p);
     return xml + QStringLiteral("</PARAMS></FRONTCALL>");
@@ -38,7 +39,10 @@ QString syncReply(const QStringList& values)
     return xml + QStringLiteral(" </SVS></TRIGGERED>");
 }
 
-QString oneLine(const QByteArray& reply) { return QString::fromUtf8(reply).remove('\n'); }
+QString oneLine(const QByteArray& reply)
+{
+    return QString::fromUtf8(reply).remove('\n');
+}
 
 // The chunks of one REQUESTFILE, put together; empty when the reply is not a file.
 QByteArray fetch(E2e::RuntimeConnection& runtime, int id, const QString& name)
@@ -97,15 +101,14 @@ private Q_SLOTS:
         // which writes down what it was given and takes two seconds to be closed.
         const QString viewer = m_home.filePath("viewer.sh");
         writeFile(viewer,
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_home.filePath("viewer.tmp").toUtf8()
-                          + "'\nsleep 2\nmv '" + m_home.filePath("viewer.tmp").toUtf8() + "' '"
-                          + m_home.filePath("viewer.txt").toUtf8() + "'\n",
-                  true);
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_home.filePath("viewer.tmp").toUtf8() + "'\nsleep 2\nmv '"
+                + m_home.filePath("viewer.tmp").toUtf8() + "' '" + m_home.filePath("viewer.txt").toUtf8() + "'\n",
+            true);
         writeFile(m_home.filePath("data/applications/nwt-test-calc.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Test Calc\nExec=" + viewer.toUtf8()
-                          + " %U\nMimeType=application/vnd.oasis.opendocument.spreadsheet;\n");
+            "[Desktop Entry]\nType=Application\nName=Test Calc\nExec=" + viewer.toUtf8()
+                + " %U\nMimeType=application/vnd.oasis.opendocument.spreadsheet;\n");
         writeFile(m_home.filePath("config/mimeapps.list"),
-                  "[Default Applications]\napplication/vnd.oasis.opendocument.spreadsheet=nwt-test-calc.desktop\n");
+            "[Default Applications]\napplication/vnd.oasis.opendocument.spreadsheet=nwt-test-calc.desktop\n");
         qputenv("XDG_CURRENT_DESKTOP", "");
         qunsetenv("DESKTOP_SESSION");
         qunsetenv("KDE_FULL_SESSION");
@@ -123,14 +126,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sedName");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("inOrder");
-        QTest::newRow("spreadsheet") << "invoice.ods" << "invoice.sed" << "csv"
+        QTest::newRow("spreadsheet") << "invoice.ods"
+                                     << "invoice.sed"
+                                     << "csv"
                                      << QStringList { "R-2026-0042", "Muster GmbH", "Schrauben", "SN-1001", "SN-1002",
-                                                      "Muttern", "Unterlegscheiben", "SN-3003" };
-        QTest::newRow("text document") << "letter.odt" << "letter.sed" << "txt"
+                                            "Muttern", "Unterlegscheiben", "SN-3003" };
+        QTest::newRow("text document") << "letter.odt"
+                                       << "letter.sed"
+                                       << "txt"
                                        << QStringList { "Erika Mustermann", "Heidestraße 17",
-                                                        "Betreff: Ihre Bestellung B-7781",
-                                                        "1. Beratung vor Ort: 1.200,00 EUR", "2. Schulung: 850,00 EUR",
-                                                        "Quenda Beispiel AG" };
+                                              "Betreff: Ihre Bestellung B-7781", "1. Beratung vor Ort: 1.200,00 EUR",
+                                              "2. Schulung: 850,00 EUR", "Quenda Beispiel AG" };
     }
     void reportFromSentTemplate()
     {
@@ -144,11 +150,11 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         // The server's folders are dropped everywhere: the files are the temporary folder's.
-        runtime.sendEnvelope(11, fileElement("/srv/app/vorlagen/" + templateName, fixture(templateName))
-                                         + fileElement(sedName, fixture(sedName))
-                                         + frontCall("ui.nwt.repgen", 2,
-                                                     { "/srv/app/vorlagen/" + templateName, sedName,
-                                                       "/srv/app/ausgabe/" + destination }));
+        runtime.sendEnvelope(11,
+            fileElement("/srv/app/vorlagen/" + templateName, fixture(templateName))
+                + fileElement(sedName, fixture(sedName))
+                + frontCall("ui.nwt.repgen", 2,
+                    { "/srv/app/vorlagen/" + templateName, sedName, "/srv/app/ausgabe/" + destination }));
         QCOMPARE(oneLine(runtime.nextReply(120000)), syncReply({ "0", "0" }));
 
         const QByteArray document = fetch(runtime, 11, destination);
@@ -158,28 +164,31 @@ private Q_SLOTS:
 
         bool ok = false;
         const QString log = runTool("soffice",
-                                    { "-env:UserInstallation=" + QUrl::fromLocalFile(m_profile.path()).toString(),
-                                      "--headless", "--convert-to", format, "--outdir", out, out + '/' + destination },
-                                    240000, &ok);
+            { "-env:UserInstallation=" + QUrl::fromLocalFile(m_profile.path()).toString(), "--headless", "--convert-to",
+                format, "--outdir", out, out + '/' + destination },
+            240000, &ok);
         QFile converted(out + "/bericht." + format);
         QVERIFY2(ok && converted.open(QIODevice::ReadOnly), qPrintable(log));
         const QString text = QString::fromUtf8(converted.readAll());
         qsizetype at = 0;
         for (const QString& expected : inOrder) {
             const qsizetype found = text.indexOf(expected, at);
-            QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order in:\n%2").arg(expected, text)));
+            QVERIFY2(
+                found >= 0, qPrintable(QStringLiteral("\"%1\" missing or out of order in:\n%2").arg(expected, text)));
             at = found + expected.size();
         }
         for (const char* leftover : { "[P", "]P", "@" })
-            QVERIFY2(!text.contains(QLatin1String(leftover)), qPrintable(QStringLiteral("%1 left in:\n%2").arg(leftover, text)));
+            QVERIFY2(!text.contains(QLatin1String(leftover)),
+                qPrintable(QStringLiteral("%1 left in:\n%2").arg(leftover, text)));
     }
 
     void reportThatCannotBeWrittenIsAFailure()
     {
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
-        runtime.sendEnvelope(12, fileElement("kaputt.ods", "not a zip archive") + fileElement("daten.sed", fixture("invoice.sed"))
-                                         + frontCall("ui.nwt.repgen", 2, { "kaputt.ods", "daten.sed", "kaputt-out.ods" }));
+        runtime.sendEnvelope(12,
+            fileElement("kaputt.ods", "not a zip archive") + fileElement("daten.sed", fixture("invoice.sed"))
+                + frontCall("ui.nwt.repgen", 2, { "kaputt.ods", "daten.sed", "kaputt-out.ods" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "-1", "0" }));
         QVERIFY(!QFile::exists(tempDir() + "/kaputt-out.ods"));
     }
@@ -188,8 +197,9 @@ private Q_SLOTS:
     {
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
-        runtime.sendEnvelope(13, fileElement("vorlage.ods", fixture("invoice.ods"))
-                                         + frontCall("ui.nwt.checkodffile", 1, { "vorlage.ods", "variablen.txt" }));
+        runtime.sendEnvelope(13,
+            fileElement("vorlage.ods", fixture("invoice.ods"))
+                + frontCall("ui.nwt.checkodffile", 1, { "vorlage.ods", "variablen.txt" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "1" }));
         const QStringList lines = QString::fromUtf8(fetch(runtime, 13, "variablen.txt")).split('\n');
         QCOMPARE(lines.value(0), QString("EBENEN:012"));
@@ -207,8 +217,8 @@ private Q_SLOTS:
         QFile::remove(m_home.filePath("viewer.txt"));
         QElapsedTimer timer;
         timer.start();
-        runtime.sendEnvelope(14, fileElement("liste.ods", fixture("invoice.ods"))
-                                         + frontCall("ui.nwt.execute", 1, { "liste.ods" }));
+        runtime.sendEnvelope(
+            14, fileElement("liste.ods", fixture("invoice.ods")) + frontCall("ui.nwt.execute", 1, { "liste.ods" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "1" }));
         QVERIFY2(timer.elapsed() >= 1900, "answered before the program ended");
         QFile received(m_home.filePath("viewer.txt"));

@@ -26,8 +26,8 @@ void writeFile(const QString& path, const QByteArray& content, bool executable =
 // A program that writes each argument on a line of its own into log.
 QByteArray recorder(const QString& log, const QByteArray& after = {})
 {
-    return "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toUtf8() + ".tmp'\n" + after
-            + "mv '" + log.toUtf8() + ".tmp' '" + log.toUtf8() + "'\n";
+    return "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toUtf8() + ".tmp'\n" + after + "mv '"
+        + log.toUtf8() + ".tmp' '" + log.toUtf8() + "'\n";
 }
 
 QStringList readLines(const QString& path)
@@ -69,16 +69,16 @@ private Q_SLOTS:
         qunsetenv("DESKTOP_SESSION");
         qunsetenv("KDE_FULL_SESSION");
         writeFile(path("data/mime/packages/nwt-test.xml"),
-                  "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
-                  "<mime-type type=\"application/x-nwt-test\"><comment>NWT test</comment>"
-                  "<glob pattern=\"*.nwttest\"/></mime-type></mime-info>\n");
+            "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+            "<mime-type type=\"application/x-nwt-test\"><comment>NWT test</comment>"
+            "<glob pattern=\"*.nwttest\"/></mime-type></mime-info>\n");
         QCOMPARE(QProcess::execute("update-mime-database", { path("data/mime") }), 0);
         writeFile(path("viewer.sh"), recorder(path("viewer.txt"), "sleep 1\n"), true);
         writeFile(path("data/applications/nwt-test-viewer.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"" + path("viewer.sh").toUtf8()
-                          + "\" --view %f\nMimeType=application/x-nwt-test;\n");
-        writeFile(path("config/mimeapps.list"),
-                  "[Default Applications]\napplication/x-nwt-test=nwt-test-viewer.desktop\n");
+            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"" + path("viewer.sh").toUtf8()
+                + "\" --view %f\nMimeType=application/x-nwt-test;\n");
+        writeFile(
+            path("config/mimeapps.list"), "[Default Applications]\napplication/x-nwt-test=nwt-test-viewer.desktop\n");
     }
 
     void init() { QFile::remove(m_log); }
@@ -91,8 +91,7 @@ private Q_SLOTS:
         QTest::newRow("tel link, plus as 000") << "dial" << QStringList { "tel:00049 30 1234" };
         QTest::newRow("tic link") << "tobit" << QStringList { "tic://m?to=a&attachment=/tmp/r.pdf" };
         QTest::newRow("mail with attachment")
-                << "mail"
-                << QStringList { "--subject", "Rechnung; rm -rf ~", "--attach", "/tmp/r.pdf", "a@b.de" };
+            << "mail" << QStringList { "--subject", "Rechnung; rm -rf ~", "--attach", "/tmp/r.pdf", "a@b.de" };
     }
     void handedToTheDesktop()
     {
@@ -128,9 +127,9 @@ private Q_SLOTS:
     {
         QElapsedTimer timer;
         timer.start();
-                // The program stays running; it lets go of this test's output at once.
-        QVERIFY(Nwt::Desktop::runAndWait({ "sh", "-c", "exec sleep 20 >/dev/null 2>&1" },
-                                         [&timer] { return timer.elapsed() > 300; }));
+        // The program stays running; it lets go of this test's output at once.
+        QVERIFY(Nwt::Desktop::runAndWait(
+            { "sh", "-c", "exec sleep 20 >/dev/null 2>&1" }, [&timer] { return timer.elapsed() > 300; }));
         QVERIFY(timer.elapsed() < 5000);
     }
 

@@ -65,7 +65,10 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
-QString temp(const QString& name) { return QDir::tempPath() + '/' + name; }
+QString temp(const QString& name)
+{
+    return QDir::tempPath() + '/' + name;
+}
 
 void clickButton(QWidget* window, const QString& text)
 {
@@ -97,7 +100,7 @@ private Q_SLOTS:
         QFile fake(m_dir.filePath("bin/xdg-open"));
         QVERIFY(fake.open(QIODevice::WriteOnly));
         fake.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + m_log.toUtf8() + ".tmp'\nmv '"
-                   + m_log.toUtf8() + ".tmp' '" + m_log.toUtf8() + "'\n");
+            + m_log.toUtf8() + ".tmp' '" + m_log.toUtf8() + "'\n");
         fake.close();
         fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", m_dir.filePath("bin").toUtf8() + ':' + qgetenv("PATH"));
@@ -111,11 +114,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("title");
-        QTest::newRow("openfile cancelled: empty SV") << "openfile" << "" << "" << "Open File";
-        QTest::newRow("openfile chosen") << "openfile" << "Beleg" << "beleg.pdf" << "Beleg";
-        QTest::newRow("openfile chosen, name to escape") << "openfile" << "" << "a&b<c.pdf" << "Open File";
-        QTest::newRow("savefile cancelled") << "savefile" << "" << "" << "Save File";
-        QTest::newRow("opendir cancelled") << "opendir" << "" << "" << "Open Directory";
+        QTest::newRow("openfile cancelled: empty SV") << "openfile"
+                                                      << ""
+                                                      << ""
+                                                      << "Open File";
+        QTest::newRow("openfile chosen") << "openfile"
+                                         << "Beleg"
+                                         << "beleg.pdf"
+                                         << "Beleg";
+        QTest::newRow("openfile chosen, name to escape") << "openfile"
+                                                         << ""
+                                                         << "a&b<c.pdf"
+                                                         << "Open File";
+        QTest::newRow("savefile cancelled") << "savefile"
+                                            << ""
+                                            << ""
+                                            << "Save File";
+        QTest::newRow("opendir cancelled") << "opendir"
+                                           << ""
+                                           << ""
+                                           << "Open Directory";
     }
     void fileBrowserReplies()
     {
@@ -150,10 +168,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reply");
         QTest::newRow("saved") << true << true << "<TRIGGERED ID=\"-123\"><SVS><SV>0</SV><SV></SV></SVS></TRIGGERED>";
         QTest::newRow("cancelled")
-                << true << false << "<TRIGGERED ID=\"-123\"><SVS><SV>2</SV><SV>Save was aborted.</SV></SVS></TRIGGERED>";
+            << true << false << "<TRIGGERED ID=\"-123\"><SVS><SV>2</SV><SV>Save was aborted.</SV></SVS></TRIGGERED>";
         QTest::newRow("not sent, cancelled: still 404")
-                << false << false
-                << "<TRIGGERED ID=\"-123\"><SVS><SV>404</SV><SV>File not found on the Client.</SV></SVS></TRIGGERED>";
+            << false << false
+            << "<TRIGGERED ID=\"-123\"><SVS><SV>404</SV><SV>File not found on the Client.</SV></SVS></TRIGGERED>";
     }
     void saveFromTemporaryFolder()
     {
@@ -265,6 +283,29 @@ private Q_SLOTS:
         ScreenHandler screen;
         screen.openLocalFile("/srv/app/rechnung 7.pdf");
         QTRY_COMPARE(readLines(m_log), QStringList { temp("rechnung 7.pdf") });
+    }
+
+    // Only mail links go to the desktop from the mail path; anything else the text might name stays closed.
+    void mailLinks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("handed");
+        QTest::newRow("mail link") << "mailto:info@example.com?subject=Angebot 7"
+                                   << QStringList { "mailto:info@example.com?subject=Angebot%207" };
+        QTest::newRow("not a mail link") << "file:///usr/bin/xterm#mailto:x" << QStringList {};
+    }
+    void mailLinks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, handed);
+        ScreenHandler screen;
+        screen.openEmail(text);
+        if (handed.isEmpty()) {
+            QTest::qWait(300);
+            QVERIFY(!QFile::exists(m_log));
+        } else {
+            QTRY_COMPARE(readLines(m_log), handed);
+        }
     }
 
     void dialling_data()
