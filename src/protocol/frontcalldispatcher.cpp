@@ -4,6 +4,7 @@
 #include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
+#include "platform/desktopcommands.h"
 #include "screenoperations.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ namespace {
 constexpr int kWindowWaitMs = 10 * 1000;               // ui.combobox.forname: until a window exists
 constexpr int kFieldLookupTries = 11;                  // ui.combobox.forname: then this many lookups
 constexpr qint64 kEditorWaitMs = 8LL * 60 * 60 * 1000; // ui.nwt.openeditor: a working day
-constexpr int kOfficeChoiceTries = 3600;               // ui.nwt.getstdofficeprog: once a second, an hour
+constexpr int kOfficeChoiceTries = 600;                // ui.nwt.getstdofficeprog: once a second, ten minutes
 constexpr int kAnswerWaitMs = 30 * 1000;               // one question to the GUI thread
 
 struct Call {
@@ -170,9 +171,15 @@ void stdOfficeProg(Call& c)
         for (int tries = 0; choice < 1 && tries < kOfficeChoiceTries && !interrupted(); ++tries) {
             pause(screen, 1000);
             choice = officeChoice();
+            // A window closed without a choice will not give one; the program hears "0" now
+            // instead of after the whole wait.
+            if (choice < 1 && !ask<bool>(screen, [screen] { return screen->officeSelectionOpen(); }).value_or(false)) {
+                nwtDebug() << "office selection closed without a choice";
+                break;
+            }
         }
     }
-    c.values << QString::number(choice);
+    c.values << QString::number(qMax(choice, 0));
 }
 
 bool isWaitedSuffix(const QString& suffix)
@@ -194,8 +201,7 @@ void execute(Call& c)
     } else if (isWaitedSuffix(suffix)) {
         c.values << QString::number(screen->openFileWithProgram(1, file));
     } else {
-        screen->openFileWithProgram(0, file);
-        c.values << QStringLiteral("1");
+        c.values << QString::number(screen->openFileWithProgram(0, file));
     }
 }
 
@@ -204,9 +210,11 @@ void repgen(Call& c)
     const QString templateFile = c.p(0);
     const QString suffix = QFileInfo(templateFile).suffix();
     if (suffix == QLatin1String("ods") || suffix == QLatin1String("odt")) {
-        if (QFile::exists(tempPath(templateFile))) {
-            c.screen->generateReport(templateFile, c.p(1), c.p(2));
-            c.values << QStringLiteral("0") << QStringLiteral("0");
+        const QString name = Nwt::DesktopCommands::receivedFileName(templateFile);
+        if (!name.isEmpty() && QFileInfo(tempPath(name)).isFile()) {
+            // A document that was not written is not reported as written.
+            const bool written = c.screen->generateReport(templateFile, c.p(1), c.p(2));
+            c.values << (written ? QStringLiteral("0") : QStringLiteral("-1")) << QStringLiteral("0");
         } else {
             c.values << QStringLiteral("0");
         }

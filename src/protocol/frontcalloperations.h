@@ -110,11 +110,15 @@ public:
     }
     // Shows the office selection window unless a choice is stored.
     virtual void createStdProgWindow() { }
+    // True while an office selection window is open; the dispatcher stops waiting for a choice
+    // once the user closed it without one.
+    virtual bool officeSelectionOpen() const { return false; }
     // [protocol thread] Fills the office template (in the temporary folder) with the report data;
-    // the names are passed as the runtime sent them.
-    virtual void generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
+    // the names are passed as the runtime sent them. True when the document was written.
+    virtual bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
     {
         (void)templateFile, (void)sedFile, (void)destination;
+        return false;
     }
     // [protocol thread] Writes the variables of the template into outputFile (both absolute paths);
     // 1 written, 0 failed.

@@ -313,6 +313,33 @@ private:
     QPointer<StatusBar> m_waitingBar;
     // ---- end of messages ----
 
+    // ---- desktop operations (screenhandler_desktop.cpp) ----
+public:
+    void getFileBrowser(const QString& function, const QString& name) override;
+    // Protocol thread.
+    int openFileWithProgram(int wait, const QString& name) override;
+    void createStdProgWindow() override;
+    bool officeSelectionOpen() const override;
+    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
+    int saveOfficeInstallation();
+    int officeChoice() const { return m_officeChoice; }
+    QWidget* officeSelectionWindow() const { return m_officeWindow; }
+    // Protocol thread: the generator runs there, the progress window on this thread.
+    bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
+    int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
+    void dial(const QString& number) override;
+    void playSound(const QString& file) override;
+
+private:
+    void showReportProgress(const QString& name);
+    void closeReportProgress();
+
+    int m_officeChoice = 0;
+    QPointer<QWidget> m_officeWindow;
+    QPointer<QComboBox> m_officeBox;
+    QPointer<QWidget> m_reportProgress;
+    // ---- end of desktop operations ----
+
 private:
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
 };

@@ -60,32 +60,6 @@ void ScreenHandler::setIconDocument(const QDomDocument& document)
     NWT_TRACE(args(document));
 }
 
-void ScreenHandler::openLocalFile(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::openEmailWithAttach(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::openEmail(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::openEmailWithTobit(const QString& text)
-{
-    NWT_TRACE(args(text));
-}
-
-void ScreenHandler::fileBrowser(
-    const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
-{
-    NWT_TRACE(args(function, p1, p2, p3, p4));
-}
-
 void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
 {
     NWT_TRACE(args(label, text));

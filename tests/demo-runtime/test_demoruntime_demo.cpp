@@ -140,13 +140,22 @@ void TestDemoRuntimeDemo::conversation_data()
     const FakeClient::Rule checksum{QStringLiteral("ui.nwt.md5hashfile"), "{md5file}"};
     // The report's title is asked with a PROMPT, whose answer uses up the WAITFOREVENT sent with it.
     const FakeClient::Rule title = onWait("<TRIGGERED ID=\"ACCEPT\"><SVS><SV>Quartalsbericht</SV></SVS></TRIGGERED>");
+    // The office document: template and data sent, filled by the workstation, then opened there.
+    const FakeClient::Rule generated{QStringLiteral("ui.nwt.repgen"), "<TRIGGERED ID=\"-123\"><SVS><SV>0</SV><SV>0</SV></SVS></TRIGGERED>\n"};
     QTest::newRow("report sent and fetched back")
-            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{echofile}"}}
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{echofile}"}, generated}
             << QStringList{"re:<PROMPT (?=[^>]*TEXT=\"Title of the report:\").*<WAITFOREVENT ",
                            "re:<FREE (?=[^>]*TYPE=\"PROMPT\").*ui.progress.create",
                            "re:NAME=\"ui.progress.settitle\"[^>]*><PARAMS><P>0</P><P>Quartalsbericht</P>",
                            "re:<FILE NAME=\"demo-report.txt\">.*<FRONTCALL [^>]*NAME=\"ui.nwt.md5hashfile\".*<WAITFOREVENT ",
-                           "<REQUESTFILE FILEID=\"demo-report.txt\"/>", "re:read back intact\\..*<WAITFOREVENT "};
+                           "<REQUESTFILE FILEID=\"demo-report.txt\"/>",
+                           "re:<FILE NAME=\"customer-report.ods\">.*<FILE NAME=\"customer-report.sed\">.*NAME=\"ui.nwt.repgen\"[^>]*><PARAMS>"
+                           "<P>customer-report.ods</P><P>customer-report.sed</P><P>customers.ods</P>.*<WAITFOREVENT ",
+                           "re:read back intact; customers.ods written\\..*<EXECUTE>customers.ods</EXECUTE><WAITFOREVENT "};
+    QTest::newRow("office document not generated")
+            << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{echofile}"},
+                                       {QStringLiteral("ui.nwt.repgen"), "<TRIGGERED ID=\"-123\"><SVS><SV>-1</SV><SV>0</SV></SVS></TRIGGERED>\n"}}
+            << QStringList{"re:<ERROR>[^<]*could not fill customer-report.ods \\(\"-1,0\"\\)\\.</ERROR>.*<WAITFOREVENT "};
     QTest::newRow("report fetched back damaged")
             << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"5\"/>"), title, progress, checksum, {QStringLiteral("<REQUESTFILE "), "{damagefile}"}}
             << QStringList{"<REQUESTFILE FILEID=\"demo-report.txt\"/>", "<ERROR>The report read back from the workstation differs"};

@@ -18,6 +18,8 @@ public:
     int editorPollsUntilClosed = 0;
     int executeResult = 1;
     int listingResult = 1;
+    bool reportWritten = true;
+    bool officeWindowOpen = true; // the office selection window stays open until a choice
 
     static QString b(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
     void rec(const QString& name, const QStringList& args = {}) { calls << name + '(' + args.join(", ") + ')'; }
@@ -107,10 +109,12 @@ public:
         return executeResult;
     }
     void createStdProgWindow() override { rec("createStdProgWindow"); }
-    void generateReport(const QString& t, const QString& s, const QString& d) override
+    bool generateReport(const QString& t, const QString& s, const QString& d) override
     {
         rec("generateReport", { t, s, d });
+        return reportWritten;
     }
+    bool officeSelectionOpen() const override { return officeWindowOpen; }
     int listTemplateVariables(const QString& d, const QString& o) override
     {
         rec("listTemplateVariables", { d, o });

@@ -357,7 +357,9 @@ private Q_SLOTS:
         QTest::newRow("xlsx waited, failed") << "liste.xlsx" << 0 << "openFileWithProgram(1, liste.xlsx)" << "0";
         QTest::newRow("upper-case suffix waited") << "LISTE.CSV" << 1 << "openFileWithProgram(1, LISTE.CSV)" << "1";
         QTest::newRow("html1 waited") << "seite.html1" << 1 << "openFileWithProgram(1, seite.html1)" << "1";
-        QTest::newRow("pdf not waited") << "rechnung.pdf" << 0 << "openFileWithProgram(0, rechnung.pdf)" << "1";
+        QTest::newRow("pdf not waited") << "rechnung.pdf" << 1 << "openFileWithProgram(0, rechnung.pdf)" << "1";
+        // no handler could be started: not reported as opened
+        QTest::newRow("pdf, no handler") << "rechnung.pdf" << 0 << "openFileWithProgram(0, rechnung.pdf)" << "0";
     }
     void execute()
     {
@@ -378,12 +380,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("written");
         const QString odt = "nwt-repgen-" + QString::number(QCoreApplication::applicationPid()) + ".odt";
         QTest::newRow("template present") << odt << true
                                           << QStringList { "generateReport(" + odt + ", daten.sed, ziel.odt)" }
-                                          << QStringList { "0", "0" };
-        QTest::newRow("template missing") << odt << false << QStringList {} << QStringList { "0" };
-        QTest::newRow("other suffix") << "bericht.doc" << true << QStringList {} << QStringList { "500", "0" };
+                                          << QStringList { "0", "0" } << true;
+        // A document that could not be written is not reported as success.
+        QTest::newRow("generation failed") << odt << true
+                                           << QStringList { "generateReport(" + odt + ", daten.sed, ziel.odt)" }
+                                           << QStringList { "-1", "0" } << false;
+        QTest::newRow("template missing") << odt << false << QStringList {} << QStringList { "0" } << true;
+        // Only the last component of a name counts: a file in a folder below is not the one sent.
+        QTest::newRow("template only in a folder below")
+                << "nwt-repgen-sub/" + odt << true << QStringList {} << QStringList { "0" } << true;
+        QTest::newRow("other suffix") << "bericht.doc" << true << QStringList {} << QStringList { "500", "0" } << true;
     }
     void repgen()
     {
@@ -391,11 +401,14 @@ private Q_SLOTS:
         QFETCH(bool, present);
         QFETCH(QStringList, calls);
         QFETCH(QStringList, values);
+        QFETCH(bool, written);
+        QDir().mkpath(tempPath("nwt-repgen-sub"));
         if (present) {
             QFile f(tempPath(templateName));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         RecordingScreen screen;
+        screen.reportWritten = written;
         run(screen, "ui.nwt.repgen", { templateName, "daten.sed", "ziel.odt" });
         QFile::remove(tempPath(templateName));
         QCOMPARE(screen.calls, calls);
@@ -461,6 +474,20 @@ private Q_SLOTS:
         run(screen, "ui.nwt.getstdofficeprog", {});
         QVERIFY(screen.calls.isEmpty());
         QCOMPARE(screen.replies, QStringList { reply({ "1" }) });
+    }
+
+    // The user closes the selection window without a choice: the program hears "0" at once
+    // instead of waiting for a choice that cannot come.
+    void officeChoiceWindowClosed()
+    {
+        RecordingScreen screen;
+        screen.officeWindowOpen = false;
+        QElapsedTimer timer;
+        timer.start();
+        run(screen, "ui.nwt.getstdofficeprog", {});
+        QCOMPARE(screen.calls, QStringList { "createStdProgWindow()" });
+        QCOMPARE(screen.replies, QStringList { reply({ "0" }) });
+        QVERIFY(timer.elapsed() < 5000);
     }
 
     void officeChoiceWaitsForTheUser()

@@ -43,6 +43,9 @@ const int kKeyTotal = 3004; // F5
 const QString kOrdersWindow = QStringLiteral("w_orders");
 const QStringList kOrderHeaderFields = {QStringLiteral("cust_no"), kFieldName};
 const QString kReportName = QStringLiteral("demo-report.txt");
+const QString kOfficeTemplate = QStringLiteral("customer-report.ods");
+const QString kOfficeData = QStringLiteral("customer-report.sed");
+const QString kOfficeDocument = QStringLiteral("customers.ods");
 
 bool isId(const Reply& r, const char* id) { return r.id() == QLatin1String(id); }
 } // namespace
@@ -863,6 +866,47 @@ bool DemoProgram::doReport()
     QByteArray content;
     if (stored && !fetchFile(kReportName, &content, &complete))
         return false;
+    // The same figures as an office document: the template and the data go to the workstation,
+    // which fills the template there; the program then has it opened with its program.
+    QStringList generated;
+    const bool intact = stored && complete && content == report;
+    if (intact) {
+        QFile templateFile(QStringLiteral(":/demo/customer-report.ods"));
+        if (!templateFile.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("the report template is missing");
+            return false;
+        }
+        // One line per value: "@" name "%/" value "@#"; record values carry the record number.
+        QString sed;
+        const auto line = [&sed](const QString& name, const QString& value) {
+            sed += QLatin1Char('@') + name + QStringLiteral("%/") + value + QStringLiteral("@#\n");
+        };
+        const auto amount = [](double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); };
+        line(QStringLiteral("TITLE"), title);
+        line(QStringLiteral("DATE"), CustomerStore::formatDate(QDate::currentDate()));
+        line(QStringLiteral("COUNT"), QString::number(all.size()));
+        double total = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const CustomerStore::Customer& c = all.at(i);
+            const QString r = QString::number(i + 1);
+            line(r + QStringLiteral("NO"), QString::number(c.number));
+            line(r + QStringLiteral("NAME"), c.name);
+            line(r + QStringLiteral("CITY"), c.city);
+            line(r + QStringLiteral("CATEGORY"), c.category);
+            line(r + QStringLiteral("CREDIT"), amount(c.credit));
+            total += c.credit;
+        }
+        line(QStringLiteral("TOTAL"), amount(total));
+        Envelope office = envelope();
+        for (const auto& [name, content] : {std::pair{kOfficeTemplate, templateFile.readAll()}, std::pair{kOfficeData, sed.toUtf8()}}) {
+            QDomElement fe = office.command(QStringLiteral("FILE"));
+            fe.setAttribute(QStringLiteral("NAME"), name);
+            fe.appendChild(office.document().createTextNode(Envelope::base64(content)));
+        }
+        if (!frontCallHeld(office, QStringLiteral("ui.nwt.repgen"), {kOfficeTemplate, kOfficeData, kOfficeDocument}, &generated))
+            return false;
+    }
+
     Envelope done = envelope();
     addFrontCall(done, QStringLiteral("ui.progress.close"), {progressId}, 0);
     if (!stored)
@@ -871,9 +915,16 @@ bool DemoProgram::doReport()
         addMessage(done, QStringLiteral("The workstation did not send the report back."), true);
     else if (content != report)
         addMessage(done, QStringLiteral("The report read back from the workstation differs from the one sent."), true);
-    else
-        addMessage(done, QStringLiteral("Report %1 (%2 bytes) stored on the workstation and read back intact.")
-                                 .arg(kReportName).arg(report.size()));
+    else if (generated.value(0) != QLatin1String("0"))
+        addMessage(done, QStringLiteral("Report %1 (%2 bytes) stored on the workstation and read back intact; "
+                                        "the workstation could not fill %3 (\"%4\").")
+                                 .arg(kReportName).arg(report.size()).arg(kOfficeTemplate, generated.join(QLatin1Char(','))), true);
+    else {
+        addMessage(done, QStringLiteral("Report %1 (%2 bytes) stored on the workstation and read back intact; %3 written.")
+                                 .arg(kReportName).arg(report.size()).arg(kOfficeDocument));
+        // Opened with the workstation's program for spreadsheets, without holding up the program.
+        done.command(QStringLiteral("EXECUTE")).appendChild(done.document().createTextNode(kOfficeDocument));
+    }
     addWaitForEvent(done);
     return send(done);
 }

@@ -1,0 +1,372 @@
+// ScreenHandler: the desktop operations. Received files opened with their program, mail, the
+// Tobit link, file and folder choosers, the office selection window, office documents filled from
+// report data, sounds and dialling. The commands themselves come from platform/.
+#include "screenhandler.h"
+
+#include "common/fileutils.h"
+#include "common/settings.h"
+#include "common/trace.h"
+#include "desktopreplies.h"
+#include "documents/documentinfo.h"
+#include "documents/reportgenerator.h"
+#include "platform/desktop.h"
+#include "platform/desktopcommands.h"
+
+#include <QApplication>
+#include <QAudioOutput>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+using Nwt::DesktopCommands::receivedFileName;
+using Nwt::DesktopCommands::receivedFilePath;
+
+QString tempFolder()
+{
+    return QDir::tempPath();
+}
+
+// Long reports show their progress window only after this long; short ones show nothing.
+constexpr int kReportProgressDelayMs = 700;
+
+} // namespace
+
+// ---- received files and mail (EXECUTE) ----------------------------------------------------------
+
+void ScreenHandler::openLocalFile(const QString& text)
+{
+    NWT_TRACE(text);
+    const QString path = receivedFilePath(tempFolder(), text);
+    if (path.isEmpty() || !Nwt::Desktop::openDetached(QFileInfo(path).absoluteFilePath()))
+        nwtWarning().noquote() << "cannot open" << text << "with its program";
+}
+
+void ScreenHandler::openEmail(const QString& text)
+{
+    NWT_TRACE(text);
+    const QUrl url(text, QUrl::TolerantMode);
+    // Only a mail link goes to the desktop here, never a program or a file named by the server.
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0) {
+        nwtWarning().noquote() << "not a mail link:" << text;
+        return;
+    }
+    if (!Nwt::Desktop::openDetached(url.toString(QUrl::FullyEncoded)))
+        nwtWarning() << "no program for mail links";
+}
+
+void ScreenHandler::openEmailWithAttach(const QString& text)
+{
+    NWT_TRACE(text);
+    if (!Nwt::Desktop::sendMail(text, tempFolder()))
+        nwtWarning() << "the mail program could not be started";
+}
+
+void ScreenHandler::openEmailWithTobit(const QString& text)
+{
+    NWT_TRACE(text);
+    if (!Nwt::Desktop::openTobitLink(text, tempFolder()))
+        nwtWarning() << "no program for tic links";
+}
+
+// ---- file and folder choosers -----------------------------------------------------------------
+
+void ScreenHandler::fileBrowser(
+    const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
+{
+    NWT_TRACE(function + QLatin1String(", ") + p1 + QLatin1String(", ") + p2 + QLatin1String(", ") + p3
+        + QLatin1String(", ") + p4);
+    const QString& startPath = p1;
+    QString caption = p4;
+    QString chosen;
+    const QString filter = QStringLiteral("%1 (%2)").arg(p2, p3);
+    if (function == QLatin1String("opendir")) {
+        if (caption.isEmpty())
+            caption = tr("Open Directory");
+        chosen = QFileDialog::getExistingDirectory(
+            nullptr, caption, startPath, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    } else if (function == QLatin1String("openfile")) {
+        if (caption.isEmpty())
+            caption = tr("Open File");
+        chosen = QFileDialog::getOpenFileName(nullptr, caption, startPath, filter);
+    } else if (function == QLatin1String("savefile")) {
+        if (caption.isEmpty())
+            caption = tr("Save File");
+        chosen = QFileDialog::getSaveFileName(nullptr, caption, startPath, filter);
+    }
+    sendReply(Nwt::DesktopReplies::fileBrowserReply(pid, chosen));
+    setServerWaiting(false);
+}
+
+void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
+{
+    NWT_TRACE(function + QLatin1String(", ") + name);
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (function == QLatin1String("savefile")) {
+        const QString fileName = receivedFileName(name);
+        const QString source = receivedFilePath(tempFolder(), name);
+        const bool exists = !source.isEmpty() && QFileInfo(source).isFile();
+        const QString filter = QStringLiteral("%1 (%2)").arg(
+            QStringLiteral(" "), QStringLiteral("*.") + QFileInfo(source).completeSuffix());
+        const QString target
+            = QFileDialog::getSaveFileName(currForm(), tr("Save File"), desktop + QLatin1Char('/') + fileName, filter);
+        bool copied = false;
+        if (!exists) {
+            nwtDebug() << "cannot find file" << source;
+        } else if (!target.isEmpty()) {
+            // The dialog asked before an existing file is replaced.
+            if (QFileInfo(target).absoluteFilePath() != QFileInfo(source).absoluteFilePath())
+                QFile::remove(target);
+            copied = QFile::copy(source, target)
+                || QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath();
+            if (!copied)
+                nwtWarning().noquote() << "cannot copy" << source << "to" << target;
+        }
+        const auto outcome = Nwt::DesktopReplies::saveOutcome(exists, !target.isEmpty(), copied);
+        sendReply(Nwt::DesktopReplies::twoValueReply(QString::number(outcome.code), outcome.message));
+    } else if (function == QLatin1String("openfile")) {
+        const QString chosen = QFileDialog::getOpenFileName(currForm(), tr("Open File"), desktop);
+        const QString copy = Nwt::copyToTempFile(chosen);
+        sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("0"), copy));
+    } else {
+        nwtDebug() << "file browser function without reply:" << function;
+    }
+}
+
+// ---- opening a received file with its program (protocol thread) --------------------------------
+
+int ScreenHandler::openFileWithProgram(int wait, const QString& name)
+{
+    NWT_TRACE(QString::number(wait) + QLatin1String(", ") + name);
+    const QString path = receivedFilePath(tempFolder(), name);
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    nwtDebug().noquote() << "fileName: " + absolute;
+    nwtDebug().noquote() << "waitForFinish: " + QString::number(wait);
+    if (wait == 0) {
+        nwtDebug() << "Starte Prozess ohne warten.";
+        if (absolute.isEmpty() || !Nwt::Desktop::openDetached(absolute)) {
+            nwtWarning().noquote() << "cannot open" << name << "with its program";
+            return 0;
+        }
+        return 1;
+    }
+    if (wait != 1)
+        return 0;
+
+    const QStringList command = absolute.isEmpty() ? QStringList() : Nwt::Desktop::defaultProgram(absolute);
+    QThread* worker = QThread::currentThread();
+    if (command.isEmpty()
+        || !Nwt::Desktop::runAndWait(command, [worker] { return worker->isInterruptionRequested(); })) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                MsgBox(QStringLiteral("ERROR"), QStringLiteral("Can not found a default Program for this file."),
+                    QStringLiteral("Critical"), QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
+            },
+            Qt::QueuedConnection);
+        nwtWarning() << "FEHLER BEI PROZESS ERSTELLEN!!!!" << command;
+        return 0;
+    }
+    nwtDebug() << "Prozess wurde erstellt.";
+    return 1;
+}
+
+// ---- office selection -------------------------------------------------------------------------
+
+void ScreenHandler::createStdProgWindow()
+{
+    NWT_TRACE("");
+    m_officeChoice = Nwt::setting(Nwt::Settings::officeStdProg);
+    if (m_officeChoice > 0)
+        return;
+
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("officeSelection"));
+    window->setWindowTitle(QCoreApplication::applicationName());
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(tr("Please choose an Office installation: "), window));
+    auto* box = new QComboBox(window);
+    box->addItems({ tr("Please choose..."), QStringLiteral("Microsoft Office"), QStringLiteral("Open/Libre Office") });
+    layout->addWidget(box);
+    auto* buttons = new QHBoxLayout;
+    auto* apply = new QPushButton(tr("&Apply"), window);
+    auto* close = new QPushButton(tr("&Close"), window);
+    apply->setDefault(true);
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, window, &QWidget::close);
+    connect(apply, &QPushButton::clicked, window, [this, window] {
+        saveOfficeInstallation();
+        window->close();
+    });
+    m_officeWindow = window;
+    m_officeBox = box;
+
+    const QSize size = window->sizeHint();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    box->setFocus();
+}
+
+bool ScreenHandler::officeSelectionOpen() const
+{
+    return m_officeWindow && m_officeWindow->isVisible();
+}
+
+int ScreenHandler::saveOfficeInstallation()
+{
+    NWT_TRACE("");
+    if (!m_officeBox)
+        return 0;
+    const int index = m_officeBox->currentIndex();
+    if (index <= 0) {
+        // Still no choice: a fresh window asks again.
+        createStdProgWindow();
+        return 0;
+    }
+    Nwt::setSetting(Nwt::Settings::officeStdProg, index);
+    m_officeChoice = index;
+    return index;
+}
+
+// ---- office documents (protocol thread) -------------------------------------------------------
+
+bool ScreenHandler::generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
+{
+    NWT_TRACE(templateFile + QLatin1String(", ") + sedFile + QLatin1String(", ") + destination);
+    // The server's files are read from, and the document written to, the temporary folder only.
+    const QString templateName = receivedFileName(templateFile);
+    const QString sedName = receivedFileName(sedFile);
+    const QString destinationName = receivedFileName(destination);
+    if (templateName.isEmpty() || sedName.isEmpty() || destinationName.isEmpty()) {
+        nwtWarning().noquote() << "report not generated, a file name is missing:" << templateFile << sedFile
+                               << destination;
+        return false;
+    }
+    if (!QFileInfo(receivedFilePath(tempFolder(), sedName)).isFile()) {
+        nwtWarning().noquote() << "report not generated, the data file is missing:" << sedFile;
+        return false;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, templateName] { showReportProgress(templateName); }, Qt::QueuedConnection);
+    bool written = false;
+    {
+        ReportGenerator generator(templateName, sedName, destinationName);
+        written = generator.generate() && QFileInfo(generator.destinationPath()).isFile();
+        if (written)
+            nwtDebug().noquote() << "report written to" << generator.destinationPath();
+        else
+            nwtWarning().noquote() << "report" << templateName << "could not be generated";
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { closeReportProgress(); }, Qt::QueuedConnection);
+    return written;
+}
+
+int ScreenHandler::listTemplateVariables(const QString& documentFile, const QString& outputFile)
+{
+    NWT_TRACE(documentFile + QLatin1String(", ") + outputFile);
+    DocumentInfo info(receivedFileName(documentFile), receivedFileName(outputFile));
+    return info.check();
+}
+
+void ScreenHandler::showReportProgress(const QString& name)
+{
+    closeReportProgress();
+    auto* window = new QWidget(currForm(), Qt::Dialog);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("reportProgress"));
+    window->setWindowTitle(tr("Report"));
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(new QLabel(tr("Generating %1 ...").arg(name), window));
+    auto* bar = new QProgressBar(window);
+    bar->setRange(0, 0); // the generator does not know its end; the bar shows it is working
+    layout->addWidget(bar);
+    window->setMinimumWidth(320);
+    m_reportProgress = window;
+    // Short reports finish before anything flickers up.
+    QTimer::singleShot(kReportProgressDelayMs, window, [window] {
+        // Over the program's window, or in the middle of the screen while it has none.
+        const QWidget* over = window->parentWidget();
+        const QRect area = over
+            ? over->frameGeometry()
+            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
+        window->adjustSize();
+        if (area.isValid())
+            window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        window->show();
+    });
+}
+
+void ScreenHandler::closeReportProgress()
+{
+    if (m_reportProgress)
+        m_reportProgress->close();
+    m_reportProgress = nullptr;
+}
+
+// ---- sounds and dialling ----------------------------------------------------------------------
+
+void ScreenHandler::playSound(const QString& file)
+{
+    NWT_TRACE(file);
+    QDir folder(QCoreApplication::applicationDirPath());
+    if (folder.exists(QStringLiteral("media")))
+        folder.cd(QStringLiteral("media"));
+    const QString name = receivedFileName(file);
+    const QString path = folder.filePath(name);
+    int result = 0;
+    if (!name.isEmpty() && QFileInfo(path).isFile()) {
+        auto* player = new QMediaPlayer(this);
+        auto* output = new QAudioOutput(player);
+        output->setVolume(1.0);
+        player->setAudioOutput(output);
+        player->setSource(QUrl::fromLocalFile(path));
+        player->play();
+        result = player->error() == QMediaPlayer::NoError ? 1 : 0;
+        // One player per sound, gone when it is done.
+        connect(player, &QMediaPlayer::playbackStateChanged, player, [player](QMediaPlayer::PlaybackState state) {
+            if (state == QMediaPlayer::StoppedState)
+                player->deleteLater();
+        });
+        connect(player, &QMediaPlayer::errorOccurred, player, [player] { player->deleteLater(); });
+        if (!result)
+            player->deleteLater();
+    } else {
+        nwtDebug().noquote() << "sound file not found:" << path;
+    }
+    sendFrontCallValue(QString::number(result));
+}
+
+void ScreenHandler::dial(const QString& number)
+{
+    NWT_TRACE(number);
+    if (number.isEmpty()) {
+        displayError(QStringLiteral("Phone number is empty."));
+        return;
+    }
+    if (!Nwt::Desktop::dial(number))
+        nwtWarning() << "[TAPI3LIB] Error: no telephony handler could be started";
+}
