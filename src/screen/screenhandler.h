@@ -23,7 +23,9 @@
 #include <QWidget>
 #include <memory>
 
+class FieldEditorDelegate;
 class QTimer;
+class TableView;
 
 class ScreenHandler : public ScreenOperations {
     Q_OBJECT
@@ -229,4 +231,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
+    // Screen arrays (screenhandler_arrays.cpp).
+    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
+    QList<TableView*> contextTables() const;
 };
