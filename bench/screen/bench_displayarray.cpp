@@ -23,6 +23,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -139,6 +140,15 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000)
     return true;
 }
 
+// CPU time of the whole process (every thread), in seconds: on a machine shared with other work
+// it says what the wall-clock time would be on an idle one.
+double processCpu()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 double ms(qint64 ns)
 {
     return ns / 1e6;
@@ -182,6 +192,16 @@ int main(int argc, char** argv)
     const double envelopeMb = envelope.size() / 1e6;
     const double memoryBefore = peakMemoryMb();
     PaintWatch watch(view, rows);
+    qint64 rowsInsertedAt = -1, rowsFilledAt = -1;
+    QElapsedTimer* clockRef = nullptr;
+    QObject::connect(view->tableModel(), &QAbstractItemModel::rowsInserted, [&] {
+        if (clockRef && view->tableModel()->rowCount() >= rows && rowsInsertedAt < 0)
+            rowsInsertedAt = clockRef->nsecsElapsed();
+    });
+    QObject::connect(view->tableModel(), &QAbstractItemModel::dataChanged, [&] {
+        if (clockRef && rowsFilledAt < 0)
+            rowsFilledAt = clockRef->nsecsElapsed();
+    });
 
     // The runtime writes the envelope; the clock starts when its last byte has left.
     QElapsedTimer clock;
@@ -193,6 +213,8 @@ int main(int argc, char** argv)
     writing.start();
     waitFor([&] { return runtime.bytesToWrite() == 0; });
     clock.start();
+    clockRef = &clock;
+    const double cpuAtLastByte = processCpu();
     lastByteAt = 0;
     if (!waitFor([&] { return watch.painted; })) {
         std::fprintf(stderr, "the rows were never shown (rows %d)\n", view->tableModel()->rowCount());
@@ -202,6 +224,9 @@ int main(int argc, char** argv)
     std::printf("DISPLAY ARRAY of %d rows x %d columns (envelope %.1f MB, written in %.0f ms)\n", rows, kColumns,
         envelopeMb, ms(writing.nsecsElapsed()) - ms(shown));
     std::printf("  last byte written -> table showing its first rows: %.3f s (goal <= 0.6 s)\n", shown / 1e9);
+    std::printf("    CPU time of the process meanwhile (all threads): %.3f s\n", processCpu() - cpuAtLastByte);
+    std::printf("    of which: rows made in the model after %.3f s, all values in after %.3f s\n", rowsInsertedAt / 1e9,
+        rowsFilledAt / 1e9);
     std::printf(
         "  peak memory: %.0f MB (before the envelope: %.0f MB; goal <= 250 MB)\n", peakMemoryMb(), memoryBefore);
 

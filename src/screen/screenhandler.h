@@ -8,6 +8,7 @@
 // concern: screenhandler_windows.cpp (registry, windows, documents), screenhandler_contexts.cpp
 // (statements, events, menus, waiting and sending), screenhandler_replies.cpp (replies that are
 // not form events, files), screenhandler_frontcalls.cpp, screenhandler_protocol.cpp (the rest).
+#include "format/valueformat.h"
 #include "forms/context.h"
 #include "forms/fglevent.h"
 #include "forms/fglform.h"
@@ -234,4 +235,13 @@ private:
     // Screen arrays (screenhandler_arrays.cpp).
     QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
     QList<TableView*> contextTables() const;
+    // The tables and number format of the rows a program is writing: a DISPLAYARRAY of many rows
+    // asks for them once, not once per row.
+    struct ArrayRowTarget {
+        bool valid = false;
+        QPointer<Context> context;
+        QPointer<FglForm> form;
+        QList<QPointer<QObject>> tables;
+        Nwt::ValueFormat format;
+    } m_rowTarget;
 };

@@ -109,19 +109,30 @@ void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
     NWT_TRACE(QString::number(row));
     if (row < 0)
         return;
-    const QList<TableView*> tables = contextTables();
-    if (tables.isEmpty())
-        return;
-    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
-    for (TableView* view : tables) {
-        TableModel* model = view->tableModel();
+    // The rows of one ROWS element arrive in one go; the tables and the number format are looked
+    // up for the first of them and kept until the event loop turns.
+    Context* context = getCurrentContext();
+    if (!m_rowTarget.valid || m_rowTarget.context != context || m_rowTarget.form != m_currentForm) {
+        m_rowTarget.valid = true;
+        m_rowTarget.context = context;
+        m_rowTarget.form = m_currentForm;
+        m_rowTarget.tables.clear();
+        for (TableView* view : contextTables())
+            m_rowTarget.tables.append(view);
+        m_rowTarget.format = Nwt::ClientEnvironment::global().valueFormat();
+        QMetaObject::invokeMethod(
+            this, [this] { m_rowTarget = ArrayRowTarget(); }, Qt::QueuedConnection);
+    }
+    for (const QPointer<QObject>& table : std::as_const(m_rowTarget.tables)) {
+        auto* view = qobject_cast<TableView*>(table.data());
+        TableModel* model = view ? view->tableModel() : nullptr;
         if (!model)
             continue;
         if (values.size() != model->columnCount()) {
             nwtWarning().noquote() << "ERROR: Too many or too few values for Table" << view->objectName();
             continue;
         }
-        view->setRowTexts(row, values, format);
+        view->setRowTexts(row, values, m_rowTarget.format);
     }
 }
 

@@ -184,7 +184,7 @@ void TableView::setRowTexts(int i_row, const QStringList& values, const Nwt::Val
         if (!shown.isEmpty() && (shown.at(0).isSpace() || shown.at(shown.size() - 1).isSpace()))
             shown = shown.trimmed();
         // Only a changed value is written, so the list keeps sharing the texts it came with.
-        if (shown.constData() != value.constData() || shown.size() != value.size())
+        if (shown.constData() != value.constData() && shown != value)
             texts[c] = shown;
     }
     source->setRowTexts(i_row, texts);
