@@ -85,6 +85,7 @@ private Q_SLOTS:
     void returnAcceptsADisplayArray();
     void heldDownKeyReportsTheSettledRowOnce();
     void inputArrayKeysMoveBetweenCells();
+    void programMovesRaiseNoRowEvents();
 
 private:
     TableView* build(const QString& columns, int pageSize = 3);
@@ -758,6 +759,29 @@ void TestTableView::inputArrayKeysMoveBetweenCells()
             continue; // asks the form for the field before; the table stays
         QCOMPARE(view->currentIndex(), view->model()->index(step.row, step.column));
     }
+}
+
+// SETARRLINE and SETSCRLINE come from the program: its own move raises no AFTER ROW or BEFORE ROW
+// back to it, while the context follows the line.
+void TestTableView::programMovesRaiseNoRowEvents()
+{
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(5)"), QStringLiteral("A"))
+                                + ::column(QStringLiteral("b"), QStringLiteral("CHAR(5)"), QStringLiteral("B")),
+        5);
+    m_form->context = std::make_unique<Context>(Context::DisplayArray);
+    m_form->context->addScreenRecord(view, false);
+    m_form->context->setOption(QStringLiteral("ARRCOUNT"), 5);
+    m_form->registerEvent(Fgl::AFTER_ROW_EVENT, QStringLiteral("61"));
+    m_form->registerEvent(Fgl::BEFORE_ROW_EVENT, QStringLiteral("62"));
+    QSignalSpy queued(view, &TableView::addToQueue);
+    view->setArrLine(2);
+    view->setScrLine(1);
+    QCOMPARE(queued.count(), 0);
+    QCOMPARE(view->currentIndex().row(), 2);
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRLINE")), 2);
+    // The user's move afterwards is reported as before.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(queued.count(), 2);
 }
 
 QTEST_MAIN(TestTableView)

@@ -622,6 +622,9 @@ void TableView::setArrLine(int i_line)
     if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model()))
         index = proxy->mapFromSource(index);
     if (index.isValid()) {
+        // The program moved the cursor: it raises no row events of its own.
+        const QScopedValueRollback<bool> silent(m_silentMove, true);
+        scrollTo(index);
         if (source->isInput())
             selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         else
@@ -636,8 +639,10 @@ void TableView::setScrLine(int i_line)
         return;
     // The screen line names a column of the current row; the row stays.
     const QModelIndex index = model()->index(qMax(0, currentIndex().row()), i_line);
-    if (index.isValid())
+    if (index.isValid()) {
+        const QScopedValueRollback<bool> silent(m_silentMove, true);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
 }
 
 QString TableView::cellText(int i_row, int i_column) const
