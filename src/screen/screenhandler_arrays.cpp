@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 
 namespace {
 QString withoutSubscript(const QString& name)
@@ -27,6 +28,19 @@ int subscriptRow(const QString& name)
     static const QRegularExpression subscript(QStringLiteral("\\[\\s*(\\d+)\\s*\\]"));
     const QRegularExpressionMatch match = subscript.match(name);
     return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
+}
+// Shows every folder page on the way to the widget, so the user sees the array the statement works in.
+void showPagesOf(QWidget* widget)
+{
+    for (QWidget* child = widget; child && child->parentWidget(); child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        // A page sits in the tab widget's stack, which sits in the tab widget.
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent ? parent->parentWidget() : nullptr)) {
+            const int index = tabs->indexOf(child);
+            if (index >= 0)
+                tabs->setCurrentIndex(index);
+        }
+    }
 }
 } // namespace
 
@@ -209,6 +223,7 @@ void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bo
         if (!view || view == last)
             continue;
         context->addScreenRecord(view, input);
+        showPagesOf(view);
         if (!input && view->tableModel() && view->model()) {
             auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
             const QModelIndex first

@@ -894,7 +894,8 @@ void TableView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (event->modifiers() == Qt::NoModifier) {
+        // Home and End, with or without Ctrl, go to the first or last row of the current column.
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier) {
             if (event->key() == Qt::Key_Home)
                 firstRow();
             else
