@@ -62,13 +62,13 @@ private Q_SLOTS:
         m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
         m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
-        m_screen->setArrayBuffer(0, {QStringLiteral("1"), QStringLiteral("10.50")});
-        m_screen->setArrayBuffer(1, {QStringLiteral("2"), QStringLiteral("1234.5")});
-        m_screen->setArrayBuffer(2, QStringLiteral("sr_pos.*"), {QStringLiteral("3"), QStringLiteral("7")});
+        m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
+        m_screen->setArrayBuffer(1, { QStringLiteral("2"), QStringLiteral("1234.5") });
+        m_screen->setArrayBuffer(2, QStringLiteral("sr_pos.*"), { QStringLiteral("3"), QStringLiteral("7") });
         // A row of the wrong width is refused, the others stay.
-        m_screen->setArrayBuffer(1, {QStringLiteral("9")});
-        QCOMPARE(column(0), (QStringList{"1", "2", "3"}));
-        QCOMPARE(column(1), (QStringList{"10,50", "1234,5", "7"}));
+        m_screen->setArrayBuffer(1, { QStringLiteral("9") });
+        QCOMPARE(column(0), (QStringList { "1", "2", "3" }));
+        QCOMPARE(column(1), (QStringList { "10,50", "1234,5", "7" }));
         // The array's folder page is shown and its first row is current.
         auto* tabs = m_screen->currForm()->findChild<QTabWidget*>();
         QVERIFY(tabs);
@@ -80,10 +80,10 @@ private Q_SLOTS:
         QCOMPARE(m_screen->currForm()->currentContext()->option(QStringLiteral("ARRLINE")), 2);
 
         // A single cell by name with its subscript, and clearing rows.
-        m_screen->setArrayBuffer(1, QStringLiteral("sr_pos[2].betrag"), {QStringLiteral("5")});
+        m_screen->setArrayBuffer(1, QStringLiteral("sr_pos[2].betrag"), { QStringLiteral("5") });
         QCOMPARE(table()->tableModel()->text(1, 1), QStringLiteral("5"));
-        m_screen->clearDisplayArrayRows({QStringLiteral("sr_pos[2]")});
-        QCOMPARE(column(0), (QStringList{"1", "", "3"}));
+        m_screen->clearDisplayArrayRows({ QStringLiteral("sr_pos[2]") });
+        QCOMPARE(column(0), (QStringList { "1", "", "3" }));
     }
 
     void inputArrayOpensTheFirstCell()
@@ -92,13 +92,12 @@ private Q_SLOTS:
         m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), QStringLiteral("ARRCOUNT"), 2);
         m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), QStringLiteral("MAXARRSIZE"), 10);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, true);
-        m_screen->setArrayBuffer(0, {QStringLiteral("1"), QStringLiteral("10.50")});
+        m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
         QVERIFY(table()->tableModel()->isInput());
         QVERIFY(table()->isEnabled());
         QCOMPARE(table()->currentIndex(), table()->model()->index(0, 0));
         QCOMPARE(m_screen->currForm()->findChild<QTabWidget*>()->currentIndex(), 1);
-        QCOMPARE(m_screen->currForm()->currentContext()->getScreenRecordValues(0),
-                 (QStringList{"1", "10.50"}));
+        QCOMPARE(m_screen->currForm()->currentContext()->getScreenRecordValues(0), (QStringList { "1", "10.50" }));
     }
 };
 
