@@ -192,15 +192,11 @@ int main(int argc, char** argv)
     const double envelopeMb = envelope.size() / 1e6;
     const double memoryBefore = peakMemoryMb();
     PaintWatch watch(view, rows);
-    qint64 rowsInsertedAt = -1, rowsFilledAt = -1;
+    qint64 rowsInsertedAt = -1;
     QElapsedTimer* clockRef = nullptr;
     QObject::connect(view->tableModel(), &QAbstractItemModel::rowsInserted, [&] {
         if (clockRef && view->tableModel()->rowCount() >= rows && rowsInsertedAt < 0)
             rowsInsertedAt = clockRef->nsecsElapsed();
-    });
-    QObject::connect(view->tableModel(), &QAbstractItemModel::dataChanged, [&] {
-        if (clockRef && rowsFilledAt < 0)
-            rowsFilledAt = clockRef->nsecsElapsed();
     });
 
     // The runtime writes the envelope; the clock starts when its last byte has left.
@@ -225,8 +221,7 @@ int main(int argc, char** argv)
         envelopeMb, ms(writing.nsecsElapsed()) - ms(shown));
     std::printf("  last byte written -> table showing its first rows: %.3f s (goal <= 0.6 s)\n", shown / 1e9);
     std::printf("    CPU time of the process meanwhile (all threads): %.3f s\n", processCpu() - cpuAtLastByte);
-    std::printf("    of which: rows made in the model after %.3f s, all values in after %.3f s\n", rowsInsertedAt / 1e9,
-        rowsFilledAt / 1e9);
+    std::printf("    of which: the statement's rows made in the model after %.3f s\n", rowsInsertedAt / 1e9);
     std::printf(
         "  peak memory: %.0f MB (before the envelope: %.0f MB; goal <= 250 MB)\n", peakMemoryMb(), memoryBefore);
 
