@@ -1,6 +1,7 @@
 #include "forms/context.h"
 
 #include "common/trace.h"
+#include "format/clientenvironment.h"
 #include "format/formatting.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -172,21 +173,21 @@ void Context::screenRecordRowChanged()
 QStringList Context::getScreenRecordValues(int row) const
 {
     QStringList values;
+    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
     for (QObject* field : m_fieldList) {
         auto* view = qobject_cast<TableView*>(field);
         if (!view) {
             values << WidgetHelper::fieldText(field);
             continue;
         }
-        QAbstractItemModel* model = view->model();
+        // The program's row, whatever order the user sorted the view in.
+        TableModel* model = view->tableModel();
         if (!model)
             continue;
         for (int c = 0; c < model->columnCount(); ++c) {
-            QString text = model->index(row, c).data(Qt::DisplayRole).toString();
-            auto* delegate = qobject_cast<FieldEditorDelegate*>(view->itemDelegateForColumn(c));
-            if (auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr)
-                text = Nwt::runtimeValue(edit->format(), text, edit->sqlTypeCode());
-            values << text;
+            const TableColumn& column = model->column(c);
+            const QString& text = model->text(row, c);
+            values << (column.lineEdit ? format.runtimeValue(column.picture, text, column.sqlTypeCode) : text);
         }
     }
     return values;

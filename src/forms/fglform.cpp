@@ -357,6 +357,7 @@ void FglForm::showWithSavedGeometry()
     const Nwt::FormSettings settings(m_windowId);
     if (settings.geometry(Nwt::FormSettings::Geometry::Maximized).value_or(0) != 0) {
         showMaximized();
+        activateWindow();
         return;
     }
     const QSize size(settings.geometry(Nwt::FormSettings::Geometry::Width).value_or(0),
@@ -364,6 +365,9 @@ void FglForm::showWithSavedGeometry()
     if (!size.isEmpty())
         resize(size);
     show();
+    // The program's new window is where the user works next, also where no window manager
+    // hands it the keyboard.
+    activateWindow();
 }
 
 void FglForm::writeSettingsLocal()

@@ -31,6 +31,7 @@ class FormField;
 class QSplitter;
 class QTimer;
 class StatusBar;
+class TableView;
 
 class FglForm : public QMainWindow, public MenuOwner, public TableOwner {
     Q_OBJECT
@@ -204,6 +205,9 @@ public:
     Fgl::Event tableOwnerFormEvent(const Fgl::Event& event, QWidget* widget) override;
     Context* tableOwnerContext() const override { return m_context; }
     void tableOwnerError(const QString& text) override { error(text); }
+    void tableOwnerAttachEditor(QWidget* editor) override;
+    // The enabled screen-array tables of the running statement (fglform_arrays.cpp).
+    QList<TableView*> arrayTables() const;
 
 Q_SIGNALS:
     void processResponse();
@@ -228,6 +232,12 @@ public Q_SLOTS:
     void exitMenu();
     void sendMenuCommand(const QString& cmd);
     void saveWindowPos();
+    // Row navigation of the screen arrays (fglform_arrays.cpp): every enabled table of the form
+    // moves; with change set, the field and row events are raised.
+    void nextrow(bool change = true);
+    void prevrow(bool change = true);
+    void firstrow();
+    void lastrow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

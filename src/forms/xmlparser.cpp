@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "forms/formfield.h"
 #include "forms/label.h"
+#include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tablesortproxy.h"
@@ -302,8 +303,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
     auto* view = new TableView(m_form);
     auto* model = new TableModel(pageSize, n, view);
     auto* filter = new TableSortProxy(view);
-    model->setView(view);
-    filter->setView(view);
+    filter->setForm(m_form);
     filter->setSourceModel(model);
     view->setModel(filter);
     view->setPageSize(pageSize);
@@ -385,6 +385,16 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         delegate->setForm(m_form);
         delegate->setColumn(i);
         view->setItemDelegateForColumn(i, delegate);
+        // What the model and the sort need of the column, read once from its field.
+        TableColumn info = model->column(i);
+        info.fieldName = column.attribute(QStringLiteral("name"));
+        info.colName = column.attribute(QStringLiteral("colName"));
+        if (auto* edit = qobject_cast<LineEdit*>(delegate->fieldWidget())) {
+            info.lineEdit = true;
+            info.sqlTypeCode = edit->sqlTypeCode();
+            info.picture = edit->format();
+        }
+        model->setColumn(i, info);
 
         if (i > 0 && intAttribute(column, QStringLiteral("noshow")) != 0 && header && !header->objectName().isEmpty()) {
             if (!settings.columnHidden(labelKey)) {

@@ -10,6 +10,7 @@
 // not form events, files), screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser,
 // editors, charts, dashboard), screenhandler_messages.cpp (messages, questions, prompts, the
 // waiting indicator), screenhandler_protocol.cpp (the rest).
+#include "format/valueformat.h"
 #include "forms/context.h"
 #include "forms/fglevent.h"
 #include "forms/fglform.h"
@@ -30,7 +31,9 @@
 #include <memory>
 
 class QComboBox;
+class FieldEditorDelegate;
 class QTimer;
+class TableView;
 
 class ScreenHandler : public ScreenOperations {
     Q_OBJECT
@@ -342,4 +345,16 @@ private:
 
 private:
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
+    // Screen arrays (screenhandler_arrays.cpp).
+    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
+    QList<TableView*> contextTables() const;
+    // The tables and number format of the rows a program is writing: a DISPLAYARRAY of many rows
+    // asks for them once, not once per row.
+    struct ArrayRowTarget {
+        bool valid = false;
+        QPointer<Context> context;
+        QPointer<FglForm> form;
+        QList<QPointer<QObject>> tables;
+        Nwt::ValueFormat format;
+    } m_rowTarget;
 };

@@ -70,11 +70,6 @@ void ScreenHandler::setCursorPosition(int position)
     NWT_TRACE(args(position));
 }
 
-void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
-{
-    NWT_TRACE(args(names));
-}
-
 void ScreenHandler::displayAt(int y, int x, bool clearLine, const QString& text)
 {
     NWT_TRACE(args(y, x, clearLine, text));
@@ -88,31 +83,6 @@ void ScreenHandler::setFieldBuffer(int index, const QString& value, int attribut
 void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
 {
     NWT_TRACE(args(names, values, attribute));
-}
-
-void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
-{
-    NWT_TRACE(args(row, values));
-}
-
-void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
-{
-    NWT_TRACE(args(row, fieldName, values));
-}
-
-void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
-{
-    NWT_TRACE(args(name, enabled, input));
-}
-
-void ScreenHandler::setArrLine(int line)
-{
-    NWT_TRACE(args(line));
-}
-
-void ScreenHandler::setScrLine(int line)
-{
-    NWT_TRACE(args(line));
 }
 
 void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool first, int attribute)

@@ -1,6 +1,8 @@
 // The screen-array table on its own: sorting by the column's type, the column settings the user
 // changes through the header (kept per form), the clipboard copies and the array counters.
 #include "common/settings.h"
+#include "format/clientenvironment.h"
+#include "forms/table/tablesortproxy.h"
 #include "forms/context.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAbstractItemModelTester>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -73,6 +76,16 @@ private Q_SLOTS:
     void doubleClickAccepts();
     void typedAheadKeysReachTheEditor();
     void buttonFieldTextReachesTheCellAtOnce();
+    void sortedDisplayThenInputReachesTheProgramsRows_data();
+    void sortedDisplayThenInputReachesTheProgramsRows();
+    void headerPressInInputKeepsTheCurrentCell();
+    void modelAnswersFromColumnDescriptions();
+    void modelsPassTheModelTester();
+    void rowTextsAreFormattedAndShared();
+    void returnAcceptsADisplayArray();
+    void heldDownKeyReportsTheSettledRowOnce();
+    void inputArrayKeysMoveBetweenCells();
+    void programMovesRaiseNoRowEvents();
 
 private:
     TableView* build(const QString& columns, int pageSize = 3);
@@ -142,22 +155,41 @@ QStringList TestTableView::column(TableView* view, int col) const
 
 void TestTableView::sortingFollowsColumnType_data()
 {
+    QTest::addColumn<QString>("dbmoney");
+    QTest::addColumn<QString>("dbdate");
     QTest::addColumn<QString>("sqlType");
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("ascending");
-    QTest::newRow("decimal with thousands") << "DECIMAL(8,2)" << QStringList{"1.000,00", "999,99", ""}
+    const QString de = QStringLiteral("EUR,");
+    const QString dmy = QStringLiteral("DMY4.");
+    QTest::newRow("decimal with thousands") << de << dmy << "DECIMAL(8,2)" << QStringList{"1.000,00", "999,99", ""}
                                             << QStringList{"", "999,99", "1.000,00"};
-    QTest::newRow("dates, empty first") << "DATE" << QStringList{"01.01.2020", "", "31.12.2019"}
+    QTest::newRow("dates, empty first") << de << dmy << "DATE" << QStringList{"01.01.2020", "", "31.12.2019"}
                                         << QStringList{"", "31.12.2019", "01.01.2020"};
-    QTest::newRow("integers as numbers") << "INTEGER" << QStringList{"10", "9", "100"} << QStringList{"9", "10", "100"};
-    QTest::newRow("text without case") << "CHAR(5)" << QStringList{"b", "A", "c"} << QStringList{"A", "b", "c"};
+    QTest::newRow("integers as numbers") << de << dmy << "INTEGER" << QStringList{"10", "9", "100"}
+                                         << QStringList{"9", "10", "100"};
+    QTest::newRow("text without case") << de << dmy << "CHAR(5)" << QStringList{"b", "A", "c"}
+                                       << QStringList{"A", "b", "c"};
+    // The same columns where the program shows "." decimals and month-first dates.
+    QTest::newRow("decimal, point decimals") << "$." << "MDY4/" << "DECIMAL(8,2)"
+                                             << QStringList{"1,000.00", "999.99", "", "-2.50"}
+                                             << QStringList{"-2.50", "", "999.99", "1,000.00"};
+    QTest::newRow("money, point decimals") << "$." << "MDY4/" << "MONEY(8,2)" << QStringList{"10.5", "9.75"}
+                                           << QStringList{"9.75", "10.5"};
+    QTest::newRow("dates month first") << "$." << "MDY4/" << "DATE"
+                                       << QStringList{"01/01/2020", "", "12/31/2019", "02/15/2019"}
+                                       << QStringList{"", "02/15/2019", "12/31/2019", "01/01/2020"};
 }
 
 void TestTableView::sortingFollowsColumnType()
 {
+    QFETCH(QString, dbmoney);
+    QFETCH(QString, dbdate);
     QFETCH(QString, sqlType);
     QFETCH(QStringList, cells);
     QFETCH(QStringList, ascending);
+    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), dbmoney);
+    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), dbdate);
     TableView* view = build(::column(QStringLiteral("c"), sqlType, QStringLiteral("C")));
     QList<QStringList> rows;
     for (const QString& cell : cells)
@@ -520,6 +552,236 @@ void TestTableView::buttonFieldTextReachesTheCellAtOnce()
     QTest::keyClicks(editor, QStringLiteral("47"));
     QCOMPARE(view->model()->index(0, 0).data(Qt::EditRole).toString(), QStringLiteral("47"));
     QCOMPARE(editor->cursorPosition(), 2);
+}
+
+// A program's rows in a table the user sorted during a DISPLAY ARRAY: the INPUT ARRAY that follows
+// on the same table inserts, deletes and writes the program's rows, not the rows that happen to
+// stand at the same place in the sorted view.
+void TestTableView::sortedDisplayThenInputReachesTheProgramsRows_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("programRowsAfter");
+    // Program rows: c, a, b; sorted ascending the view shows a, b, c; the cursor is on "b"
+    // (program row 3, view row 2).
+    QTest::newRow("delete") << "delete" << QStringList{"c", "a"};
+    QTest::newRow("insert") << "insert" << QStringList{"c", "a", "", "b"};
+    QTest::newRow("set text of program row 1") << "settext" << QStringList{"x", "a", "b"};
+}
+
+void TestTableView::sortedDisplayThenInputReachesTheProgramsRows()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, programRowsAfter);
+    TableView* view = build(::column(QStringLiteral("art"), QStringLiteral("CHAR(9)"), QStringLiteral("Art")), 1);
+    m_form->context = std::make_unique<Context>(Context::DisplayArray);
+    m_form->context->addScreenRecord(view, false);
+    fill(view, {{"c"}, {"a"}, {"b"}});
+    m_form->context->setOption(QStringLiteral("ARRCOUNT"), 3);
+    view->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(column(view, 0), (QStringList{"a", "b", "c"}));
+
+    m_form->context = std::make_unique<Context>(Context::InputArray);
+    m_form->context->addScreenRecord(view, true);
+    m_form->context->setOption(QStringLiteral("ARRCOUNT"), 3);
+    m_form->context->setOption(QStringLiteral("MAXARRSIZE"), 3 + 1);
+    view->setCurrentIndex(view->model()->index(1, 0)); // "b" in the view
+    QCOMPARE(view->currentModelIndex().row(), 2);
+    if (operation == QLatin1String("delete"))
+        view->deleteRow();
+    else if (operation == QLatin1String("insert"))
+        view->insertRow();
+    else
+        view->setText(QStringLiteral("x"), 0, 0);
+    QStringList programRows;
+    for (int r = 0; r < view->tableModel()->rowCount(); ++r)
+        programRows << view->tableModel()->text(r, 0);
+    QCOMPARE(programRows.mid(0, programRowsAfter.size()), programRowsAfter);
+    // The reply's rows are the program's rows too.
+    QCOMPARE(m_form->context->getScreenRecordValues(0).value(0), programRowsAfter.value(0));
+}
+
+void TestTableView::headerPressInInputKeepsTheCurrentCell()
+{
+    TableView* view = inputArray(3, 10);
+    m_form->registerEvent(Fgl::BEFORE_FIELD_EVENT, QStringLiteral("13"), QStringLiteral("art"));
+    m_form->registerEvent(Fgl::BEFORE_ROW_EVENT, QStringLiteral("11"));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    view->setCurrentField(3, 2);
+    QSignalSpy queued(view, &TableView::addToQueue);
+    QHeaderView* header = view->horizontalHeader();
+    const QPoint onArt(header->sectionViewportPosition(0) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onArt);
+    QCOMPARE(view->currentIndex(), view->model()->index(2, 1));
+    QCOMPARE(queued.count(), 0);
+}
+
+void TestTableView::modelAnswersFromColumnDescriptions()
+{
+    // A model on its own, without a view, a delegate or a field widget anywhere.
+    TableModel model(2, 3);
+    TableColumn amount;
+    amount.lineEdit = true;
+    amount.sqlTypeCode = 5;
+    amount.header = QStringLiteral("Betrag");
+    amount.colName = QStringLiteral("betrag");
+    TableColumn name;
+    name.lineEdit = true;
+    name.sqlTypeCode = 0;
+    name.header = QStringLiteral("Name");
+    TableColumn picture; // a column whose field is not a line edit keeps the default alignment
+    model.setColumn(0, amount);
+    model.setColumn(1, name);
+    model.setColumn(2, picture);
+    model.setData(model.index(0, 0), QStringLiteral(" 12,50 "));
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Betrag"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QVERIFY(!model.headerData(2, Qt::Horizontal).isValid());
+    QCOMPARE(model.data(model.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
+    QVERIFY(!model.data(model.index(0, 2), Qt::TextAlignmentRole).isValid());
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("12,50"));
+    QCOMPARE(model.columnName(0), QStringLiteral("betrag"));
+
+    // The form builds the same descriptions from its definition.
+    TableView* view = build(::column(QStringLiteral("n"), QStringLiteral("DECIMAL(8,2)"), QStringLiteral("Summe")));
+    QCOMPARE(view->tableModel()->column(0).sqlTypeCode, 5);
+    QCOMPARE(view->tableModel()->column(0).fieldName, QStringLiteral("t.n"));
+    QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Summe"));
+}
+
+void TestTableView::modelsPassTheModelTester()
+{
+    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(5)"), QStringLiteral("A"))
+                            + ::column(QStringLiteral("d"), QStringLiteral("DATE"), QStringLiteral("D")));
+    QAbstractItemModelTester sourceTester(view->tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
+    view->setArrCount(4);
+    view->setRowTexts(0, {"b", "2020-01-01"}, format);
+    view->setRowTexts(1, {"a", ""}, format);
+    view->setRowTexts(5, {"c", "2019-12-31"}, format); // beyond the rows: appended
+    QCoreApplication::processEvents();
+    view->sortByColumn(1, Qt::AscendingOrder);
+    view->tableModel()->insertRows(1, 2);
+    view->tableModel()->removeRows(0, 3);
+    view->tableModel()->setData(view->tableModel()->index(0, 0), QStringLiteral("z"));
+    view->setArrCount(2);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->tableModel()->rowCount(), 2);
+}
+
+void TestTableView::rowTextsAreFormattedAndShared()
+{
+    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(9)"), QStringLiteral("A"))
+                            + ::column(QStringLiteral("n"), QStringLiteral("DECIMAL(8,2)"), QStringLiteral("N")));
+    QSignalSpy changed(view->tableModel(), &QAbstractItemModel::dataChanged);
+    const QStringList values{QStringLiteral("Bürostuhl"), QStringLiteral("199.90")};
+    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
+    for (int r = 0; r < 50; ++r)
+        view->setRowTexts(r, values, format);
+    QCOMPARE(view->tableModel()->rowCount(), 50);
+    QCOMPARE(view->tableModel()->text(49, 1), QStringLiteral("199,90"));
+    // A text that needs no formatting is the program's own string, not a copy of it.
+    QCOMPARE(view->tableModel()->text(7, 0).constData(), values.at(0).constData());
+    // Fifty rows written in one go are announced to the views once.
+    QCOMPARE(changed.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestTableView::returnAcceptsADisplayArray()
+{
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(5)"), QStringLiteral("A")));
+    fill(view, {{"x"}, {"y"}});
+    view->setEnabled(true);
+    QSignalSpy accepted(view, &TableView::accepted);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+    view->setInputEnabled(true);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+}
+
+void TestTableView::heldDownKeyReportsTheSettledRowOnce()
+{
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(5)"), QStringLiteral("A")), 5);
+    m_form->context = std::make_unique<Context>(Context::DisplayArray);
+    m_form->context->addScreenRecord(view, false);
+    m_form->context->setOption(QStringLiteral("ARRCOUNT"), 100);
+    m_form->registerEvent(Fgl::BEFORE_ROW_EVENT, QStringLiteral("21"));
+    view->setEnabled(true);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QSignalSpy queued(view, &TableView::addToQueue);
+    // A first press after a pause reports its row at once.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(queued.count(), 1);
+    // Then the key is held: twenty presses 30 ms apart report nothing while they come.
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(30);
+        QTest::keyClick(view, Qt::Key_Down);
+    }
+    QCOMPARE(queued.count(), 1);
+    QCOMPARE(view->currentIndex().row(), 21);
+    // The context follows the rows all the same, so a reply carries the right lines.
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRLINE")), 21);
+    // Half a second after the last press the settled row is reported, once.
+    QTRY_COMPARE_WITH_TIMEOUT(queued.count(), 2, 2000);
+    QTest::qWait(700);
+    QCOMPARE(queued.count(), 2);
+}
+
+void TestTableView::inputArrayKeysMoveBetweenCells()
+{
+    TableView* view = inputArray(2, 10);
+    fill(view, {{"a", "1"}, {"b", "2"}});
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    view->setCurrentField(1, 1);
+    view->edit(view->currentIndex());
+    struct Step {
+        Qt::Key key;
+        int row;
+        int column;
+    };
+    const QList<Step> steps{{Qt::Key_Tab, 0, 1}, {Qt::Key_Tab, 1, 0}, {Qt::Key_Return, 1, 1},
+                            {Qt::Key_Up, 0, 1},  {Qt::Key_Down, 1, 1}, {Qt::Key_Backtab, 1, 1}};
+    for (const Step& step : steps) {
+        QWidget* editor = view->openEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor, step.key);
+        if (step.key == Qt::Key_Backtab)
+            continue; // asks the form for the field before; the table stays
+        QCOMPARE(view->currentIndex(), view->model()->index(step.row, step.column));
+    }
+}
+
+// SETARRLINE and SETSCRLINE come from the program: its own move raises no AFTER ROW or BEFORE ROW
+// back to it, while the context follows the line.
+void TestTableView::programMovesRaiseNoRowEvents()
+{
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(5)"), QStringLiteral("A"))
+                                + ::column(QStringLiteral("b"), QStringLiteral("CHAR(5)"), QStringLiteral("B")),
+        5);
+    m_form->context = std::make_unique<Context>(Context::DisplayArray);
+    m_form->context->addScreenRecord(view, false);
+    m_form->context->setOption(QStringLiteral("ARRCOUNT"), 5);
+    m_form->registerEvent(Fgl::AFTER_ROW_EVENT, QStringLiteral("61"));
+    m_form->registerEvent(Fgl::BEFORE_ROW_EVENT, QStringLiteral("62"));
+    QSignalSpy queued(view, &TableView::addToQueue);
+    view->setArrLine(2);
+    view->setScrLine(1);
+    QCOMPARE(queued.count(), 0);
+    QCOMPARE(view->currentIndex().row(), 2);
+    QCOMPARE(m_form->context->option(QStringLiteral("ARRLINE")), 2);
+    // The user's move afterwards is reported as before.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(queued.count(), 2);
 }
 
 QTEST_MAIN(TestTableView)

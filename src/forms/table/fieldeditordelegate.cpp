@@ -28,8 +28,8 @@ FieldEditorDelegate::~FieldEditorDelegate()
     delete m_fieldWidget;
 }
 
-QWidget* FieldEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
-                                        const QModelIndex& /*index*/) const
+QWidget* FieldEditorDelegate::createEditor(
+    QWidget* parent, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
 {
     QWidget* editor = WidgetHelper::createFormWidget(m_columnElement, parent);
     editor->setEnabled(true);
@@ -38,12 +38,14 @@ QWidget* FieldEditorDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         editor->setStyleSheet(QStringLiteral(" QComboBox::drop-down { padding-right: 1px; } "));
     editor->setStyleSheet(QStringLiteral("%0 { border-top-width: 0; border-top-style: none; border-bottom-width: 0; "
                                          "border-bottom-style: none; }")
-                                  .arg(QString::fromLatin1(editor->metaObject()->className()))
-                          + QLatin1Char(' ') + editor->styleSheet());
+                              .arg(QString::fromLatin1(editor->metaObject()->className()))
+        + QLatin1Char(' ') + editor->styleSheet());
     if (auto* buttonEdit = qobject_cast<ButtonEdit*>(editor))
         connect(buttonEdit, &QLineEdit::textEdited, this, &FieldEditorDelegate::textChanged);
     if (m_view)
         m_view->setOpenEditor(editor);
+    if (auto* owner = dynamic_cast<TableOwner*>(m_form.data()))
+        owner->tableOwnerAttachEditor(editor);
     return editor;
 }
 
@@ -73,8 +75,8 @@ void FieldEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     }
 }
 
-void FieldEditorDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex& /*index*/) const
+void FieldEditorDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& /*index*/) const
 {
     editor->setGeometry(option.rect);
 }
@@ -96,7 +98,8 @@ void FieldEditorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->fillRect(option.rect, Nwt::colorByName(m_backgroundColour));
     painter->setPen(Qt::black);
     QVariant alignment = index.data(Qt::TextAlignmentRole);
-    const Qt::Alignment align = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment align
+        = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
     painter->drawText(option.rect.adjusted(3, 0, -3, 0), int(align), text);
     painter->restore();
 }
@@ -111,6 +114,25 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
             if (m_view)
                 Q_EMIT m_view->prevfield();
             return true;
+        }
+        // The 4GL moves of an INPUT ARRAY: Tab and Return to the next editable cell, Up and Down to
+        // the same column of the row above or below, each with its field and row events.
+        if (m_view && key->modifiers() == Qt::NoModifier) {
+            switch (key->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                m_view->nextField(true);
+                return true;
+            case Qt::Key_Down:
+                m_view->nextRow(true);
+                return true;
+            case Qt::Key_Up:
+                m_view->prevRow(true);
+                return true;
+            default:
+                break;
+            }
         }
         if (edit && key->key() == Qt::Key_Left && key->modifiers() == Qt::NoModifier) {
             edit->cursorBackward(false);

@@ -1,12 +1,7 @@
 #include "forms/table/tablemodel.h"
 
 #include "common/trace.h"
-#include "format/sqltype.h"
-#include "forms/lineedit.h"
-#include "forms/table/fieldeditordelegate.h"
-#include "forms/table/tableview.h"
 
-#include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
 
@@ -19,6 +14,7 @@ TableModel::TableModel(int i_rows, int i_columns, QObject* parent)
     : QAbstractTableModel(parent)
     , m_columns(qMax(0, i_columns))
 {
+    m_columnInfo.resize(m_columns);
     insertRows(0, qMax(0, i_rows));
 }
 
@@ -32,29 +28,36 @@ int TableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_columns;
 }
 
+const QString& TableModel::text(int i_row, int i_column) const
+{
+    static const QString none;
+    if (i_row < 0 || i_row >= m_rows.size() || i_column < 0)
+        return none;
+    const QStringList& row = m_rows.at(i_row);
+    return i_column < row.size() ? row.at(i_column) : none;
+}
+
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns)
         return QVariant();
-    const QString& text = m_rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return text;
-    case Qt::DecorationRole:
-        if (text.contains(QLatin1String(".png")) || text.contains(QLatin1String(".jpg"))
-            || text.contains(QLatin1String(".jpeg")) || text.contains(QLatin1String(".gif")))
-            return QPixmap(QStringLiteral("pics:") + text);
+        return text(index.row(), index.column());
+    case Qt::DecorationRole: {
+        const QString& cell = text(index.row(), index.column());
+        if (cell.contains(QLatin1String(".png")) || cell.contains(QLatin1String(".jpg"))
+            || cell.contains(QLatin1String(".jpeg")) || cell.contains(QLatin1String(".gif")))
+            return QPixmap(QStringLiteral("pics:") + cell);
         return QVariant();
+    }
     case Qt::TextAlignmentRole: {
-        auto* delegate = m_view ? qobject_cast<FieldEditorDelegate*>(m_view->itemDelegateForColumn(index.column())) : nullptr;
-        auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr;
-        if (!edit)
+        const TableColumn& info = column(index.column());
+        if (!info.lineEdit)
             return QVariant();
-        const int code = edit->sqlTypeCode();
-        const bool right = code == Nwt::SqlInteger || code == Nwt::SqlFloat || code == Nwt::SqlDecimal
-                || code == Nwt::SqlSerial;
-        return QVariant::fromValue(Qt::Alignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((info.rightAligned() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     default:
         return QVariant();
@@ -67,9 +70,40 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return false;
-    m_rows[index.row()][index.column()] = value.toString().trimmed();
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    QStringList& row = m_rows[index.row()];
+    while (row.size() < m_columns)
+        row.append(QString());
+    row[index.column()] = value.toString().trimmed();
+    Q_EMIT dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
     return true;
+}
+
+void TableModel::setRowTexts(int i_row, const QStringList& texts)
+{
+    if (i_row < 0)
+        return;
+    if (i_row >= m_rows.size())
+        insertRows(int(m_rows.size()), i_row + 1 - int(m_rows.size()));
+    m_rows[i_row] = texts;
+    if (m_changedFirst < 0) {
+        m_changedFirst = m_changedLast = i_row;
+        QMetaObject::invokeMethod(this, &TableModel::announceChangedRows, Qt::QueuedConnection);
+    } else {
+        m_changedFirst = qMin(m_changedFirst, i_row);
+        m_changedLast = qMax(m_changedLast, i_row);
+    }
+}
+
+void TableModel::announceChangedRows()
+{
+    if (m_changedFirst < 0)
+        return;
+    const int first = qMin(m_changedFirst, int(m_rows.size()) - 1);
+    const int last = qMin(m_changedLast, int(m_rows.size()) - 1);
+    m_changedFirst = m_changedLast = -1;
+    if (first < 0 || last < first || m_columns == 0)
+        return;
+    Q_EMIT dataChanged(index(first, 0), index(last, m_columns - 1), { Qt::DisplayRole, Qt::EditRole });
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -78,10 +112,9 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         return QVariant();
     if (orientation == Qt::Vertical)
         return section;
-    QLabel* label = columnLabel(section);
-    if (!label)
+    if (section < 0 || section >= m_columnInfo.size() || m_columnInfo.at(section).header.isEmpty())
         return QVariant();
-    return label->text().isEmpty() ? label->accessibleName() : label->text();
+    return m_columnInfo.at(section).header;
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
@@ -101,6 +134,7 @@ bool TableModel::insertRows(int position, int rows, const QModelIndex& parent)
         return true;
     position = qBound(0, position, int(m_rows.size()));
     beginInsertRows(parent, position, position + rows - 1);
+    // Every new row shares one list of empty texts until a value is written into it.
     QStringList empty;
     for (int c = 0; c < m_columns; ++c)
         empty.append(QString());
@@ -131,38 +165,53 @@ bool TableModel::removeRows(int position, int rows, const QModelIndex& parent)
 QMimeData* TableModel::mimeData(const QModelIndexList& indexes) const
 {
     auto* mime = new QMimeData;
-    QModelIndex current = m_view ? m_view->currentModelIndex() : (indexes.isEmpty() ? QModelIndex() : indexes.first());
+    const QModelIndex current
+        = m_currentCell.isValid() ? QModelIndex(m_currentCell) : (indexes.isEmpty() ? QModelIndex() : indexes.first());
     mime->setText(data(current, Qt::DisplayRole).toString().trimmed());
     return mime;
 }
 
 QStringList TableModel::mimeTypes() const
 {
-    return {QStringLiteral("text/plain")};
+    return { QStringLiteral("text/plain") };
 }
 
-void TableModel::setColumnLabel(int i_column, QLabel* p_label)
+const TableColumn& TableModel::column(int i_column) const
 {
-    m_columnLabels.insert(i_column, p_label);
+    static const TableColumn none;
+    return i_column >= 0 && i_column < m_columnInfo.size() ? m_columnInfo.at(i_column) : none;
+}
+
+void TableModel::setColumn(int i_column, const TableColumn& column)
+{
+    if (i_column < 0)
+        return;
+    if (i_column >= m_columnInfo.size())
+        m_columnInfo.resize(i_column + 1);
+    m_columnInfo[i_column] = column;
     Q_EMIT headerDataChanged(Qt::Horizontal, i_column, i_column);
 }
 
-QLabel* TableModel::columnLabel(int i_column) const
+void TableModel::setColumnHeader(int i_column, const QString& qs_header)
 {
-    return m_columnLabels.value(i_column);
+    if (i_column < 0)
+        return;
+    if (i_column >= m_columnInfo.size())
+        m_columnInfo.resize(i_column + 1);
+    m_columnInfo[i_column].header = qs_header;
+    Q_EMIT headerDataChanged(Qt::Horizontal, i_column, i_column);
 }
 
 void TableModel::setColumnName(int i_column, const QString& qs_name)
 {
-    while (m_columnNames.size() < i_column)
-        m_columnNames.append(QString());
-    if (i_column < m_columnNames.size())
-        m_columnNames[i_column] = qs_name;
-    else
-        m_columnNames.append(qs_name);
+    if (i_column < 0)
+        return;
+    if (i_column >= m_columnInfo.size())
+        m_columnInfo.resize(i_column + 1);
+    m_columnInfo[i_column].colName = qs_name;
 }
 
 QString TableModel::columnName(int i_column) const
 {
-    return i_column >= 0 && i_column < m_columnNames.size() ? m_columnNames.at(i_column) : QString();
+    return column(i_column).colName;
 }

@@ -1,13 +1,12 @@
 #pragma once
-// The rows of a screen array, as the texts shown in the cells (already formatted).
+// The rows of a screen array, as the texts shown in the cells (already formatted), and the plain
+// description of its columns made when the form is built. The model holds no widget.
+#include "forms/table/tablecolumn.h"
+
 #include <QAbstractTableModel>
-#include <QMap>
-#include <QPointer>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QVector>
-
-class QLabel;
-class TableView;
 
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -26,21 +25,34 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     QStringList mimeTypes() const override;
 
-    void setColumnLabel(int i_column, QLabel* p_label);
-    QLabel* columnLabel(int i_column) const;
+    // The text of a cell without going through QVariant; empty outside the rows.
+    const QString& text(int i_row, int i_column) const;
+    // Replaces a whole row by texts already formatted for display. The list is kept as given
+    // (shared, not copied); a row beyond the model's rows is appended with the rows before it.
+    // Views learn of the change once per event-loop turn, however many rows a program sends.
+    void setRowTexts(int i_row, const QStringList& texts);
+
+    // The description of column i; an empty one beyond the columns.
+    const TableColumn& column(int i_column) const;
+    void setColumn(int i_column, const TableColumn& column);
+    void setColumnHeader(int i_column, const QString& qs_header);
     void setColumnName(int i_column, const QString& qs_name);
     QString columnName(int i_column) const;
+
     bool isInput() const { return m_input; }
     void setInput(bool b_input) { m_input = b_input; }
-    void setView(TableView* p_view) { m_view = p_view; }
-    TableView* view() const { return m_view; }
+    // The cell a drag takes its text from: the view's current cell, in this model's numbering.
+    void setCurrentCell(const QModelIndex& index) { m_currentCell = index; }
 
 private:
+    void announceChangedRows();
+
     QVector<QStringList> m_rows;
     int m_columns = 0;
     int m_rowCount = 0;
-    QMap<int, QPointer<QLabel>> m_columnLabels;
-    QStringList m_columnNames;
+    TableColumns m_columnInfo;
     bool m_input = false;
-    QPointer<TableView> m_view;
+    QPersistentModelIndex m_currentCell;
+    int m_changedFirst = -1;
+    int m_changedLast = -1;
 };

@@ -18,4 +18,7 @@ public:
     // The context of the running statement, or none.
     virtual Context* tableOwnerContext() const = 0;
     virtual void tableOwnerError(const QString& text) = 0;
+    // A cell editor was opened: the form hears its field events, typing (buffer touched), cursor
+    // moves and leaving (field checks), as it does for its own fields.
+    virtual void tableOwnerAttachEditor(QWidget* editor) { (void)editor; }
 };

@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "common/trace.h"
+#include "format/clientenvironment.h"
 #include "format/formatting.h"
 #include "forms/context.h"
 #include "forms/label.h"
@@ -18,8 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 TableView::TableView(QWidget* p_form)
     : QTableView(p_form)
@@ -46,6 +49,18 @@ TableView::TableView(QWidget* p_form)
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TableView::saveNewSectionOrder);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->installEventFilter(this);
+    // A press on a header would make the header's column current in the top row: in an INPUT ARRAY
+    // that moves the cursor and raises field and row events the user never asked for. The view
+    // leaves the current cell alone for single selection of items (see setInputEnabled); the
+    // header's press is also cut off here.
+    disconnect(horizontalHeader(), &QHeaderView::sectionPressed, this, &QTableView::selectColumn);
+    // The rows stand in the program's order until the user or the form's saved settings sort them
+    // (the header's own default would sort the first column descending as sorting is turned on).
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_rowTimer = new QTimer(this);
+    m_rowTimer->setSingleShot(true);
+    m_rowTimer->setInterval(500);
+    connect(m_rowTimer, &QTimer::timeout, this, &TableView::sendFieldChange);
     setInputEnabled(false);
     setEnabled(false);
 
@@ -72,8 +87,11 @@ void TableView::setArrCount(int i_count)
     NWT_TRACE(QString::number(i_count));
     m_arrCount = i_count;
     TableModel* m = tableModel();
-    if (!m)
+    // Removing rows moves the current row, and the context answers that with the row count again:
+    // the model must not be changed while it is changing.
+    if (!m || m_resizing)
         return;
+    const QScopedValueRollback<bool> resizing(m_resizing, true);
     if (m->rowCount() < i_count)
         m->insertRows(m->rowCount(), i_count - m->rowCount());
     else if (m->rowCount() > i_count && i_count >= 1 && !m->isInput())
@@ -85,8 +103,9 @@ void TableView::setMaxArrSize(int i_size)
     NWT_TRACE(QString::number(i_size));
     m_maxArrSize = i_size;
     TableModel* m = tableModel();
-    if (!m)
+    if (!m || m_resizing)
         return;
+    const QScopedValueRollback<bool> resizing(m_resizing, true);
     int minimum = qMax(m_arrCount, 1);
     if (m->isInput() && m_pageSize < m_maxArrSize && m_arrCount > 0)
         minimum = m_pageSize < 2 ? 1 : qMax(m_pageSize, m_arrCount);
@@ -100,7 +119,10 @@ void TableView::setColumnLabel(int i_column, QLabel* p_label)
         m_columnLabels.append(nullptr);
     m_columnLabels[i_column] = p_label;
     if (TableModel* m = tableModel())
-        m->setColumnLabel(i_column, p_label);
+        m->setColumnHeader(i_column,
+            !p_label                        ? QString()
+                : p_label->text().isEmpty() ? p_label->accessibleName()
+                                            : p_label->text());
 }
 
 QLabel* TableView::getColumnLabel(int i_column) const
@@ -129,17 +151,44 @@ bool TableView::isReadOnlyColumn(int i_column) const
 void TableView::setText(const QString& qs_text, int i_row, int i_column)
 {
     NWT_TRACE(QStringLiteral("%1, %2, %3").arg(qs_text).arg(i_row).arg(i_column));
-    if (!model())
+    TableModel* source = tableModel();
+    if (!source)
         return;
-    const QModelIndex index = model()->index(i_row, i_column);
+    const QModelIndex index = source->index(i_row, i_column);
     if (!index.isValid())
         return;
     QString text = qs_text;
-    auto* delegate = qobject_cast<FieldEditorDelegate*>(itemDelegateForColumn(i_column));
-    if (auto* edit = delegate ? qobject_cast<LineEdit*>(delegate->fieldWidget()) : nullptr)
-        text = Nwt::displayFormat(edit->format(), text, edit->sqlTypeCode());
-    model()->setData(index, text, Qt::DisplayRole);
-    if (index == currentIndex() && m_openEditor)
+    const TableColumn& column = source->column(i_column);
+    if (column.lineEdit)
+        text = Nwt::displayFormat(column.picture, text, column.sqlTypeCode);
+    source->setData(index, text, Qt::DisplayRole);
+    if (index == currentModelIndex() && m_openEditor)
+        QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
+}
+
+void TableView::setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format)
+{
+    TableModel* source = tableModel();
+    if (!source || i_row < 0)
+        return;
+    QStringList texts = values;
+    for (int c = 0; c < texts.size(); ++c) {
+        const QString& value = values.at(c);
+        if (value.isEmpty())
+            continue;
+        QString shown = value;
+        const TableColumn& column = source->column(c);
+        if (column.lineEdit)
+            shown = format.displayFormat(column.picture, value, column.sqlTypeCode);
+        // Read through const access: a write access would copy a shared text.
+        if (!shown.isEmpty() && (shown.at(0).isSpace() || shown.at(shown.size() - 1).isSpace()))
+            shown = shown.trimmed();
+        // Only a changed value is written, so the list keeps sharing the texts it came with.
+        if (shown.constData() != value.constData() && shown != value)
+            texts[c] = shown;
+    }
+    source->setRowTexts(i_row, texts);
+    if (m_openEditor && currentModelIndex().row() == i_row)
         QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
 }
 
@@ -148,7 +197,9 @@ void TableView::setInputEnabled(bool b_enable)
     NWT_TRACE(QString::number(b_enable));
     if (b_enable) {
         setSelectionBehavior(QAbstractItemView::SelectItems);
-        setSelectionMode(QAbstractItemView::NoSelection);
+        // Single items rather than none: with it a header press does not move the current cell.
+        // The one selectable item is the current cell, which its editor covers.
+        setSelectionMode(QAbstractItemView::SingleSelection);
         setEditTriggers(QAbstractItemView::AllEditTriggers);
         setShowGrid(true);
         setAlternatingRowColors(false);
@@ -215,11 +266,23 @@ void TableView::queueJoined(const QList<Fgl::Event>& events)
 
 void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    TableModel* source = tableModel();
+    if (source) {
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
+        source->setCurrentCell(proxy && current.isValid() ? proxy->mapToSource(current) : current);
+    }
     if (!owner() || !model()) {
         m_lastIndex = current;
         return;
     }
-    TableModel* source = tableModel();
+    // While Up or Down is held, the row reached is reported once the keys settle; a row operation
+    // that moves the cursor raises its events itself.
+    if (m_deferRowChange)
+        return;
+    if (m_silentMove) {
+        m_lastIndex = current;
+        return;
+    }
     // Moving onto the last row of an input array opens the next one, up to the maximum size.
     if (source && current.isValid() && current.row() == model()->rowCount() - 1 && current.row() != 0
         && current.row() + 1 < m_maxArrSize && source->isInput()) {
@@ -273,8 +336,21 @@ void TableView::insertRow()
             form->tableOwnerError(text);
         return;
     }
-    if (TableModel* source = tableModel())
-        source->insertRows(current.row(), 1);
+    // The new row goes before the program's row under the cursor, not before the row that has the
+    // same place in a view the user sorted.
+    const int modelRow = currentModelIndex().row();
+    TableModel* source = tableModel();
+    if (source) {
+        m_silentMove = true;
+        source->insertRows(modelRow, 1);
+        // The cursor stays in the new row, where the user types its values.
+        QModelIndex inserted = source->index(modelRow, current.column());
+        if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model()))
+            inserted = proxy->mapFromSource(inserted);
+        if (inserted.isValid())
+            selectionModel()->setCurrentIndex(inserted, QItemSelectionModel::NoUpdate);
+        m_silentMove = false;
+    }
     if (c)
         c->setOption(QStringLiteral("ARRCOUNT"), arrCount + 1);
     else
@@ -293,9 +369,13 @@ void TableView::deleteRow()
         return;
     const int row = current.row();
     const int column = current.column();
+    // The program's row under the cursor goes, whatever order the view shows.
+    const int modelRow = currentModelIndex().row();
     if (TableModel* source = tableModel()) {
         const QSignalBlocker blocker(this);
-        source->removeRows(row, 1);
+        m_silentMove = true;
+        source->removeRows(modelRow, 1);
+        m_silentMove = false;
     }
     Context* c = context();
     if (c)
@@ -306,8 +386,11 @@ void TableView::deleteRow()
     collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
     queueJoined(events);
     const QModelIndex previous = model()->index(qMax(0, row - 1), column);
-    if (previous.isValid())
+    if (previous.isValid()) {
+        m_silentMove = true;
         selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+        m_silentMove = false;
+    }
 }
 
 void TableView::accept()
@@ -330,8 +413,8 @@ void TableView::playkey(QKeyEvent* event)
 {
     if (!m_openEditor || !event)
         return;
-    QKeyEvent replay(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
-                     ushort(event->count()));
+    QKeyEvent replay(
+        event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(), ushort(event->count()));
     QApplication::sendEvent(m_openEditor, &replay);
 }
 
@@ -400,7 +483,8 @@ QMenu* TableView::createHeaderMenu(QWidget* parent)
         connect(entry, &QAction::triggered, this, [this, entry] { writeSettings(entry); });
     }
     menu->addSeparator();
-    connect(menu->addAction(tr("Reset the width of all columns")), &QAction::triggered, this, &TableView::resetSettings);
+    connect(
+        menu->addAction(tr("Reset the width of all columns")), &QAction::triggered, this, &TableView::resetSettings);
     menu->addSeparator();
     connect(menu->addAction(tr("Reset order")), &QAction::triggered, this, &TableView::oldSectionOrder);
     return menu;
@@ -530,11 +614,22 @@ void TableView::setCurrentField(int i_row, int i_column)
 void TableView::setArrLine(int i_line)
 {
     NWT_TRACE(QString::number(i_line));
-    if (!model())
+    TableModel* source = tableModel();
+    if (!model() || !source)
         return;
-    const QModelIndex index = model()->index(i_line, qMax(0, currentIndex().column()));
-    if (index.isValid())
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // The line is the program's row; the view may show it elsewhere after a sort.
+    QModelIndex index = source->index(i_line, qMax(0, currentModelIndex().column()));
+    if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model()))
+        index = proxy->mapFromSource(index);
+    if (index.isValid()) {
+        // The program moved the cursor: it raises no row events of its own.
+        const QScopedValueRollback<bool> silent(m_silentMove, true);
+        scrollTo(index);
+        if (source->isInput())
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        else
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }
 
 void TableView::setScrLine(int i_line)
@@ -544,8 +639,10 @@ void TableView::setScrLine(int i_line)
         return;
     // The screen line names a column of the current row; the row stays.
     const QModelIndex index = model()->index(qMax(0, currentIndex().row()), i_line);
-    if (index.isValid())
+    if (index.isValid()) {
+        const QScopedValueRollback<bool> silent(m_silentMove, true);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
 }
 
 QString TableView::cellText(int i_row, int i_column) const
@@ -606,4 +703,220 @@ void TableView::copyTable()
         text += QLatin1Char('\n');
     }
     QApplication::clipboard()->setText(text);
+}
+
+// ---- moving the current cell -------------------------------------------------------------------
+
+int TableView::firstEditableColumn(int i_from) const
+{
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = qMax(0, i_from); c < columns; ++c)
+        if (!isColumnHidden(c) && !isReadOnlyColumn(c))
+            return c;
+    return -1;
+}
+
+int TableView::lastEditableColumn(int i_before) const
+{
+    for (int c = qMin(i_before, model() ? model()->columnCount() : 0) - 1; c >= 0; --c)
+        if (!isColumnHidden(c) && !isReadOnlyColumn(c))
+            return c;
+    return -1;
+}
+
+void TableView::moveTo(int i_viewRow, int i_column, bool b_sendEvents)
+{
+    if (!model() || !selectionModel())
+        return;
+    const QModelIndex index = model()->index(i_viewRow, qMax(0, i_column));
+    if (!index.isValid())
+        return;
+    TableModel* source = tableModel();
+    if (source && source->isInput()) {
+        if (!b_sendEvents)
+            m_suppressBeforeEvents = true;
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        m_suppressBeforeEvents = false;
+    } else {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    scrollTo(index);
+}
+
+bool TableView::nextField(bool b_sendEvents)
+{
+    if (!model())
+        return false;
+    const QModelIndex current = currentIndex();
+    const int row = qMax(0, current.row());
+    TableModel* source = tableModel();
+    if (!source || !source->isInput()) {
+        if (row + 1 >= model()->rowCount())
+            return false;
+        moveTo(row + 1, current.column(), b_sendEvents);
+        return true;
+    }
+    const int column = firstEditableColumn(current.column() + 1);
+    if (column >= 0) {
+        moveTo(row, column, b_sendEvents);
+        return true;
+    }
+    if (row + 1 >= model()->rowCount())
+        return false;
+    const int first = firstEditableColumn(0);
+    moveTo(row + 1, qMax(0, first), true);
+    return true;
+}
+
+bool TableView::prevField(bool b_sendEvents)
+{
+    if (!model())
+        return false;
+    const QModelIndex current = currentIndex();
+    const int row = qMax(0, current.row());
+    TableModel* source = tableModel();
+    if (!source || !source->isInput()) {
+        if (row == 0)
+            return false;
+        moveTo(row - 1, current.column(), b_sendEvents);
+        return true;
+    }
+    const int column = lastEditableColumn(current.column());
+    if (column >= 0) {
+        moveTo(row, column, true);
+        return true;
+    }
+    if (row == 0) {
+        moveTo(0, qMax(0, firstEditableColumn(0)), true);
+        return false;
+    }
+    moveTo(row - 1, qMax(0, lastEditableColumn(model()->columnCount())), true);
+    return true;
+}
+
+bool TableView::nextRow(bool b_sendEvents)
+{
+    if (!model())
+        return false;
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : 0;
+    if (row >= model()->rowCount())
+        return false;
+    moveTo(row, current.column(), b_sendEvents);
+    return true;
+}
+
+bool TableView::prevRow(bool b_sendEvents)
+{
+    if (!model())
+        return false;
+    const QModelIndex current = currentIndex();
+    int column = current.column();
+    if (column < 0 || isColumnHidden(column) || isReadOnlyColumn(column))
+        column = qMax(0, firstEditableColumn(0));
+    if (current.row() <= 0) {
+        moveTo(0, qMax(0, firstEditableColumn(0)), b_sendEvents);
+        return false;
+    }
+    moveTo(current.row() - 1, column, b_sendEvents);
+    return true;
+}
+
+bool TableView::firstRow()
+{
+    if (!model() || model()->rowCount() == 0)
+        return false;
+    moveTo(0, currentIndex().column(), true);
+    return true;
+}
+
+bool TableView::lastRow()
+{
+    if (!model() || model()->rowCount() == 0)
+        return false;
+    moveTo(model()->rowCount() - 1, currentIndex().column(), true);
+    return true;
+}
+
+void TableView::noteRowKey(int i_key)
+{
+    TableModel* source = tableModel();
+    if (source && source->isInput())
+        return;
+    const bool quick = m_keyClock.isValid() && m_keyClock.elapsed() < 200 && i_key == m_lastKey;
+    m_keyClock.restart();
+    m_lastKey = i_key;
+    if (quick) {
+        m_deferRowChange = true;
+        m_rowTimer->start();
+    } else {
+        m_deferRowChange = false;
+        m_rowChangePending = true;
+    }
+}
+
+void TableView::sendFieldChange()
+{
+    m_rowTimer->stop();
+    if (!m_rowChangePending)
+        return;
+    m_deferRowChange = false;
+    m_rowChangePending = false;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !model())
+        return;
+    const QModelIndex above = model()->index(qMax(0, current.row() - 1), current.column());
+    fieldChanged(current, above);
+}
+
+void TableView::keyPressEvent(QKeyEvent* event)
+{
+    TableModel* source = tableModel();
+    const bool input = source && source->isInput();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!input) {
+            // Return takes the current row: the end of a DISPLAY ARRAY.
+            Q_EMIT accepted();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        noteRowKey(event->key());
+        if (event->key() == Qt::Key_Down)
+            nextRow(true);
+        else
+            prevRow(true);
+        event->accept();
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Home and End, with or without Ctrl, go to the first or last row of the current column.
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier) {
+            if (event->key() == Qt::Key_Home)
+                firstRow();
+            else
+                lastRow();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TableView::focusInEvent(QFocusEvent* event)
+{
+    // In an INPUT ARRAY the keys belong to the open cell editor, not to the table around it.
+    TableModel* source = tableModel();
+    if (source && source->isInput() && m_openEditor && m_openEditor->isVisible()) {
+        m_openEditor->setFocus(event->reason());
+        return;
+    }
+    QTableView::focusInEvent(event);
 }

@@ -4,9 +4,15 @@
 #include "common/formsettings.h"
 #include "forms/fglevent.h"
 
+#include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+
+namespace Nwt {
+class ValueFormat;
+}
+class QTimer;
 
 class Context;
 class QAction;
@@ -39,8 +45,12 @@ public:
     QString getColumnName(int i_column) const;
     bool isReadOnlyColumn(int i_column) const;
 
-    // Shows a value of the program in a cell, formatted like the column's field.
+    // Shows a value of the program in a cell, formatted like the column's field. The row is the
+    // program's row (the model's), whatever order the user sorted the view in.
     void setText(const QString& qs_text, int i_row, int i_column);
+    // Shows a whole row of the program at once, each value formatted like its column's field with
+    // the given snapshot. Values that need no change are kept as they came.
+    void setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format);
     void setInputEnabled(bool b_enable);
 
     // The current cell in the model's numbering.
@@ -73,9 +83,27 @@ public:
     bool rowEntered() const { return m_rowEntered; }
     void setSuppressBeforeEvents(bool b_suppress) { m_suppressBeforeEvents = b_suppress; }
 
-    // The current cell moves to another row of the same column, or another column of the same row.
+    // The current cell moves to another row of the same column (the program's row), or another
+    // column of the same row.
     void setArrLine(int i_line);
     void setScrLine(int i_line);
+
+    // Moves of the current cell. In an INPUT ARRAY they go from cell to cell with the field events;
+    // in a DISPLAY ARRAY they select a row. False when there was nowhere to go.
+    bool nextField(bool b_sendEvents = true);
+    bool prevField(bool b_sendEvents = true);
+    bool nextRow(bool b_sendEvents = true);
+    bool prevRow(bool b_sendEvents = true);
+    bool firstRow();
+    bool lastRow();
+    // The first column, from i_from on, that is neither hidden nor read-only; -1 when there is none.
+    int firstEditableColumn(int i_from = 0) const;
+    int lastEditableColumn(int i_before) const;
+
+    // Up and Down held down: presses less than 200 ms apart with the same key report no row
+    // change; the row reached is reported once, 500 ms after the last press.
+    void noteRowKey(int i_key);
+    bool rowChangeDeferred() const { return m_deferRowChange; }
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
@@ -107,9 +135,15 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private Q_SLOTS:
+    void sendFieldChange();
 
 private:
     TableOwner* owner() const;
+    void moveTo(int i_viewRow, int i_column, bool b_sendEvents);
     Context* context() const;
     // Asks the form for the registered event of that kind; true when the program wants it.
     bool collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const;
@@ -132,4 +166,12 @@ private:
     QList<QPointer<QLabel>> m_columnLabels;
     QPointer<QWidget> m_openEditor;
     QPersistentModelIndex m_lastIndex;
+    QElapsedTimer m_keyClock;
+    int m_lastKey = 0;
+    bool m_deferRowChange = false;
+    // Set while a row operation moves the cursor itself and raises its own events.
+    bool m_silentMove = false;
+    bool m_resizing = false;
+    bool m_rowChangePending = false;
+    QTimer* m_rowTimer = nullptr;
 };

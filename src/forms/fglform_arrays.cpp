@@ -1,0 +1,67 @@
+// FglForm: the screen arrays of the window — moving between their rows and the form's hold on the
+// editors a table opens in its cells.
+#include "common/trace.h"
+#include "forms/fglform.h"
+#include "forms/lineedit.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableview.h"
+
+QList<TableView*> FglForm::arrayTables() const
+{
+    QList<TableView*> tables;
+    for (QObject* field : m_fieldList) {
+        auto* delegate = qobject_cast<FieldEditorDelegate*>(field);
+        TableView* view = delegate ? delegate->view() : nullptr;
+        if (view && view->isEnabled() && !tables.contains(view))
+            tables.append(view);
+    }
+    return tables;
+}
+
+void FglForm::nextrow(bool change)
+{
+    NWT_TRACE(QString::number(change));
+    for (TableView* view : arrayTables())
+        view->nextRow(change);
+}
+
+void FglForm::prevrow(bool change)
+{
+    NWT_TRACE(QString::number(change));
+    for (TableView* view : arrayTables())
+        view->prevRow(change);
+}
+
+void FglForm::firstrow()
+{
+    NWT_TRACE("");
+    for (TableView* view : arrayTables())
+        view->firstRow();
+}
+
+void FglForm::lastrow()
+{
+    NWT_TRACE("");
+    for (TableView* view : arrayTables())
+        view->lastRow();
+}
+
+void FglForm::tableOwnerAttachEditor(QWidget* editor)
+{
+    if (!editor)
+        return;
+    // Keys and clicks in a cell pass the window's filter like those of its own fields.
+    editor->installEventFilter(this);
+    const QList<QWidget*> inner = editor->findChildren<QWidget*>();
+    for (QWidget* child : inner)
+        child->installEventFilter(this);
+    if (auto* edit = qobject_cast<LineEdit*>(editor)) {
+        connect(edit, &LineEdit::fieldEvent, this, &FglForm::fieldEvent);
+        connect(edit, &LineEdit::error, this, &FglForm::error);
+        connect(edit, &QLineEdit::textEdited, this, &FglForm::setBufferTouched);
+        connect(edit, &QLineEdit::cursorPositionChanged, this, &FglForm::setLastCursor);
+        // The field checks of the window, where it has them, run when the cell is left.
+        if (metaObject()->indexOfSlot("checkField()") >= 0)
+            connect(edit, SIGNAL(editingFinished()), this, SLOT(checkField()));
+    }
+}

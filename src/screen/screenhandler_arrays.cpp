@@ -1,0 +1,262 @@
+// ScreenHandler: screen arrays — the rows a program writes into its tables, the tables a DISPLAY
+// ARRAY or INPUT ARRAY takes into its statement, and the program's array and screen lines.
+#include "common/trace.h"
+#include "format/clientenvironment.h"
+#include "forms/context.h"
+#include "forms/fglform.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
+#include "screenhandler.h"
+
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+
+namespace {
+QString withoutSubscript(const QString& name)
+{
+    static const QRegularExpression subscript(QStringLiteral("\\[[^\\]]*\\]"));
+    QString plain = name.trimmed();
+    plain.remove(subscript);
+    return plain;
+}
+
+// The row counted from 0 of "record[n].column"; -1 without a subscript.
+int subscriptRow(const QString& name)
+{
+    static const QRegularExpression subscript(QStringLiteral("\\[\\s*(\\d+)\\s*\\]"));
+    const QRegularExpressionMatch match = subscript.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
+}
+// Shows every folder page on the way to the widget, so the user sees the array the statement works in.
+void showPagesOf(QWidget* widget)
+{
+    for (QWidget* child = widget; child && child->parentWidget(); child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        // A page sits in the tab widget's stack, which sits in the tab widget.
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent ? parent->parentWidget() : nullptr)) {
+            const int index = tabs->indexOf(child);
+            if (index >= 0)
+                tabs->setCurrentIndex(index);
+        }
+    }
+}
+} // namespace
+
+// The screen-array cells (column delegates) a name stands for: "record.*" gives every column of the
+// screen record in form order, "record[n].column" or "column" the one column.
+QList<FieldEditorDelegate*> ScreenHandler::arrayCells(const QString& name) const
+{
+    QList<FieldEditorDelegate*> cells;
+    if (!m_currentForm)
+        return cells;
+    const QString plain = withoutSubscript(name);
+    const QList<QObject*> fields = m_currentForm->fieldList();
+    if (plain.endsWith(QLatin1String(".*"))) {
+        const QString record = plain.left(plain.size() - 2);
+        for (QObject* field : fields) {
+            auto* delegate = qobject_cast<FieldEditorDelegate*>(field);
+            if (!delegate || !delegate->view())
+                continue;
+            if (delegate->view()->screenRecordName() == record
+                || delegate->objectName().section(QLatin1Char('.'), 0, 0) == record)
+                cells.append(delegate);
+        }
+        if (cells.isEmpty()) {
+            // A record the form declares only as a record view: its linked columns.
+            const QList<QObject*> linked = m_currentForm->findFieldsByName(plain);
+            for (QObject* field : linked)
+                if (auto* delegate = qobject_cast<FieldEditorDelegate*>(field))
+                    cells.append(delegate);
+        }
+        return cells;
+    }
+    if (auto* delegate = qobject_cast<FieldEditorDelegate*>(m_currentForm->findFieldByName(plain)))
+        return { delegate };
+    const QString column = plain.section(QLatin1Char('.'), -1);
+    for (QObject* field : fields) {
+        auto* delegate = qobject_cast<FieldEditorDelegate*>(field);
+        if (delegate
+            && (delegate->objectName() == plain || delegate->objectName().section(QLatin1Char('.'), -1) == column)) {
+            cells.append(delegate);
+            break;
+        }
+    }
+    return cells;
+}
+
+QList<TableView*> ScreenHandler::contextTables() const
+{
+    QList<TableView*> tables;
+    Context* context = getCurrentContext();
+    if (!context)
+        return tables;
+    const QSet<QObject*> alive = liveFields();
+    const QList<QObject*> fields = context->fieldList();
+    for (QObject* field : fields) {
+        auto* view = qobject_cast<TableView*>(field);
+        if (!view) {
+            auto* delegate = qobject_cast<FieldEditorDelegate*>(field);
+            view = delegate && alive.contains(delegate) ? delegate->view() : nullptr;
+        } else if (!alive.contains(field)) {
+            // A table is not itself in the window's field list; its columns are.
+            bool found = false;
+            for (QObject* candidate : alive) {
+                auto* delegate = qobject_cast<FieldEditorDelegate*>(candidate);
+                if (delegate && delegate->view() == view) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                view = nullptr;
+        }
+        if (view && !tables.contains(view))
+            tables.append(view);
+    }
+    return tables;
+}
+
+void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
+{
+    NWT_TRACE(QString::number(row));
+    if (row < 0)
+        return;
+    // The rows of one ROWS element arrive in one go; the tables and the number format are looked
+    // up for the first of them and kept until the event loop turns.
+    Context* context = getCurrentContext();
+    if (!m_rowTarget.valid || m_rowTarget.context != context || m_rowTarget.form != m_currentForm) {
+        m_rowTarget.valid = true;
+        m_rowTarget.context = context;
+        m_rowTarget.form = m_currentForm;
+        m_rowTarget.tables.clear();
+        for (TableView* view : contextTables())
+            m_rowTarget.tables.append(view);
+        m_rowTarget.format = Nwt::ClientEnvironment::global().valueFormat();
+        QMetaObject::invokeMethod(
+            this, [this] { m_rowTarget = ArrayRowTarget(); }, Qt::QueuedConnection);
+    }
+    for (const QPointer<QObject>& table : std::as_const(m_rowTarget.tables)) {
+        auto* view = qobject_cast<TableView*>(table.data());
+        TableModel* model = view ? view->tableModel() : nullptr;
+        if (!model)
+            continue;
+        if (values.size() != model->columnCount()) {
+            nwtWarning().noquote() << "ERROR: Too many or too few values for Table" << view->objectName();
+            continue;
+        }
+        view->setRowTexts(row, values, m_rowTarget.format);
+    }
+}
+
+void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
+{
+    NWT_TRACE(QString::number(row) + QLatin1String(", ") + fieldName);
+    if (!m_currentForm || row < 0)
+        return;
+    const QList<FieldEditorDelegate*> cells = arrayCells(fieldName);
+    if (cells.isEmpty())
+        return;
+    if (withoutSubscript(fieldName).endsWith(QLatin1String(".*"))) {
+        // The record's columns in order; a whole row of one table goes in at once.
+        TableView* view = cells.first()->view();
+        TableModel* model = view ? view->tableModel() : nullptr;
+        if (model && cells.size() == model->columnCount() && values.size() == model->columnCount()) {
+            bool inOrder = true;
+            for (int i = 0; i < cells.size() && inOrder; ++i)
+                inOrder = cells.at(i)->view() == view && cells.at(i)->column() == i;
+            if (inOrder) {
+                view->setRowTexts(row, values, Nwt::ClientEnvironment::global().valueFormat());
+                return;
+            }
+        }
+        for (int i = 0; i < cells.size() && i < values.size(); ++i) {
+            FieldEditorDelegate* cell = cells.at(i);
+            TableView* table = cell->view();
+            if (!table || !table->tableModel())
+                continue;
+            const int columns = table->tableModel()->columnCount();
+            table->setText(values.at(i), row, columns > 1 ? cell->column() : columns - 1);
+        }
+        return;
+    }
+    FieldEditorDelegate* cell = cells.first();
+    if (!cell->view())
+        return;
+    for (const QString& value : values)
+        cell->view()->setText(value, row, cell->column());
+}
+
+void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
+{
+    NWT_TRACE(names.join(QLatin1Char(',')));
+    if (!m_currentForm)
+        return;
+    for (const QString& name : names) {
+        const int subscript = subscriptRow(name);
+        const int n = subscript < 0 ? 1 : subscript + 1;
+        if (n <= 0)
+            continue;
+        const QString table = withoutSubscript(name).section(QLatin1Char('.'), 0, 0);
+        const QList<FieldEditorDelegate*> cells = arrayCells(table + QStringLiteral(".*"));
+        for (FieldEditorDelegate* cell : cells) {
+            TableView* view = cell->view();
+            if (!view || !view->isVisible() || !view->tableModel() || view->tableModel()->rowCount() < 1)
+                continue;
+            view->setText(QString(), n - 1, cell->column());
+        }
+    }
+}
+
+void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
+{
+    NWT_TRACE(name + QStringLiteral(", %1, %2").arg(enabled).arg(input));
+    Q_UNUSED(enabled)
+    Context* context = getCurrentContext();
+    if (!m_currentForm || !context)
+        return;
+    const QList<FieldEditorDelegate*> cells = arrayCells(name);
+    TableView* last = nullptr;
+    for (FieldEditorDelegate* cell : cells) {
+        TableView* view = cell->view();
+        if (!view || view == last)
+            continue;
+        context->addScreenRecord(view, input);
+        showPagesOf(view);
+        if (!input && view->tableModel() && view->model()) {
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+            const QModelIndex first
+                = proxy ? proxy->mapFromSource(view->tableModel()->index(0, 0)) : view->model()->index(0, 0);
+            if (first.isValid())
+                view->selectionModel()->setCurrentIndex(
+                    first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            view->setFocus(Qt::OtherFocusReason);
+        }
+        last = view;
+    }
+    if (last && context->fieldList().size() == 1)
+        m_currentForm->setCurrentWidget(last);
+}
+
+void ScreenHandler::setArrLine(int line)
+{
+    NWT_TRACE(QString::number(line));
+    Context* context = getCurrentContext();
+    if (!m_currentForm || !context)
+        return;
+    for (TableView* view : contextTables())
+        view->setArrLine(line - 1);
+    context->setOption(QStringLiteral("ARRLINE"), line - 1);
+}
+
+void ScreenHandler::setScrLine(int line)
+{
+    NWT_TRACE(QString::number(line));
+    Context* context = getCurrentContext();
+    if (!m_currentForm || !context)
+        return;
+    for (TableView* view : contextTables())
+        view->setScrLine(line - 1);
+    context->setOption(QStringLiteral("SCRLINE"), line - 1);
+}

@@ -1,0 +1,105 @@
+// Screen arrays through the screen handler: a program's rows reach the table of the running
+// statement, the statement takes the screen record and shows its folder page, and the program's
+// lines move the cursor.
+#include "format/clientenvironment.h"
+#include "forms/fglform.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
+#include "screen/screenhandler.h"
+
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const char* kForm = R"xml(<Form name="kunden">
+  <Folder>
+    <Page text="Kunde"><Grid>
+      <FormField name="kunde.name" colName="name" sqlTabName="kunde" sqlType="CHAR(20)" fieldId="0"><Edit width="20"/></FormField>
+    </Grid></Page>
+    <Page text="Positionen"><Grid>
+      <Table tabName="sr_pos" pageSize="4">
+        <TableColumn text="Nr" name="sr_pos.nr" colName="nr" sqlTabName="pos" sqlType="INTEGER" fieldId="1"><Edit width="6"/></TableColumn>
+        <TableColumn text="Betrag" name="sr_pos.betrag" colName="betrag" sqlTabName="pos" sqlType="DECIMAL(8,2)" fieldId="2"><Edit width="10"/></TableColumn>
+      </Table>
+    </Grid></Page>
+  </Folder>
+  <RecordView tabName="kunde"><Link colName="name" fieldIdRef="0"/></RecordView>
+  <RecordView tabName="sr_pos"><Link colName="nr" fieldIdRef="1"/><Link colName="betrag" fieldIdRef="2"/></RecordView>
+</Form>)xml";
+} // namespace
+
+class TestScreenArrays : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_settings;
+    std::unique_ptr<ScreenHandler> m_screen;
+
+    TableView* table() const { return m_screen->currForm()->findChild<TableView*>(QStringLiteral("sr_pos")); }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < table()->tableModel()->rowCount(); ++r)
+            texts << table()->tableModel()->text(r, c);
+        return texts;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8()); }
+    void init()
+    {
+        Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+        m_screen = std::make_unique<ScreenHandler>();
+        m_screen->createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "7");
+        m_screen->createWindow(QStringLiteral("w_kunden"), QString(), 1, 1, 24, 80, QStringLiteral("kunden"), "7");
+        m_screen->handleXMLForm(QStringLiteral("kunden"), QString::fromUtf8(kForm), false);
+        m_screen->displayForm(QStringLiteral("kunden"));
+        QVERIFY(table());
+    }
+    void cleanup() { m_screen.reset(); }
+
+    void displayArrayTakesTheRowsOfTheProgram()
+    {
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
+        m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
+        m_screen->setArrayBuffer(1, { QStringLiteral("2"), QStringLiteral("1234.5") });
+        m_screen->setArrayBuffer(2, QStringLiteral("sr_pos.*"), { QStringLiteral("3"), QStringLiteral("7") });
+        // A row of the wrong width is refused, the others stay.
+        m_screen->setArrayBuffer(1, { QStringLiteral("9") });
+        QCOMPARE(column(0), (QStringList { "1", "2", "3" }));
+        QCOMPARE(column(1), (QStringList { "10,50", "1234,5", "7" }));
+        // The array's folder page is shown and its first row is current.
+        auto* tabs = m_screen->currForm()->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(table()->currentIndex().row(), 0);
+
+        m_screen->setArrLine(3);
+        QCOMPARE(table()->currentIndex().row(), 2);
+        QCOMPARE(m_screen->currForm()->currentContext()->option(QStringLiteral("ARRLINE")), 2);
+
+        // A single cell by name with its subscript, and clearing rows.
+        m_screen->setArrayBuffer(1, QStringLiteral("sr_pos[2].betrag"), { QStringLiteral("5") });
+        QCOMPARE(table()->tableModel()->text(1, 1), QStringLiteral("5"));
+        m_screen->clearDisplayArrayRows({ QStringLiteral("sr_pos[2]") });
+        QCOMPARE(column(0), (QStringList { "1", "", "3" }));
+    }
+
+    void inputArrayOpensTheFirstCell()
+    {
+        m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), QStringLiteral("ARRCOUNT"), 2);
+        m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), QStringLiteral("MAXARRSIZE"), 10);
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, true);
+        m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
+        QVERIFY(table()->tableModel()->isInput());
+        QVERIFY(table()->isEnabled());
+        QCOMPARE(table()->currentIndex(), table()->model()->index(0, 0));
+        QCOMPARE(m_screen->currForm()->findChild<QTabWidget*>()->currentIndex(), 1);
+        QCOMPARE(m_screen->currForm()->currentContext()->getScreenRecordValues(0), (QStringList { "1", "10.50" }));
+    }
+};
+
+QTEST_MAIN(TestScreenArrays)
+#include "test_screenarrays.moc"
