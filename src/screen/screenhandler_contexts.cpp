@@ -4,6 +4,7 @@
 #include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/lineedit.h"
 #include "forms/response.h"
 #include "forms/table/tableview.h"
 #include "menus/action.h"
@@ -226,9 +227,24 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
     }
     if (state == FglForm::Construct || state == FglForm::DisplayArray)
         form->dropState(state);
+    if (state == FglForm::Construct)
+        restoreQueryFields(running);
     form->clearQueue();
     form->clearRegisteredEvents();
     freeContext(context);
+}
+
+void ScreenHandler::restoreQueryFields(Context* context)
+{
+    // A later INPUT on the same form validates and converts by the column's type again.
+    if (!context)
+        return;
+    const QList<QObject*> fields = context->fieldList();
+    const QSet<QObject*> alive = liveFields();
+    for (QObject* field : fields) {
+        if (auto* edit = alive.contains(field) ? qobject_cast<LineEdit*>(field) : nullptr)
+            edit->restoreInput();
+    }
 }
 
 void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
@@ -260,6 +276,8 @@ void ScreenHandler::free(const QString& type)
     }
     if (state != FglForm::NoState)
         m_currentForm->dropState(state);
+    if (state == FglForm::Construct)
+        restoreQueryFields(getCurrentContext());
     m_currentForm->clearQueue();
     m_currentForm->clearRegisteredEvents();
 }
@@ -533,8 +551,20 @@ void ScreenHandler::waitForEvent()
         processResponse();
         return;
     }
-    if (QWidget* field = m_currentForm->currentField())
-        field->setFocus(Qt::OtherFocusReason);
+    if (QWidget* field = m_currentForm->currentField()) {
+        // The user types into the window that waits for input, not into the one last clicked.
+        if (m_currentForm->isVisible() && !m_currentForm->isHiddenWindow() && !m_currentForm->isActiveWindow()
+            && !m_currentForm->dialog() && !m_currentForm->pulldown() && m_currentForm->state() != FglForm::NoState) {
+            m_currentForm->raise();
+            m_currentForm->activateWindow();
+        }
+        focusFormField();
+        // A click on a field's button while the runtime worked is carried out now.
+        if (m_currentForm->deferredClick() == field)
+            m_currentForm->performDeferredClick(field);
+        else
+            m_currentForm->setDeferredClick(nullptr);
+    }
     setServerWaiting(true);
     replayKeyboard();
     m_currentForm->setCursor(Qt::ArrowCursor);
@@ -555,7 +585,7 @@ QString ScreenHandler::buildReply(const Fgl::Event& event, bool withValues, int 
         root.setAttribute(QStringLiteral("CNT"), part);
         root.setAttribute(QStringLiteral("MAXCNT"), parts);
     }
-    return document.toString(-1).remove(QLatin1Char('\n'));
+    return Response::toText(root).remove(QLatin1Char('\n'));
 }
 
 void ScreenHandler::processResponse()

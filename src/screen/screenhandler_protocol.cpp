@@ -106,16 +106,6 @@ void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAtt
     NWT_TRACE(args(text, charMode, fieldAttribute, style));
 }
 
-void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
-{
-    NWT_TRACE(args(label, text));
-}
-
-void ScreenHandler::setCursorPosition(int position)
-{
-    NWT_TRACE(args(position));
-}
-
 void ScreenHandler::displayError(const QString& text)
 {
     NWT_TRACE(args(text));
@@ -135,21 +125,6 @@ void ScreenHandler::MsgBox(const QString& title, const QString& text, const QStr
 void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
 {
     NWT_TRACE(args(names));
-}
-
-void ScreenHandler::displayAt(int y, int x, bool clearLine, const QString& text)
-{
-    NWT_TRACE(args(y, x, clearLine, text));
-}
-
-void ScreenHandler::setFieldBuffer(int index, const QString& value, int attribute)
-{
-    NWT_TRACE(args(index, value, attribute));
-}
-
-void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
-{
-    NWT_TRACE(args(names, values, attribute));
 }
 
 void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
@@ -175,24 +150,4 @@ void ScreenHandler::setArrLine(int line)
 void ScreenHandler::setScrLine(int line)
 {
     NWT_TRACE(args(line));
-}
-
-void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool first, int attribute)
-{
-    NWT_TRACE(args(name, enabled, first, attribute));
-}
-
-void ScreenHandler::setFieldOrder(const QStringList& names)
-{
-    NWT_TRACE(args(names));
-}
-
-void ScreenHandler::setFieldFocus()
-{
-    NWT_TRACE("");
-}
-
-void ScreenHandler::setFieldFocus(const QString& name)
-{
-    NWT_TRACE(args(name));
 }
