@@ -4,6 +4,7 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 
+#include "forms/lineedit.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
 #include "menus/action.h"
@@ -60,7 +61,11 @@ void ScreenHandler::focusFormField()
         if (QWidget* editor = view->indexWidget(view->currentIndex()))
             field = editor;
     }
+    // Entering a field marks its text, so what the user types replaces it, as on a Tab.
+    const bool entering = !field->hasFocus();
     field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<LineEdit*>(field); edit && entering)
+        edit->markup();
 }
 
 bool ScreenHandler::formWaitsForUser() const
