@@ -200,10 +200,11 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         return;
     }
     if (state == FglForm::Input && form->state() == FglForm::Input) {
+        // The statement's own events go with it; those of the MENU around it stay.
+        form->clearRegisteredEvents();
         form->dropState(FglForm::Input);
         freeContext(context);
         form->clearQueue();
-        form->clearRegisteredEvents();
         return;
     }
     if (state == FglForm::InputArray && form->state() == FglForm::InputArray) {
@@ -225,12 +226,13 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         }
         return;
     }
-    if (state == FglForm::Construct || state == FglForm::DisplayArray)
+    if (state == FglForm::Construct || state == FglForm::DisplayArray) {
+        form->clearRegisteredEvents();
         form->dropState(state);
+    }
     if (state == FglForm::Construct)
         restoreQueryFields(running);
     form->clearQueue();
-    form->clearRegisteredEvents();
     freeContext(context);
 }
 
@@ -274,12 +276,14 @@ void ScreenHandler::free(const QString& type)
             m_currentForm->removeMenu();
         }
     }
-    if (state != FglForm::NoState)
+    if (state != FglForm::NoState) {
+        if (m_currentForm->state() == state)
+            m_currentForm->clearRegisteredEvents();
         m_currentForm->dropState(state);
+    }
     if (state == FglForm::Construct)
         restoreQueryFields(getCurrentContext());
     m_currentForm->clearQueue();
-    m_currentForm->clearRegisteredEvents();
 }
 
 int ScreenHandler::clearEvents()

@@ -488,6 +488,41 @@ private Q_SLOTS:
         QCOMPARE(program.form()->currentField(), program.field("preis"));
     }
 
+    // The MENU that ran the query answers again once the statement has ended, by FREE or by
+    // its end.
+    void theMenuAroundAStatementKeepsItsCommands_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("byFree");
+        QTest::newRow("construct ended") << "CONSTRUCT" << false;
+        QTest::newRow("input ended") << "INPUT" << false;
+        QTest::newRow("input freed") << "INPUT" << true;
+    }
+    void theMenuAroundAStatementKeepsItsCommands()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, byFree);
+        Program program;
+        program.screen.setFormOpts("MENU", true, 0);
+        program.screen.createMenu("Artikel", QString(), QString(), QString());
+        program.screen.createMenuButton(1, "Suchen", "Artikel suchen", {});
+        program.screen.createMenuButton(2, "Neu", "Artikel anlegen", {});
+        program.wait();
+        program.form()->menuOwnerCommand("suchen");
+        QCOMPARE(program.takeReply().attribute("ID"), QStringLiteral("1"));
+        program.start(type, { "nr", "name" });
+        QTest::keyClick(program.field("nr"), Qt::Key_F12);
+        QCOMPARE(program.takeReply().attribute("ID"), QStringLiteral("ACCEPT"));
+        if (byFree)
+            program.screen.free(type);
+        else
+            program.screen.setFormOpts(type, false, 1);
+        program.wait();
+        QCOMPARE(program.form()->state(), int(FglForm::Menu));
+        program.form()->menuOwnerCommand("neu");
+        QCOMPARE(program.takeReply().attribute("ID"), QStringLiteral("2"));
+    }
+
     void keysTypedWhileBusyAreReplayedInOrder()
     {
         Program program;
