@@ -18,6 +18,12 @@ void ComboBox::setFieldValue(const QString& qs_value)
 
 void ComboBox::showDefaultValue()
 {
+    // Without a default the field starts empty (NULL): a query must not search for the entry
+    // that a value shown before happened to leave chosen.
+    if (defaultValue().isEmpty()) {
+        setCurrentIndex(-1);
+        return;
+    }
     const int index = findText(defaultValue(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         setCurrentIndex(index);

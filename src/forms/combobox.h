@@ -15,7 +15,7 @@ public:
     QString fieldValue() const override { return currentData().toString(); }
     // Chooses the entry whose value is exactly the given one; an empty value keeps the choice.
     void setFieldValue(const QString& qs_value) override;
-    // Chooses the entry whose shown name is the default.
+    // Chooses the entry whose shown name is the default; without a default, none.
     void showDefaultValue() override;
 
 

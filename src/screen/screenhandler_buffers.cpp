@@ -257,10 +257,10 @@ void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
     for (Action* action : actions) {
         if (action->acceleratorName().toLower() != key && action->acceleratorName().toLower() != label.toLower())
             continue;
-        if (panel && panel->getAction(action->name()) == action) {
+        if (panel && panel->getAction(action->name()) == action)
             panel->removeButton(action->text());
-            action->setDefaultView(QStringLiteral("no"));
-        }
+        // Also when the panel has not placed it yet: the next check of the panel must not.
+        action->setDefaultView(QStringLiteral("no"));
     }
 }
 

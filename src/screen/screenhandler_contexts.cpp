@@ -563,13 +563,20 @@ void ScreenHandler::waitForEvent()
             m_currentForm->activateWindow();
         }
         focusFormField();
-        // A click on a field's button while the runtime worked is carried out now.
-        if (m_currentForm->deferredClick() == field)
-            m_currentForm->performDeferredClick(field);
-        else
-            m_currentForm->setDeferredClick(nullptr);
     }
     setServerWaiting(true);
+    // A click on a field's button made while the runtime worked is carried out now; what it
+    // raises goes out at once.
+    if (QWidget* clicked = m_currentForm->deferredClick()) {
+        if (clicked == m_currentForm->currentField())
+            m_currentForm->performDeferredClick(clicked);
+        else
+            m_currentForm->setDeferredClick(nullptr);
+        if (!m_currentForm->eventQueue().isEmpty()) {
+            processResponse();
+            return;
+        }
+    }
     replayKeyboard();
     m_currentForm->setCursor(Qt::ArrowCursor);
 }

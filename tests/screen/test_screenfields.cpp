@@ -2,11 +2,15 @@
 // display attributes), INPUT and CONSTRUCT with the field events they collect, the checks on
 // leaving a field, keys with their form meaning, and keys typed while the runtime works.
 #include "format/clientenvironment.h"
+#include "forms/buttonedit.h"
+#include "forms/combobox.h"
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/textedit.h"
 #include "forms/widgethelper.h"
+#include "menus/action.h"
+#include "menus/actionmenu.h"
 #include "screen/screenhandler.h"
 
 #include <QDomDocument>
@@ -521,6 +525,131 @@ private Q_SLOTS:
         QCOMPARE(program.form()->state(), int(FglForm::Menu));
         program.form()->menuOwnerCommand("neu");
         QCOMPARE(program.takeReply().attribute("ID"), QStringLiteral("2"));
+    }
+
+    void constructStartsAChoiceFieldEmpty()
+    {
+        Program program;
+        program.screen.setFieldBuffer(QStringList { "gruppe" }, QStringList { "D" }, 0);
+        QCOMPARE(program.field<ComboBox>("gruppe")->currentText(), QStringLiteral("Dienste"));
+        program.start("CONSTRUCT", { "name", "gruppe" }, {}, false);
+        QTest::keyClick(program.field("name"), Qt::Key_F12);
+        const auto sent = values(program.takeReply());
+        QCOMPARE(sent.value("gruppe"), qMakePair(QStringLiteral("0"), QString()));
+    }
+
+    void nextFieldToAHiddenFieldShowsTheErrorAndStillMoves()
+    {
+        Program program;
+        program.start("INPUT", { "nr", "name" });
+        program.field("name")->hide();
+        program.screen.setFieldFocus("name");
+        QCOMPARE(program.form()->statusBar()->messageLabel()->text().trimmed(),
+            QStringLiteral("Next Field name is required field!"));
+        QCOMPARE(program.form()->currentField(), program.field("name"));
+    }
+
+    void cursorPositionInTheCurrentField_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("inside") << 2 << 2;
+        QTest::newRow("beyond the text") << 40 << 5;
+        QTest::newRow("start") << 0 << 0;
+    }
+    void cursorPositionInTheCurrentField()
+    {
+        QFETCH(int, position);
+        QFETCH(int, expected);
+        Program program;
+        program.screen.setFieldBuffer(QStringList { "name", "notiz" }, QStringList { "Lampe", "Zeile" }, 0);
+        program.start("INPUT", { "name", "notiz" });
+        program.screen.setCursorPosition(position);
+        QCOMPARE(program.field<LineEdit>("name")->cursorPosition(), expected);
+        QVERIFY(!program.field<LineEdit>("name")->hasSelectedText());
+        QTest::keyClick(program.field("name"), Qt::Key_Tab);
+        program.screen.setCursorPosition(position);
+        QCOMPARE(program.field<TextEdit>("notiz")->textCursor().position(), expected);
+    }
+
+    // A click on the button of a button field that is not the current one moves there first (with
+    // the field events) and then sends the button's key.
+    void buttonFieldClickMovesThenSendsItsKey()
+    {
+        Program program;
+        program.start(
+            "INPUT", { "nr", "lager" }, { { "AFTER_FIELD_EVENT", "nr", "40" }, { "ONKEY_EVENT", "3001", "41" } });
+        auto* lager = program.field<ButtonEdit>("lager");
+        lager->setButtonKey("F2");
+        QTest::mouseClick(lager->button(), Qt::LeftButton);
+        QCOMPARE(program.takeReply().attribute("ID"), QStringLiteral("40"));
+        QCOMPARE(program.form()->currentField(), lager);
+        program.wait();
+        const QDomElement key = program.takeReply();
+        QCOMPARE(key.attribute("ID"), QStringLiteral("41"));
+        // The field's name (with its table), as the button reports it.
+        QCOMPARE(key.attribute("INFIELD"), QStringLiteral("art.lager"));
+    }
+
+    void keyLabelAddsAndRemovesAnActionButton()
+    {
+        Program program;
+        program.start("INPUT", { "nr" });
+        program.screen.setKeyLabel("F5", "Suchen");
+        Action* action = nullptr;
+        const QList<Action*> actions = program.form()->formActions();
+        for (Action* candidate : actions) {
+            if (candidate->text() == QLatin1String("Suchen"))
+                action = candidate;
+        }
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Suchen"));
+        QCOMPARE(action->shortcuts(), QList<QKeySequence> { QKeySequence(Qt::Key_F5) });
+        program.screen.checkFglformState();
+        QVERIFY(program.form()->actionMenu());
+        program.screen.setKeyLabel("F5", QString());
+        program.screen.checkFglformState();
+        QCOMPARE(action->defaultView(), QStringLiteral("no"));
+    }
+
+    void displayAtWritesIntoTheScreenLine_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        // The label "Preis" stands at line 2, column 0.
+        QTest::newRow("over the start") << 2 << 0 << false << "Wert"
+                                        << "Werts";
+        QTest::newRow("inside") << 2 << 2 << false << "XY"
+                                << "PrXYs";
+        QTest::newRow("longer than the label") << 2 << 1 << false << "reisliste"
+                                               << "Preisliste";
+        QTest::newRow("clear the rest of the line") << 2 << 2 << true << ""
+                                                    << "Pr";
+        QTest::newRow("another line") << 3 << 0 << false << "Tag"
+                                      << "Preis";
+        QTest::newRow("negative line") << -1 << 0 << false << "Tag"
+                                       << "Preis";
+    }
+    void displayAtWritesIntoTheScreenLine()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(bool, clear);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Program program;
+        program.screen.displayAt(line, column, clear, text);
+        QLabel* preis = nullptr;
+        const QList<QLabel*> labels = program.form()->formWidget()->findChildren<QLabel*>();
+        for (QLabel* label : labels) {
+            if (label->property("fieldId").toInt() == 2 && label->property("posX").toInt() == 0)
+                preis = label;
+        }
+        QVERIFY(preis);
+        QCOMPARE(preis->text(), shown);
     }
 
     void keysTypedWhileBusyAreReplayedInOrder()
