@@ -97,8 +97,11 @@ void ScreenHandler::freeContext(int i_context)
             widget->clearFocus();
             if (auto* view = qobject_cast<TableView*>(widget))
                 view->closePersistentEditor(view->currentIndex());
-            if (qobject_cast<QLineEdit*>(widget))
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
                 widget->setProperty("touched", false);
+                // A field out of the statement shows no leftover selection.
+                edit->deselect();
+            }
             widget->blockSignals(blocked);
         }
         delete context;
@@ -555,7 +558,7 @@ void ScreenHandler::waitForEvent()
         processResponse();
         return;
     }
-    if (QWidget* field = m_currentForm->currentField()) {
+    if (m_currentForm->currentField()) {
         // The user types into the window that waits for input, not into the one last clicked.
         if (m_currentForm->isVisible() && !m_currentForm->isHiddenWindow() && !m_currentForm->isActiveWindow()
             && !m_currentForm->dialog() && !m_currentForm->pulldown() && m_currentForm->state() != FglForm::NoState) {
