@@ -48,7 +48,10 @@ bool TypeAheadFilter::eventFilter(QObject* watched, QEvent* event)
         m_repeat = key->isAutoRepeat();
         // Only real input waits: a replayed copy is not spontaneous, and holding it back again would
         // keep a held navigation key circling through the buffer for ever.
-        const bool formBusy = handler->currentFormState() != 1 && key->spontaneous();
+        // While the runtime waits and nothing is held, a key goes straight to the form; once one key
+        // waits, the ones after it wait as well, so none overtakes another.
+        const bool formBusy = handler->currentFormState() != 1 && key->spontaneous()
+            && (!handler->formWaitsForUser() || handler->bufferedKeyCount() > 0);
         const bool hold = key->isAutoRepeat() ? formBusy && isNavigationKey(key->key()) : formBusy;
         if (!hold)
             return false;
@@ -58,6 +61,18 @@ bool TypeAheadFilter::eventFilter(QObject* watched, QEvent* event)
             key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count()));
         QTimer::singleShot(50, handler, &ScreenHandler::replayKeyboard);
         return true;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A key with a shortcut (F12, Escape, an ON KEY) typed ahead waits in line like any other:
+        // taken as the form's own key, it comes here again as a key press and is held. The replay
+        // triggers its action in its turn.
+        ScreenHandler* handler = m_registry->active();
+        if (handler && handler->currentFormState() != 1
+            && (!handler->formWaitsForUser() || handler->bufferedKeyCount() > 0)) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyRelease && m_repeat) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -13,6 +13,12 @@ public:
     QString valueUnchecked() const { return m_valueUnchecked; }
     void setValueUnchecked(const QString& qs_value) { m_valueUnchecked = qs_value; }
 
+    bool hasOwnValue() const override { return true; }
+    // valueUnchecked, "" in the middle state, valueChecked.
+    QString fieldValue() const override;
+    void setFieldValue(const QString& qs_value) override;
+    void showDefaultValue() override { setFieldValue(defaultValue()); }
+
 private:
     QString m_valueChecked = QStringLiteral("1");
     QString m_valueUnchecked = QStringLiteral("0");

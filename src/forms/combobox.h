@@ -10,6 +10,14 @@ class ComboBox : public QComboBox, public FieldIdentity {
 public:
     explicit ComboBox(QWidget* parent = nullptr);
 
+    bool hasOwnValue() const override { return true; }
+    // The value (data) of the chosen entry.
+    QString fieldValue() const override { return currentData().toString(); }
+    // Chooses the entry whose value is exactly the given one; an empty value keeps the choice.
+    void setFieldValue(const QString& qs_value) override;
+    // Chooses the entry whose shown name is the default; without a default, none.
+    void showDefaultValue() override;
+
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);

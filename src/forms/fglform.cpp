@@ -128,11 +128,12 @@ void FglForm::setFormLayout(const QDomDocument& docLayout)
     for (QWidget* widget : widgets)
         widget->installEventFilter(this);
     for (QObject* field : std::as_const(m_fieldList)) {
+        connectFieldChecks(field);
         if (auto* edit = qobject_cast<LineEdit*>(field)) {
             connect(edit, &LineEdit::fieldEvent, this, &FglForm::fieldEvent);
             connect(edit, &LineEdit::error, this, &FglForm::error);
             connect(edit, &QLineEdit::textEdited, this, &FglForm::setBufferTouched);
-            connect(edit, &QLineEdit::cursorPositionChanged, this, &FglForm::setLastCursor);
+            connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&FglForm::setLastCursor));
         } else if (auto* button = qobject_cast<Button*>(field)) {
             connect(button, &Button::fieldEvent, this, &FglForm::fieldEvent);
         } else if (auto* text = qobject_cast<TextEdit*>(field)) {

@@ -30,6 +30,9 @@ class Actions;
 class FormField;
 class QSplitter;
 class QTimer;
+class QKeyEvent;
+class LineEdit;
+class QMouseEvent;
 class StatusBar;
 class TableView;
 
@@ -198,6 +201,41 @@ public:
     void readSettingsLocal();
     void writeSettingsLocal();
 
+    // ---- fields: navigation, checks, keys and clicks (fglform_fields.cpp) ----
+    // The fields navigation follows when the constrained flag is set: the form's enabled, visible
+    // entry fields in form order.
+    QList<QWidget*> getConstrainList() const;
+    bool constrained() const { return m_constrained; }
+    void setConstrained(bool constrained) { m_constrained = constrained; }
+    // Moves the focus to target. With sendEvents the field events along the way are collected and
+    // queued as one event; without, only the target's BEFORE FIELD is queued.
+    void moveFocusToField(QWidget* target, bool sendEvents);
+    // NEXT FIELD of the program and the start of an input: the target's BEFORE FIELD only.
+    void jumpToField(QWidget* target) { moveFocusToField(target, false); }
+    // Queues the statement's BEFORE INPUT or BEFORE CONSTRUCT, when the program registered it.
+    void sendBeforeStatementEvent();
+    // A click on the button of a button field or date field that waits for the focus to arrive.
+    QWidget* deferredClick() const { return m_deferredClick; }
+    void setDeferredClick(QWidget* field) { m_deferredClick = field; }
+    // Runs the remembered click when field is the field it belongs to; forgets it either way.
+    void performDeferredClick(QWidget* field);
+    // Connects a line edit's checks and auto-next to the window (done for every field of a form).
+    void connectFieldChecks(QObject* field);
+
+public Q_SLOTS:
+    void nextfield(bool change = true);
+    void prevfield(bool change = true);
+    void setCurrentField(const QString& fieldName, bool sendEvents);
+    void checkField();
+    void setLastCursor();
+
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
+public:
     // ---- MenuOwner, TableOwner ----
     int menuOwnerState() const override { return state(); }
     void menuOwnerCommand(const QString& command) override;
@@ -301,6 +339,15 @@ private:
         m_styleActionPanelDecoration, m_styleActionPanelScroll, m_styleActionPanelScrollStep, m_styleActionPanelHAlign,
         m_styleRingMenuButtonSpace, m_styleRingMenuDecoration, m_styleRingMenuScroll, m_styleRingMenuScrollStep,
         m_styleRingMenuHAlign;
+
+    // fields: navigation and keys
+    bool m_constrained = false;
+    QPointer<QWidget> m_deferredClick;
+    bool filterFieldKey(QWidget* widget, QKeyEvent* event);
+    bool filterFieldMouse(QWidget* widget, QMouseEvent* event);
+    QList<QWidget*> navigationCandidates() const;
+    void overwriteKey(QWidget* widget, QKeyEvent* event);
+    void checkLineEdit(LineEdit* edit);
 
     QTimer* m_posTimer = nullptr;
     int m_createX = 0;

@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "format/keycodes.h"
 #include "forms/fglform.h"
+#include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/widgethelper.h"
 #include "menus/action.h"
@@ -181,6 +182,9 @@ void FglForm::clearCurrentFocus()
 {
     const int top = state();
     if ((top == Input || top == Construct) && m_currentField) {
+        // The value is checked (and mended) before the program reads it.
+        if (auto* edit = qobject_cast<LineEdit*>(m_currentField.data()))
+            checkLineEdit(edit);
         fieldEvent(Fgl::Event { Fgl::AFTER_FIELD_EVENT, QString(), m_currentField->objectName(), QString() });
         m_currentField->clearFocus();
     }
@@ -258,6 +262,10 @@ bool FglForm::handleGuiAction(Action* fAction)
         WidgetHelper::copy(m_currentField);
         if (auto* edit = qobject_cast<QLineEdit*>(m_currentField.data()))
             edit->clear();
+    } else if (name == QLatin1String("nextfield")) {
+        nextfield(true);
+    } else if (name == QLatin1String("prevfield")) {
+        prevfield(true);
     } else if (name == QLatin1String("nextpage") || name == QLatin1String("prevpage")) {
         // handled: the table pages itself
     } else {

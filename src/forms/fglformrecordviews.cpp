@@ -100,7 +100,8 @@ QList<int> FglFormRecordViews::indexesOf(const QString& fieldName, const QList<Q
             continue;
         for (int position = 0; position < record.links.size(); ++position) {
             const Link& link = record.links.at(position);
-            if (link.column != name)
+            // "record.*" names every field of the record, in its order.
+            if (link.column != name && name != QLatin1String("*"))
                 continue;
             int index = -1;
             if (link.fieldIdRef >= 0) {

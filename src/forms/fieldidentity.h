@@ -3,6 +3,7 @@
 // and the value an input starts it with. WidgetHelper reaches these through one cast, whatever
 // the kind of field.
 #include <QString>
+#include <QtGlobal>
 
 class FieldIdentity {
 public:
@@ -16,6 +17,15 @@ public:
     void setColName(const QString& qs_colName) { m_colName = qs_colName; }
     QString defaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
+
+    // A field kind that reads and writes its own value says so; WidgetHelper then asks it instead
+    // of telling the kinds apart itself. Values travel in the runtime's notation.
+    virtual bool hasOwnValue() const { return false; }
+    virtual QString fieldValue() const { return QString(); }
+    // Shows a value the program sends; this never counts as the user's change.
+    virtual void setFieldValue(const QString& qs_value) { Q_UNUSED(qs_value) }
+    // Shows the default value an input starts with.
+    virtual void showDefaultValue() {}
 
 private:
     QString m_sqlTabName;

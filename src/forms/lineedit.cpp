@@ -4,6 +4,7 @@
 #include "forms/lowercasevalidator.h"
 #include "forms/uppercasevalidator.h"
 #include "forms/widgethelper.h"
+#include "format/formatting.h"
 #include "format/sqltype.h"
 
 #include <QApplication>
@@ -84,10 +85,29 @@ void LineEdit::setSqlType(const QString& qs_sqlType)
 void LineEdit::setQueryInput()
 {
     NWT_TRACE(colName());
+    if (!m_queryInput) {
+        m_columnType = m_sqlType;
+        m_columnTypeCode = m_sqlTypeCode;
+        m_queryInput = true;
+    }
     setInputMask(QString());
     setSqlType(QStringLiteral("CHAR"));
     installValidator(kQueryLength);
     setMaxLength(kQueryLength);
+}
+
+void LineEdit::restoreInput()
+{
+    if (!m_queryInput)
+        return;
+    NWT_TRACE(colName());
+    m_queryInput = false;
+    setMaxLength(kQueryLength);
+    setSqlType(m_columnType);
+    // The previous type is the one before the query, not the query's own "CHAR".
+    m_previousSqlType = m_columnType;
+    if (!m_picture.isEmpty())
+        setInputMask(m_picture);
 }
 
 void LineEdit::installValidator(int i_length)
@@ -117,6 +137,30 @@ void LineEdit::installValidator(int i_length)
     if (m_validator)
         m_validator->deleteLater();
     m_validator = validator;
+}
+
+QString LineEdit::fieldValue() const
+{
+    return Nwt::runtimeValue(m_format, text(), m_sqlTypeCode);
+}
+
+void LineEdit::setFieldValue(const QString& qs_value)
+{
+    const QString shown = Nwt::displayFormat(m_format, qs_value, m_sqlTypeCode).trimmed();
+    if (shown == text())
+        return;
+    setText(shown);
+    // A long value shows its start while the field is not in use.
+    if (!isEnabled())
+        setCursorPosition(0);
+}
+
+void LineEdit::showDefaultValue()
+{
+    clear();
+    insert(defaultValue());
+    // insert() counts as typing; a default the program gives is not the user's change.
+    setProperty("touched", 0);
 }
 
 void LineEdit::isTouched()

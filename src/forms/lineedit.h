@@ -42,10 +42,23 @@ public:
     // type pattern, up to this many characters.
     static constexpr int kQueryLength = 32767;
     void setQueryInput();
+    // After the CONSTRUCT: the type, mask and validator the field had before.
+    void restoreInput();
+    bool isQueryInput() const { return m_queryInput; }
+    // The type code of the column, also while the field takes query text.
+    int columnTypeCode() const { return m_queryInput ? m_columnTypeCode : m_sqlTypeCode; }
     // The most characters the user may type; 0 without limit (dates).
     int maxInputLength() const { return m_maxInputLength; }
     // Pixels at the right end that a button inside the field covers; the text keeps clear of them.
     int innerButtonWidth() const;
+
+    bool hasOwnValue() const override { return true; }
+    // The shown text read back by the field's format and type.
+    QString fieldValue() const override;
+    // Formats the value for display; an unchanged text is not set again.
+    void setFieldValue(const QString& qs_value) override;
+    // Inserted as if typed, so validators and case shifting apply.
+    void showDefaultValue() override;
     QPushButton* innerButton() const { return m_innerButton; }
 
 Q_SIGNALS:
@@ -86,4 +99,7 @@ private:
     QString m_previousSqlType;
     QPointer<QValidator> m_validator;
     int m_maxInputLength = 0;
+    bool m_queryInput = false;
+    QString m_columnType;
+    int m_columnTypeCode = 0;
 };

@@ -9,6 +9,7 @@
 #include "forms/table/tableview.h"
 
 #include <QDebug>
+#include <QXmlStreamWriter>
 #include <limits>
 
 namespace {
@@ -22,6 +23,50 @@ QString Response::encodeLineFeeds(const QString& value)
 {
     QString text = value;
     text.replace(QLatin1Char('\n'), QLatin1String("&#x0A;"));
+    return text;
+}
+
+namespace {
+int attributeRank(const QString& name)
+{
+    static const QStringList order { QStringLiteral("ID"), QStringLiteral("CNT"), QStringLiteral("MAXCNT"),
+        QStringLiteral("ENVELOPEID"), QStringLiteral("INFIELD"), QStringLiteral("BUFFERTOUCHED"),
+        QStringLiteral("LASTCURSOR"), QStringLiteral("ARRCOUNT"), QStringLiteral("SCRLINE"), QStringLiteral("ARRLINE"),
+        QStringLiteral("SUBSCRIPT"), QStringLiteral("FN"), QStringLiteral("T") };
+    const qsizetype at = order.indexOf(name);
+    return at < 0 ? int(order.size()) : int(at);
+}
+
+void writeElement(QXmlStreamWriter& writer, const QDomElement& element)
+{
+    writer.writeStartElement(element.tagName());
+    const QDomNamedNodeMap map = element.attributes();
+    QList<QDomAttr> attributes;
+    for (int i = 0; i < map.count(); ++i)
+        attributes.append(map.item(i).toAttr());
+    std::sort(attributes.begin(), attributes.end(), [](const QDomAttr& a, const QDomAttr& b) {
+        const int ra = attributeRank(a.name());
+        const int rb = attributeRank(b.name());
+        return ra != rb ? ra < rb : a.name() < b.name();
+    });
+    for (const QDomAttr& attribute : std::as_const(attributes))
+        writer.writeAttribute(attribute.name(), attribute.value());
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement())
+            writeElement(writer, child.toElement());
+        else if (child.isText())
+            writer.writeCharacters(child.nodeValue());
+    }
+    writer.writeEndElement();
+}
+} // namespace
+
+QString Response::toText(const QDomElement& element)
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(false);
+    writeElement(writer, element);
     return text;
 }
 

@@ -22,6 +22,9 @@ public:
     // Line feeds travel as character references: "a\nb" -> "a&#x0A;b".
     static QString encodeLineFeeds(const QString& value);
     static bool isValidId(const QString& id);
+    // One line of XML for a reply element, its attributes always in the same order (the event's
+    // ID first, a value's FN before its T), so that replies read the same in every run.
+    static QString toText(const QDomElement& element);
 
 private:
     void addSyncValues();

@@ -1,6 +1,7 @@
 #include "forms/textedit.h"
 
 #include "common/trace.h"
+#include "format/formatting.h"
 #include "format/sqltype.h"
 #include "forms/widgethelper.h"
 
@@ -66,5 +67,23 @@ void TextEdit::copyText()
 
 void TextEdit::isTouched()
 {
-    setProperty("touched", 1);
+    if (!m_programChange)
+        setProperty("touched", 1);
+}
+
+void TextEdit::setFieldValue(const QString& qs_value)
+{
+    const QString shown = Nwt::displayFormat(QString(), qs_value, m_sqlTypeCode);
+    if (shown.trimmed() == toPlainText())
+        return;
+    m_programChange = true;
+    setPlainText(shown);
+    m_programChange = false;
+}
+
+void TextEdit::showDefaultValue()
+{
+    m_programChange = true;
+    setPlainText(defaultValue());
+    m_programChange = false;
 }

@@ -30,6 +30,11 @@ public:
     // The most characters the text may hold; 0 without limit.
     int maxInputLength() const { return m_maxInputLength; }
 
+    bool hasOwnValue() const override { return true; }
+    QString fieldValue() const override { return toPlainText(); }
+    void setFieldValue(const QString& qs_value) override;
+    void showDefaultValue() override;
+
 Q_SIGNALS:
     void returnPressed();
     void fieldEvent(Fgl::Event event);
@@ -49,4 +54,6 @@ private:
     QString m_sqlType;
     int m_sqlTypeCode = 0;
     int m_maxInputLength = 0;
+    // Set while the program's value is written: only typing touches the field.
+    bool m_programChange = false;
 };

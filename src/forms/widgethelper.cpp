@@ -208,16 +208,6 @@ void setLabelText(Label* label, const QString& value)
     label->repaint();
 }
 
-void setCheckBoxValue(CheckBox* box, const QString& value)
-{
-    if (value == box->valueChecked())
-        box->setCheckState(Qt::Checked);
-    else if (value == box->valueUnchecked())
-        box->setCheckState(Qt::Unchecked);
-    else if (value.trimmed().isEmpty())
-        box->setCheckState(box->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked);
-}
-
 } // namespace
 
 namespace WidgetHelper {
@@ -528,28 +518,14 @@ QWidget* createProgressBar(const QDomElement& f, QWidget* parent)
 
 QString fieldText(QObject* object)
 {
+    if (const FieldIdentity* field = identity(object); field && field->hasOwnValue())
+        return field->fieldValue();
     if (auto* label = qobject_cast<Label*>(object))
         return label->text();
     if (auto* button = qobject_cast<Button*>(object))
         return button->text();
     if (auto* browser = dynamic_cast<BrowserField*>(object))
         return browser->url();
-    if (auto* edit = qobject_cast<LineEdit*>(object))
-        return Nwt::runtimeValue(edit->format(), edit->text(), edit->sqlTypeCode());
-    if (auto* edit = qobject_cast<TextEdit*>(object))
-        return edit->toPlainText();
-    if (auto* combo = qobject_cast<ComboBox*>(object))
-        return combo->currentData().toString();
-    if (auto* box = qobject_cast<CheckBox*>(object)) {
-        switch (box->checkState()) {
-        case Qt::Unchecked:
-            return box->valueUnchecked();
-        case Qt::PartiallyChecked:
-            return QString();
-        case Qt::Checked:
-            return box->valueChecked();
-        }
-    }
     if (auto* bar = qobject_cast<ProgressBar*>(object))
         return QString::number(bar->value());
     return QStringLiteral("Widget not found");
@@ -558,7 +534,9 @@ QString fieldText(QObject* object)
 void setFieldText(QObject* object, QString fieldValue)
 {
     NWT_TRACE(fieldValue);
-    if (auto* label = qobject_cast<Label*>(object)) {
+    if (auto* field = dynamic_cast<FieldIdentity*>(object); field && field->hasOwnValue()) {
+        field->setFieldValue(fieldValue);
+    } else if (auto* label = qobject_cast<Label*>(object)) {
         setLabelText(label, fieldValue);
     } else if (auto* button = qobject_cast<Button*>(object)) {
         button->setText(fieldValue);
@@ -567,51 +545,23 @@ void setFieldText(QObject* object, QString fieldValue)
         if (!fileName.isEmpty() && QFile::exists(QDir::tempPath() + QLatin1Char('/') + fileName))
             fieldValue = QStringLiteral("file:///") + QDir::tempPath() + QLatin1Char('/') + fieldValue;
         browser->showUrl(QUrl::fromUserInput(fieldValue), fieldValue.contains(QLatin1String("nwt_google_api")));
-    } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
-        const QString shown = Nwt::displayFormat(edit->format(), fieldValue, edit->sqlTypeCode()).trimmed();
-        if (shown != edit->text()) {
-            edit->setText(shown);
-            if (!edit->isEnabled())
-                edit->setCursorPosition(0);
-        }
-    } else if (auto* edit = qobject_cast<TextEdit*>(object)) {
-        const QString shown = Nwt::displayFormat(QString(), fieldValue, edit->sqlTypeCode());
-        if (shown.trimmed() != edit->toPlainText())
-            edit->setPlainText(shown);
-    } else if (auto* combo = qobject_cast<ComboBox*>(object)) {
-        const QString value = fieldValue.trimmed();
-        if (!value.isEmpty())
-            combo->setCurrentIndex(combo->findData(value, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
     } else if (auto* bar = qobject_cast<ProgressBar*>(object)) {
         bar->setValue(fieldValue.trimmed().toInt());
-    } else if (auto* box = qobject_cast<CheckBox*>(object)) {
-        setCheckBoxValue(box, fieldValue);
     }
 }
 
 void setDefaultFieldText(QObject* object)
 {
     NWT_TRACE("");
-    if (auto* button = qobject_cast<Button*>(object)) {
+    if (auto* field = dynamic_cast<FieldIdentity*>(object); field && field->hasOwnValue()) {
+        field->showDefaultValue();
+    } else if (auto* button = qobject_cast<Button*>(object)) {
         button->setText(button->defaultValue());
     } else if (auto* browser = dynamic_cast<BrowserField*>(object)) {
         if (!browser->defaultValue().isEmpty())
             browser->showUrl(QUrl::fromUserInput(browser->defaultValue()));
-    } else if (auto* edit = qobject_cast<LineEdit*>(object)) {
-        edit->clear();
-        edit->insert(edit->defaultValue());
-        // insert() counts as typing; a default the program gives is not the user's change.
-        edit->setProperty("touched", 0);
-    } else if (auto* edit = qobject_cast<TextEdit*>(object)) {
-        edit->setPlainText(edit->defaultValue());
-    } else if (auto* combo = qobject_cast<ComboBox*>(object)) {
-        const int index = combo->findText(combo->defaultValue(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index >= 0)
-            combo->setCurrentIndex(index);
     } else if (auto* bar = qobject_cast<ProgressBar*>(object)) {
         bar->setValue(bar->defaultValue().trimmed().toInt());
-    } else if (auto* box = qobject_cast<CheckBox*>(object)) {
-        setCheckBoxValue(box, box->defaultValue());
     }
 }
 
@@ -642,26 +592,26 @@ bool applyDisplayAttributes(int i_attributes, QObject* object)
     }
 
     QColor colour;
-    switch (i_attributes & 0x0F00) {
-    case 0x100:
+    switch (i_attributes & AttributeColourMask) {
+    case AttributeRed:
         colour = QColor(QStringLiteral("red"));
         break;
-    case 0x200:
+    case AttributeGreen:
         colour = QColor(QStringLiteral("green"));
         break;
-    case 0x300:
+    case AttributeYellow:
         colour = QColor(QStringLiteral("yellow"));
         break;
-    case 0x400:
+    case AttributeBlue:
         colour = QColor(25, 59, 165);
         break;
-    case 0x500:
+    case AttributeMagenta:
         colour = QColor(QStringLiteral("magenta"));
         break;
-    case 0x600:
+    case AttributeCyan:
         colour = QColor(QStringLiteral("cyan"));
         break;
-    case 0x700:
+    case AttributeWhite:
         colour = QColor(QStringLiteral("white"));
         break;
     default:
@@ -677,12 +627,12 @@ bool applyDisplayAttributes(int i_attributes, QObject* object)
     widget->setPalette(palette);
 
     QFont font = widget->font();
-    font.setUnderline(i_attributes & 0x2000);
-    font.setWeight((i_attributes & 0x4000) || (i_attributes & 0x10000) ? QFont::Bold : QFont::Normal);
+    font.setUnderline(i_attributes & AttributeUnderline);
+    font.setWeight(i_attributes & (AttributeBold | AttributeBoldAlternative) ? QFont::Bold : QFont::Normal);
     widget->setFont(font);
 
     if (auto* edit = qobject_cast<LineEdit*>(widget))
-        edit->setEchoMode(i_attributes & 0x20000 ? QLineEdit::Password : QLineEdit::Normal);
+        edit->setEchoMode(i_attributes & AttributeInvisible ? QLineEdit::Password : QLineEdit::Normal);
     return true;
 }
 

@@ -75,7 +75,9 @@ void Action::checkAccelerators()
         if (!m_armed[i])
             continue;
         QKeySequence seq = keySequenceFromAccelerator(m_accelerators[i]);
-        if (!seq.isEmpty())
+        // The same key in two slots (F12 from the action defaults and again as the built-in second
+        // key) would make the shortcut ambiguous, and an ambiguous shortcut triggers nothing.
+        if (!seq.isEmpty() && !shortcuts.contains(seq))
             shortcuts.append(seq);
     }
     setShortcuts(shortcuts);

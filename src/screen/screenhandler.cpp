@@ -4,7 +4,15 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 
+#include "forms/lineedit.h"
+#include "forms/table/tableview.h"
+#include "forms/textedit.h"
+#include "menus/action.h"
+#include "menus/ringmenu.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
 
 namespace {
 // Each handler takes the next number as its object name.
@@ -47,8 +55,24 @@ bool ScreenHandler::hasPendingFormEvent() const
 
 void ScreenHandler::focusFormField()
 {
-    if (m_currentForm && m_currentForm->currentField())
-        m_currentForm->currentField()->setFocus(Qt::OtherFocusReason);
+    FglForm* form = m_currentForm;
+    if (!form || !form->currentField())
+        return;
+    QWidget* field = form->currentField();
+    if (auto* view = qobject_cast<TableView*>(field)) {
+        if (QWidget* editor = view->indexWidget(view->currentIndex()))
+            field = editor;
+    }
+    // Entering a field marks its text, so what the user types replaces it, as on a Tab.
+    const bool entering = !field->hasFocus();
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<LineEdit*>(field); edit && entering)
+        edit->markup();
+}
+
+bool ScreenHandler::formWaitsForUser() const
+{
+    return m_currentForm && m_currentForm->serverWaiting();
 }
 
 void ScreenHandler::bufferKey(std::unique_ptr<QKeyEvent> event)
@@ -58,17 +82,101 @@ void ScreenHandler::bufferKey(std::unique_ptr<QKeyEvent> event)
 
 void ScreenHandler::replayKeyboard()
 {
-    NWT_TRACE("");
-    // Deliver what was typed ahead, in order, to whatever has the focus now.
-    auto pending = std::move(m_keyBuffer);
-    m_keyBuffer.clear();
-    for (auto& event : pending) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            target = currentFormWidget();
-        if (target)
-            QApplication::sendEvent(target, event.get());
+    NWT_TRACE(QString::number(m_keyBuffer.size()));
+    FglForm* form = m_currentForm;
+    if (m_replaying || m_keyBuffer.empty())
+        return;
+    if (!form || form == m_placeholder) {
+        // No form window of ours: the keys go to whatever has the focus.
+        auto pending = std::move(m_keyBuffer);
+        m_keyBuffer.clear();
+        for (auto& event : pending) {
+            QWidget* target = QApplication::focusWidget();
+            if (!target)
+                target = currentFormWidget();
+            if (target)
+                QApplication::sendEvent(target, event.get());
+        }
+        return;
     }
+    if (!form->currentField() && form->state() != FglForm::Menu)
+        return;
+    // Keys wait while the runtime works; each one may start that work again (a Tab that sends
+    // AFTER FIELD), so the rest wait for the next WAITFOREVENT.
+    m_replaying = true;
+    while (!m_keyBuffer.empty() && form && form->serverWaiting()) {
+        std::unique_ptr<QKeyEvent> event = std::move(m_keyBuffer.front());
+        m_keyBuffer.erase(m_keyBuffer.begin());
+        replayKey(form, event.get());
+    }
+    m_replaying = false;
+}
+
+void ScreenHandler::replayKey(FglForm* form, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (form->state() == FglForm::Menu) {
+        if (RingMenu* menu = form->topMenu()) {
+            QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), false, event->count());
+            QApplication::sendEvent(menu, &copy);
+        }
+        return;
+    }
+    // A key that stands for an action (F12, Escape, an ON KEY) triggers it as typed live.
+    const QKeySequence sequence(QKeyCombination(event->modifiers(), Qt::Key(key)));
+    const QList<Action*> actions = form->formActions();
+    for (Action* action : actions) {
+        if (action->isEnabled() && action->shortcuts().contains(sequence)) {
+            action->trigger();
+            return;
+        }
+    }
+    QWidget* field = form->currentField();
+    if (!field)
+        return;
+    auto* text = qobject_cast<TextEdit*>(field);
+    const bool takesReturn = text && text->wantReturns();
+    const bool combo = qobject_cast<QComboBox*>(field) != nullptr;
+    const bool array = form->state() == FglForm::InputArray || form->state() == FglForm::DisplayArray;
+    const auto post = [field, event] {
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), false, event->count());
+        QApplication::sendEvent(field, &copy);
+    };
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if ((takesReturn && key != Qt::Key_Tab) || combo)
+            post();
+        else if (!array)
+            form->nextfield(!(event->modifiers() & Qt::ShiftModifier));
+        else
+            post();
+        return;
+    case Qt::Key_Backtab:
+        if (!array)
+            form->prevfield(true);
+        else
+            post();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (array || takesReturn || combo)
+            post();
+        else if (key == Qt::Key_Up)
+            form->prevfield(true);
+        else
+            form->nextfield(true);
+        return;
+    default:
+        break;
+    }
+    if (auto* view = qobject_cast<TableView*>(field)) {
+        if (QWidget* editor = view->indexWidget(view->currentIndex()))
+            field = editor;
+    }
+    QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), false, event->count());
+    QApplication::sendEvent(field, &copy);
 }
 
 void ScreenHandler::sendBeforeEvents(int key)

@@ -50,6 +50,8 @@ public:
     virtual bool hasPendingFormEvent() const;
     // Gives the focus back to the form's current field.
     virtual void focusFormField();
+    // The runtime waits for the user: keys go straight to the form, nothing needs to wait.
+    virtual bool formWaitsForUser() const;
     void bufferKey(std::unique_ptr<QKeyEvent> event);
     int bufferedKeyCount() const { return int(m_keyBuffer.size()); }
 public Q_SLOTS:
@@ -133,6 +135,7 @@ public Q_SLOTS:
 private:
     void setOptionShown(const QString& option, bool shown);
     QSet<QObject*> liveFields() const;
+    void restoreQueryFields(Context* context);
     QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
 
     QList<QPointer<Context>> m_contexts;
@@ -344,6 +347,8 @@ private:
     // ---- end of desktop operations ----
 
 private:
+    // One typed-ahead key, in the meaning the form gives it.
+    void replayKey(FglForm* form, QKeyEvent* event);
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
     // Screen arrays (screenhandler_arrays.cpp).
     QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
@@ -357,4 +362,5 @@ private:
         QList<QPointer<QObject>> tables;
         Nwt::ValueFormat format;
     } m_rowTarget;
+    bool m_replaying = false;
 };

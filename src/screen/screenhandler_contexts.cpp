@@ -4,6 +4,7 @@
 #include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/lineedit.h"
 #include "forms/response.h"
 #include "forms/table/tableview.h"
 #include "menus/action.h"
@@ -96,8 +97,11 @@ void ScreenHandler::freeContext(int i_context)
             widget->clearFocus();
             if (auto* view = qobject_cast<TableView*>(widget))
                 view->closePersistentEditor(view->currentIndex());
-            if (qobject_cast<QLineEdit*>(widget))
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
                 widget->setProperty("touched", false);
+                // A field out of the statement shows no leftover selection.
+                edit->deselect();
+            }
             widget->blockSignals(blocked);
         }
         delete context;
@@ -205,10 +209,11 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         return;
     }
     if (state == FglForm::Input && form->state() == FglForm::Input) {
+        // The statement's own events go with it; those of the MENU around it stay.
+        form->clearRegisteredEvents();
         form->dropState(FglForm::Input);
         freeContext(context);
         form->clearQueue();
-        form->clearRegisteredEvents();
         return;
     }
     if (state == FglForm::InputArray && form->state() == FglForm::InputArray) {
@@ -230,11 +235,27 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         }
         return;
     }
-    if (state == FglForm::Construct || state == FglForm::DisplayArray)
+    if (state == FglForm::Construct || state == FglForm::DisplayArray) {
+        form->clearRegisteredEvents();
         form->dropState(state);
+    }
+    if (state == FglForm::Construct)
+        restoreQueryFields(running);
     form->clearQueue();
-    form->clearRegisteredEvents();
     freeContext(context);
+}
+
+void ScreenHandler::restoreQueryFields(Context* context)
+{
+    // A later INPUT on the same form validates and converts by the column's type again.
+    if (!context)
+        return;
+    const QList<QObject*> fields = context->fieldList();
+    const QSet<QObject*> alive = liveFields();
+    for (QObject* field : fields) {
+        if (auto* edit = alive.contains(field) ? qobject_cast<LineEdit*>(field) : nullptr)
+            edit->restoreInput();
+    }
 }
 
 void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
@@ -268,10 +289,14 @@ void ScreenHandler::free(const QString& type)
             m_currentForm->removeMenu();
         }
     }
-    if (state != FglForm::NoState)
+    if (state != FglForm::NoState) {
+        if (m_currentForm->state() == state)
+            m_currentForm->clearRegisteredEvents();
         m_currentForm->dropState(state);
+    }
+    if (state == FglForm::Construct)
+        restoreQueryFields(getCurrentContext());
     m_currentForm->clearQueue();
-    m_currentForm->clearRegisteredEvents();
 }
 
 int ScreenHandler::clearEvents()
@@ -543,9 +568,28 @@ void ScreenHandler::waitForEvent()
         processResponse();
         return;
     }
-    if (QWidget* field = m_currentForm->currentField())
-        field->setFocus(Qt::OtherFocusReason);
+    if (m_currentForm->currentField()) {
+        // The user types into the window that waits for input, not into the one last clicked.
+        if (m_currentForm->isVisible() && !m_currentForm->isHiddenWindow() && !m_currentForm->isActiveWindow()
+            && !m_currentForm->dialog() && !m_currentForm->pulldown() && m_currentForm->state() != FglForm::NoState) {
+            m_currentForm->raise();
+            m_currentForm->activateWindow();
+        }
+        focusFormField();
+    }
     setServerWaiting(true);
+    // A click on a field's button made while the runtime worked is carried out now; what it
+    // raises goes out at once.
+    if (QWidget* clicked = m_currentForm->deferredClick()) {
+        if (clicked == m_currentForm->currentField())
+            m_currentForm->performDeferredClick(clicked);
+        else
+            m_currentForm->setDeferredClick(nullptr);
+        if (!m_currentForm->eventQueue().isEmpty()) {
+            processResponse();
+            return;
+        }
+    }
     replayKeyboard();
     m_currentForm->setCursor(Qt::ArrowCursor);
 }
@@ -565,7 +609,7 @@ QString ScreenHandler::buildReply(const Fgl::Event& event, bool withValues, int 
         root.setAttribute(QStringLiteral("CNT"), part);
         root.setAttribute(QStringLiteral("MAXCNT"), parts);
     }
-    return document.toString(-1).remove(QLatin1Char('\n'));
+    return Response::toText(root).remove(QLatin1Char('\n'));
 }
 
 void ScreenHandler::processResponse()

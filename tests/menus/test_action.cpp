@@ -98,6 +98,13 @@ void TestAction::shortcutsFollowArmedAccelerators()
     // A disarmed accelerator comes back only when its setter runs again.
     action.setAcceleratorName(QStringLiteral("F6"));
     QCOMPARE(action.shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::Key_F6), QKeySequence(Qt::Key_F4)}));
+
+    // The same key in two slots is one shortcut: listed twice it would be ambiguous and trigger
+    // nothing (F12 from the action defaults and again as the built-in key of "accept").
+    Action accept(QStringLiteral("accept"), QStringLiteral("OK"));
+    accept.setAcceleratorName(QStringLiteral("F12"));
+    accept.setAcceleratorName2(QStringLiteral("F12"));
+    QCOMPARE(accept.shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_F12)});
     action.setAcceleratorName2(QStringLiteral("F2"));
     QCOMPARE(action.shortcuts().size(), 3);
 
