@@ -59,9 +59,8 @@ void FglForm::tableOwnerAttachEditor(QWidget* editor)
         connect(edit, &LineEdit::fieldEvent, this, &FglForm::fieldEvent);
         connect(edit, &LineEdit::error, this, &FglForm::error);
         connect(edit, &QLineEdit::textEdited, this, &FglForm::setBufferTouched);
-        connect(edit, &QLineEdit::cursorPositionChanged, this, &FglForm::setLastCursor);
-        // The field checks of the window, where it has them, run when the cell is left.
-        if (metaObject()->indexOfSlot("checkField()") >= 0)
-            connect(edit, SIGNAL(editingFinished()), this, SLOT(checkField()));
+        connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&FglForm::setLastCursor));
+        // The window's field checks run when the cell is left.
+        connect(edit, &QLineEdit::editingFinished, this, &FglForm::checkField);
     }
 }
