@@ -25,6 +25,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QMap>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -117,6 +118,32 @@ private:
     QMap<QString, QString> m_shortcuts;
     bool m_runInProgress = false;
     QPointer<QTimer> m_runTimer;
+    // The RUN chain: the "p_" word of the command being run, its mode (2 keeps window activation
+    // here), and the program id of the child program that word led to.
+    QString m_runWord;
+    int m_runMode = 0;
+    int m_childPid = 0;
+    // Set from the protocol thread (setIconDocument is direct), read on this one.
+    mutable QMutex m_iconLock;
+    QDomDocument m_iconDocument;
+
+public:
+    QString runWord() const { return m_runWord; }
+    int childPid() const { return m_childPid; }
+    QDomDocument iconDocument() const
+    {
+        QMutexLocker locker(&m_iconLock);
+        return m_iconDocument;
+    }
+
+protected:
+    // Activation of one of this program's windows passes the focus down the RUN chain.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The deferred focus of activeFocus (event type 1337).
+    void customEvent(QEvent* event) override;
+
+private:
+    static constexpr int kFocusEventType = 1337;
 
     // ---- statements, events and menus ----
 public:

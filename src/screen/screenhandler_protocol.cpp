@@ -1,5 +1,5 @@
-// Screen operations the command dispatcher calls. Each one traces and waits for the screen work
-// that fills it in.
+// Start-up operations of a program: its environment, picture folders and icon document.
+#include "common/fileutils.h"
 #include "common/trace.h"
 #include "format/clientenvironment.h"
 #include "screenhandler.h"
@@ -8,18 +8,6 @@ namespace {
 QString arg(const QString& s)
 {
     return s;
-}
-QString arg(int i)
-{
-    return QString::number(i);
-}
-QString arg(bool b)
-{
-    return b ? QStringLiteral("true") : QStringLiteral("false");
-}
-QString arg(const QStringList& l)
-{
-    return QLatin1Char('[') + l.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 QString arg(const QDomDocument& d)
 {
@@ -48,14 +36,13 @@ void ScreenHandler::setEnv(const QString& name, const QString& value)
 void ScreenHandler::refreshImageSearchPaths()
 {
     NWT_TRACE("");
-}
-
-void ScreenHandler::relinkRunChain()
-{
-    NWT_TRACE("");
+    // A program may bring picture folders of its own in its working folder.
+    Nwt::setPictureSearchPaths();
 }
 
 void ScreenHandler::setIconDocument(const QDomDocument& document)
 {
     NWT_TRACE(args(document));
+    QMutexLocker locker(&m_iconLock);
+    m_iconDocument = document;
 }

@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 
@@ -266,8 +268,75 @@ void ScreenHandler::activeFocus()
         if (!form->isHiddenWindow())
             form->raise();
     }
-    if (!m_currentForm->isHiddenWindow() && !m_currentForm->isActiveWindow())
+    if (!m_currentForm->isHiddenWindow() && !m_currentForm->isActiveWindow()) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(kFocusEventType)));
         m_currentForm->activateWindow();
+    }
+}
+
+void ScreenHandler::customEvent(QEvent* event)
+{
+    if (event->type() != QEvent::Type(kFocusEventType)) {
+        ScreenOperations::customEvent(event);
+        return;
+    }
+    FglForm* form = m_currentForm;
+    if (!form || form->isHiddenWindow() || !form->isEnabled() || !form->currentField())
+        return;
+    const int state = form->state();
+    if (state == FglForm::Construct || state == FglForm::Input || state == FglForm::InputArray)
+        focusFormField();
+}
+
+bool ScreenHandler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::WindowActivate || !m_windows.contains(qobject_cast<FglForm*>(watched)))
+        return ScreenOperations::eventFilter(watched, event);
+    if (!m_runInProgress || m_runMode == 2 || m_childPid == 0) {
+        activeFocus();
+        return false;
+    }
+    // A program started with RUN keeps the user's attention while it runs: the focus goes to the
+    // last program of the chain that has no running child of its own.
+    QSet<int> seen;
+    int next = m_childPid;
+    while (next != 0 && !seen.contains(next)) {
+        seen.insert(next);
+        ScreenHandler* child = nullptr;
+        const QList<ScreenHandler*> handlers = registry();
+        for (ScreenHandler* handler : handlers) {
+            if (handler->pid == next)
+                child = handler;
+        }
+        if (!child)
+            break;
+        if (!child->m_runInProgress || child->m_childPid == 0) {
+            child->activeFocus();
+            return false;
+        }
+        next = child->m_childPid;
+    }
+    activeFocus();
+    return false;
+}
+
+void ScreenHandler::relinkRunChain()
+{
+    const QList<ScreenHandler*> handlers = registry();
+    for (qsizetype i = handlers.size() - 1; i >= 0; --i) {
+        ScreenHandler* parent = handlers.at(i);
+        if (!parent->m_runInProgress || parent->m_childPid != 0 || parent->m_runWord.isEmpty())
+            continue;
+        const QString marker = parent->m_runWord + QLatin1Char('.');
+        for (ScreenHandler* child : handlers) {
+            if (child == parent || child->pid == parent->pid || !child->m_programName.contains(marker))
+                continue;
+            NWT_TRACE(QStringLiteral("%1 runs %2").arg(parent->pid).arg(child->pid));
+            parent->m_childPid = child->pid;
+            connect(child, &QObject::destroyed, parent, &ScreenHandler::activeFocus);
+            break;
+        }
+    }
 }
 
 // ---- titles, cursors, options ------------------------------------------------------------------
@@ -327,6 +396,8 @@ void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool 
                 break;
             }
         }
+        m_runWord = runWord;
+        m_runMode = mode;
         if (!runWord.isEmpty() && m_currentForm) {
             m_currentForm->setEnabled(false);
         } else if (m_currentForm && !m_runTimer) {
@@ -348,6 +419,9 @@ void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool 
         m_runTimer->deleteLater();
     m_runTimer = nullptr;
     m_runInProgress = false;
+    m_runWord.clear();
+    m_childPid = 0;
+    m_runMode = 0;
     if (m_currentForm) {
         m_currentForm->setEnabled(true);
         m_currentForm->setCursor(Qt::ArrowCursor);

@@ -4,6 +4,7 @@
 // 4GL runtime's side of a connection to it.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,6 +54,16 @@ public:
         else
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         return env;
+    }
+
+    // As if the user had chosen "&1234,56" under Options: amounts show two decimals and go back
+    // as the program sent them. Without a choice the first format (16 decimals) is stored.
+    bool chooseTwoDecimalFormat() const
+    {
+        QFile local(filePath(QStringLiteral("settings/settings-local.ini")));
+        if (!local.open(QIODevice::WriteOnly))
+            return false;
+        return local.write("[General]\nscreenFormat=-\nsetDBMONEY=\",\"\n") > 0;
     }
 
     // Starts nwt in this home, working in its folder "work".

@@ -6,7 +6,6 @@
 #include "e2esupport.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -161,6 +160,7 @@ private Q_SLOTS:
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
         m_port = E2e::freePort();
         QVERIFY(m_port > 0);
+        QVERIFY(m_home.chooseTwoDecimalFormat());
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
         m_home.start(m_nwt, { "-p", QString::number(m_port), "-squish" }, QString());
         QVERIFY(m_nwt.waitForStarted(10000));

@@ -135,6 +135,7 @@ private Q_SLOTS:
         m_port = E2e::freePort();
         QVERIFY(m_port > 0);
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
+        QVERIFY(m_home.chooseTwoDecimalFormat());
         m_home.start(m_nwt, { "-p", QString::number(m_port), "-squish" }, QString());
         QVERIFY(m_nwt.waitForStarted(10000));
     }

@@ -388,6 +388,42 @@ private Q_SLOTS:
         QVERIFY(form->isEnabled());
     }
 
+    void runChainLinksTheProgramStartedByRun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("childName");
+        QTest::addColumn<int>("childPid");
+        QTest::addColumn<int>("linked");
+        QTest::newRow("the program the p_ word names") << "fglrun p_auftrag 1" << "p_auftrag.42r" << 8 << 8;
+        QTest::newRow("a name without the dot") << "fglrun p_auftrag 1" << "p_auftragx" << 8 << 0;
+        QTest::newRow("another program") << "fglrun p_auftrag 1" << "p_kunde.42r" << 8 << 0;
+        QTest::newRow("no p_ word") << "sleep 5" << "p_auftrag.42r" << 8 << 0;
+        QTest::newRow("the same program id") << "fglrun p_auftrag" << "p_auftrag.42r" << 7 << 0;
+    }
+
+    void runChainLinksTheProgramStartedByRun()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, childName);
+        QFETCH(int, childPid);
+        QFETCH(int, linked);
+        ScreenHandler parent;
+        startProgram(parent);
+        parent.createWindow("w", QString(), 1, 1, 10, 40, "f_run", "7");
+        parent.setRuninfo(1, command, 1, true);
+        {
+            ScreenHandler child;
+            child.pid = childPid;
+            child.setProgramName(childName);
+            child.relinkRunChain();
+            QCOMPARE(parent.childPid(), linked);
+        }
+        // The child's end ends the link only with the RUN; a new RUN links anew.
+        parent.setRuninfo(0, QString(), 0, false);
+        QCOMPARE(parent.childPid(), 0);
+        QVERIFY(parent.runWord().isEmpty());
+    }
+
     void startMenuCommandStartsAProgram()
     {
         ScreenHandler screen;
