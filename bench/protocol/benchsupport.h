@@ -1,14 +1,14 @@
 #pragma once
 // Shared pieces of the protocol benchmarks: a screen that only counts array rows, a registry that
 // hands it out, the DISPLAYARRAY envelope and the process's peak memory.
-#include "protocol/screenoperations.h"
+#include "../../tests/support/nullscreenoperations.h"
 #include "protocol/screenregistry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
-class CountingScreen : public ScreenOperations {
+class CountingScreen : public NullScreenOperations {
 public:
     void setArrayBuffer(int row, const QStringList& values) override { count(row, values); }
     void setArrayBuffer(int row, const QString&, const QStringList& values) override { count(row, values); }

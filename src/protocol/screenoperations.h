@@ -4,7 +4,7 @@
 //
 // The dispatcher invokes them as queued calls on the object's thread, in document order, except
 // where a comment says "direct": those run at once on the protocol thread and must be safe there.
-// Every operation has a default that does nothing, so a test double overrides only what it checks.
+// Every operation is pure: ScreenHandler carries out each one, or answers and logs why it cannot.
 // setInterfaceText, showOption and hideOption come from FrontCallOperations; the dispatcher uses
 // them too.
 #include "frontcalloperations.h"
@@ -38,144 +38,87 @@ public:
     int p_pid = 0; // envelope PID (parent program)
 
     // ---- program start-up ----
-    virtual void stopProtocolTimer() { }
+    virtual void stopProtocolTimer() = 0;
     // direct: stores the pair in the environment table at once, before the queued setEnv runs
-    virtual void storeEnv(const QString& name, const QString& value) { Q_UNUSED(name) Q_UNUSED(value) }
-    virtual void setEnv(const QString& name, const QString& value) { Q_UNUSED(name) Q_UNUSED(value) }
+    virtual void storeEnv(const QString& name, const QString& value) = 0;
+    virtual void setEnv(const QString& name, const QString& value) = 0;
     // registers the "pics" image search paths again (a program may bring its own folders)
-    virtual void refreshImageSearchPaths() { }
-    virtual void setProgramName(const QString& name) { Q_UNUSED(name) }
+    virtual void refreshImageSearchPaths() = 0;
+    virtual void setProgramName(const QString& name) = 0;
     // links programs that started one another with RUN
-    virtual void relinkRunChain() { }
-    virtual void checkForUpdate() { }
-    virtual void showUpdateError() { }
-    virtual void handleXMLStyles(const QString& xml) { Q_UNUSED(xml) }
-    virtual void handleXMLToolBar(const QString& xml) { Q_UNUSED(xml) }
-    virtual void handleXMLActions(const QString& xml) { Q_UNUSED(xml) }
-    virtual void handleXMLColors(const QString& xml) { Q_UNUSED(xml) }
-    virtual void handleXMLStartMenu(const QString& xml) { Q_UNUSED(xml) }
+    virtual void relinkRunChain() = 0;
+    virtual void checkForUpdate() = 0;
+    virtual void showUpdateError() = 0;
+    virtual void handleXMLStyles(const QString& xml) = 0;
+    virtual void handleXMLToolBar(const QString& xml) = 0;
+    virtual void handleXMLActions(const QString& xml) = 0;
+    virtual void handleXMLColors(const QString& xml) = 0;
+    virtual void handleXMLStartMenu(const QString& xml) = 0;
     // direct: icon and shortcut definitions
-    virtual void parseXmlFile(const QDomDocument& document) { Q_UNUSED(document) }
+    virtual void parseXmlFile(const QDomDocument& document) = 0;
     // direct: the general icon document ("nwt.4id"), kept unchanged
-    virtual void setIconDocument(const QDomDocument& document) { Q_UNUSED(document) }
+    virtual void setIconDocument(const QDomDocument& document) = 0;
 
     // ---- files (direct, on the protocol thread) ----
     // Stores the file of a FILE element; an empty name derives the target from its NAME.
-    virtual bool saveFile(const QDomNode& domNode, const QString& fileName)
-    {
-        Q_UNUSED(domNode) Q_UNUSED(fileName) return false;
-    }
+    virtual bool saveFile(const QDomNode& domNode, const QString& fileName) = 0;
     // Answers REQUESTFILE with FILEREQUEST replies written straight to the transport.
-    virtual bool sendFile(const QString& name) { Q_UNUSED(name) return false; }
+    virtual bool sendFile(const QString& name) = 0;
 
     // ---- windows and forms ----
     virtual void createWindow(const QString& name, const QString& style, int x, int y, int h, int w,
-                              const QString& source, const QString& id)
-    {
-        Q_UNUSED(name) Q_UNUSED(style) Q_UNUSED(x) Q_UNUSED(y) Q_UNUSED(h) Q_UNUSED(w) Q_UNUSED(source) Q_UNUSED(id)
-    }
-    virtual void setRuninfo(int mode, const QString& cmd, int runCount, bool start)
-    {
-        Q_UNUSED(mode) Q_UNUSED(cmd) Q_UNUSED(runCount) Q_UNUSED(start)
-    }
-    virtual void openLocalFile(const QString& text) { Q_UNUSED(text) }
-    virtual void openEmailWithAttach(const QString& text) { Q_UNUSED(text) }
-    virtual void openEmail(const QString& text) { Q_UNUSED(text) }
-    virtual void openEmailWithTobit(const QString& text) { Q_UNUSED(text) }
+                              const QString& source, const QString& id) = 0;
+    virtual void setRuninfo(int mode, const QString& cmd, int runCount, bool start) = 0;
+    virtual void openLocalFile(const QString& text) = 0;
+    virtual void openEmailWithAttach(const QString& text) = 0;
+    virtual void openEmail(const QString& text) = 0;
+    virtual void openEmailWithTobit(const QString& text) = 0;
     virtual void fileBrowser(const QString& function, const QString& p1, const QString& p2, const QString& p3,
-                             const QString& p4)
-    {
-        Q_UNUSED(function) Q_UNUSED(p1) Q_UNUSED(p2) Q_UNUSED(p3) Q_UNUSED(p4)
-    }
-    virtual void handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
-    {
-        Q_UNUSED(formName) Q_UNUSED(xml) Q_UNUSED(openWindow)
-    }
-    virtual void handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
-    {
-        Q_UNUSED(formName) Q_UNUSED(xml) Q_UNUSED(openWindow)
-    }
-    virtual void displayForm(const QString& formName) { Q_UNUSED(formName) }
-    virtual void setOptions(const QString& type, const QString& value) { Q_UNUSED(type) Q_UNUSED(value) }
-    virtual void activeWindow(const QString& name) { Q_UNUSED(name) }
-    virtual void closeWindow(const QString& name) { Q_UNUSED(name) }
+                             const QString& p4) = 0;
+    virtual void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) = 0;
+    virtual void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) = 0;
+    virtual void displayForm(const QString& formName) = 0;
+    virtual void setOptions(const QString& type, const QString& value) = 0;
+    virtual void activeWindow(const QString& name) = 0;
+    virtual void closeWindow(const QString& name) = 0;
 
     // ---- statements, menus and events ----
-    virtual void setFormOpts(const QString& type, bool start, int context)
-    {
-        Q_UNUSED(type) Q_UNUSED(start) Q_UNUSED(context)
-    }
-    virtual void setFormOpts(const QString& type, const QString& attribute, int value)
-    {
-        Q_UNUSED(type) Q_UNUSED(attribute) Q_UNUSED(value)
-    }
+    virtual void setFormOpts(const QString& type, bool start, int context) = 0;
+    virtual void setFormOpts(const QString& type, const QString& attribute, int value) = 0;
     // empties the list of replies held back until the server waits (FREE)
-    virtual void clearPendingResponses() { }
-    virtual void setWaitCursor() { }
-    virtual void nextOption(const QString& option, int context) { Q_UNUSED(option) Q_UNUSED(context) }
-    virtual void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
-    {
-        Q_UNUSED(text) Q_UNUSED(charMode) Q_UNUSED(fieldAttribute) Q_UNUSED(style)
-    }
-    virtual void setKeyLabel(const QString& label, const QString& text) { Q_UNUSED(label) Q_UNUSED(text) }
-    virtual void checkFglformState() { }
-    virtual void setCursorPosition(int position) { Q_UNUSED(position) }
-    virtual void displayError(const QString& text) { Q_UNUSED(text) }
-    virtual void displayMessage(const QString& text) { Q_UNUSED(text) }
-    virtual void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
-    {
-        Q_UNUSED(title) Q_UNUSED(comment) Q_UNUSED(style) Q_UNUSED(image)
-    }
-    virtual void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
-    {
-        Q_UNUSED(id) Q_UNUSED(text) Q_UNUSED(description) Q_UNUSED(keys)
-    }
-    virtual void setIconForCommand(const QString& command) { Q_UNUSED(command) }
-    virtual void createMenuAction(int id, const QString& action) { Q_UNUSED(id) Q_UNUSED(action) }
-    virtual void createActionMenu() { }
-    virtual void setEvent(const QString& name, const QString& attribute, const QString& id)
-    {
-        Q_UNUSED(name) Q_UNUSED(attribute) Q_UNUSED(id)
-    }
-    virtual void waitForEvent() { }
+    virtual void clearPendingResponses() = 0;
+    virtual void setWaitCursor() = 0;
+    virtual void nextOption(const QString& option, int context) = 0;
+    virtual void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) = 0;
+    virtual void setKeyLabel(const QString& label, const QString& text) = 0;
+    virtual void checkFglformState() = 0;
+    virtual void setCursorPosition(int position) = 0;
+    virtual void displayError(const QString& text) = 0;
+    virtual void displayMessage(const QString& text) = 0;
+    virtual void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) = 0;
+    virtual void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) = 0;
+    virtual void setIconForCommand(const QString& command) = 0;
+    virtual void createMenuAction(int id, const QString& action) = 0;
+    virtual void createActionMenu() = 0;
+    virtual void setEvent(const QString& name, const QString& attribute, const QString& id) = 0;
+    virtual void waitForEvent() = 0;
     virtual void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-                        const QString& defaultButton, int reply)
-    {
-        Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(icon) Q_UNUSED(buttons) Q_UNUSED(defaultButton) Q_UNUSED(reply)
-    }
+                        const QString& defaultButton, int reply) = 0;
 
     // ---- fields and arrays ----
-    virtual void clearDisplayArrayRows(const QStringList& names) { Q_UNUSED(names) }
-    virtual void displayAt(int y, int x, bool clearLine, const QString& text)
-    {
-        Q_UNUSED(y) Q_UNUSED(x) Q_UNUSED(clearLine) Q_UNUSED(text)
-    }
-    virtual void setFieldBuffer(int index, const QString& value, int attribute)
-    {
-        Q_UNUSED(index) Q_UNUSED(value) Q_UNUSED(attribute)
-    }
-    virtual void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
-    {
-        Q_UNUSED(names) Q_UNUSED(values) Q_UNUSED(attribute)
-    }
-    virtual void setArrayBuffer(int row, const QStringList& values) { Q_UNUSED(row) Q_UNUSED(values) }
-    virtual void setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
-    {
-        Q_UNUSED(row) Q_UNUSED(fieldName) Q_UNUSED(values)
-    }
-    virtual void setScreenRecordEnabled(const QString& name, bool enabled, bool input)
-    {
-        Q_UNUSED(name) Q_UNUSED(enabled) Q_UNUSED(input)
-    }
-    virtual void setArrLine(int line) { Q_UNUSED(line) }
-    virtual void setScrLine(int line) { Q_UNUSED(line) }
-    virtual void setFieldEnabled(const QString& name, bool enabled, bool first, int attribute)
-    {
-        Q_UNUSED(name) Q_UNUSED(enabled) Q_UNUSED(first) Q_UNUSED(attribute)
-    }
-    virtual void setFieldOrder(const QStringList& names) { Q_UNUSED(names) }
-    virtual void setFieldFocus() { }
-    virtual void setFieldFocus(const QString& name) { Q_UNUSED(name) }
+    virtual void clearDisplayArrayRows(const QStringList& names) = 0;
+    virtual void displayAt(int y, int x, bool clearLine, const QString& text) = 0;
+    virtual void setFieldBuffer(int index, const QString& value, int attribute) = 0;
+    virtual void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) = 0;
+    virtual void setArrayBuffer(int row, const QStringList& values) = 0;
+    virtual void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) = 0;
+    virtual void setScreenRecordEnabled(const QString& name, bool enabled, bool input) = 0;
+    virtual void setArrLine(int line) = 0;
+    virtual void setScrLine(int line) = 0;
+    virtual void setFieldEnabled(const QString& name, bool enabled, bool first, int attribute) = 0;
+    virtual void setFieldOrder(const QStringList& names) = 0;
+    virtual void setFieldFocus() = 0;
+    virtual void setFieldFocus(const QString& name) = 0;
 
     // ---- reply path ----
     // When set (SSH tunnel connections), replies are handed to the target's

@@ -229,6 +229,19 @@ private:
     QPointer<QWidget> m_dashboard;
     // ---- end of auxiliary windows ----
 
+    // ---- field looks (screenhandler_attributes.cpp) ----
+public:
+    void setFieldHidden(const QString& name, bool hidden) override;
+    void setElementHidden(const QString& name, bool hidden) override;
+    void setNewTabName(const QString& oldName, const QString& newName) override;
+    void setAttributes(const QString& field, const QString& attribute, const QString& value) override;
+    void printpdf(const QString& file) override;
+
+private:
+    // The current window when it is a real one; otherwise none, and the operation is logged.
+    FglForm* realWindow(const char* operation) const;
+    // ---- end of field looks ----
+
     // ---- protocol operations (dispatcher side; stubs until the screen is built) ----
 public:
     void stopProtocolTimer() override;

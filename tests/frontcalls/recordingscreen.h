@@ -1,13 +1,13 @@
 #pragma once
 // A screen that records the front-call operations it receives, as "name(arg, arg)" texts, and the
 // replies handed to sendDirect. Readers answer from settable fields.
-#include "protocol/screenoperations.h"
+#include "../support/nullscreenoperations.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QThread>
 
-class RecordingScreen : public ScreenOperations {
+class RecordingScreen : public NullScreenOperations {
 public:
     QStringList calls;
     QStringList replies; // sendDirect texts, in order

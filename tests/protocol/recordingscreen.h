@@ -1,15 +1,15 @@
 #pragma once
 // Screen operations that only write down what they were asked to do, in order, with their
 // arguments: "createWindow(w1|default|1|2|0|0|src|5)". Lists are written as [a,b].
-#include "protocol/screenoperations.h"
+#include "../support/nullscreenoperations.h"
 
 #include <QMutex>
 #include <QStringList>
 
-class RecordingScreen : public ScreenOperations {
+class RecordingScreen : public NullScreenOperations {
     Q_OBJECT
 public:
-    using ScreenOperations::ScreenOperations;
+    using NullScreenOperations::NullScreenOperations;
     ~RecordingScreen() override;
     // Receives the calls when the screen is deleted.
     std::function<void(const QStringList&)> onDestroy;

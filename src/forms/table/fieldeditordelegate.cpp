@@ -42,6 +42,13 @@ QWidget* FieldEditorDelegate::createEditor(
         + QLatin1Char(' ') + editor->styleSheet());
     if (auto* buttonEdit = qobject_cast<ButtonEdit*>(editor))
         connect(buttonEdit, &QLineEdit::textEdited, this, &FieldEditorDelegate::textChanged);
+    // A "noentry" column shows its value in the editor but takes no typing.
+    if (m_readOnly) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setReadOnly(true);
+        else
+            editor->setEnabled(false);
+    }
     if (m_view)
         m_view->setOpenEditor(editor);
     if (auto* owner = dynamic_cast<TableOwner*>(m_form.data()))

@@ -16,6 +16,8 @@ public:
     QWidget* fieldWidget() const { return m_fieldWidget; }
     TableView* view() const { return m_view; }
     bool isReadOnly() const { return m_readOnly; }
+    // "noentry" from the program: the column's cells take no input.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     QString backgroundColour() const { return m_backgroundColour; }
     void setBackgroundColour(const QString& qs_colour) { m_backgroundColour = qs_colour; }
     QWidget* form() const { return m_form; }
