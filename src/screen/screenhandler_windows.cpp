@@ -207,6 +207,8 @@ void ScreenHandler::closeWindow(const QString& name)
         } else {
             makeLastWindowCurrent();
             m_currentForm->setEnabled(true);
+            // The window below takes the keyboard again, so the user can go on typing.
+            activeFocus();
         }
     }
 }
