@@ -159,6 +159,9 @@ void RingMenu::selectButton(const QString& name)
     const QList<QAbstractButton*> all = buttons();
     for (QAbstractButton* button : all) {
         if (button->text() == QLatin1Char('&') + name) {
+            // The menu gives its focus back to the remembered command after every round trip to
+            // the runtime; the command the program selected must be the one it comes back to.
+            m_currentText = name;
             MenuButtons::focusLater(button);
             return;
         }

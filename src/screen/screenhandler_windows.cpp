@@ -421,6 +421,9 @@ void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool 
         m_runTimer->deleteLater();
     m_runTimer = nullptr;
     m_runInProgress = false;
+    // Another 4GL program had the user's attention; its windows are gone now, and the window
+    // manager need not give the focus back to this program, so the keys would go nowhere.
+    const bool ranProgram = !m_runWord.isEmpty();
     m_runWord.clear();
     m_childPid = 0;
     m_runMode = 0;
@@ -428,6 +431,8 @@ void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool 
         m_currentForm->setEnabled(true);
         m_currentForm->setCursor(Qt::ArrowCursor);
     }
+    if (ranProgram)
+        activeFocus();
 }
 
 void ScreenHandler::closeProgramm()

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void returnClicksFocusedButton();
     void letterShortcutChoosesCommand();
     void selectButtonFocusesLater();
+    void selectedCommandIsRemembered();
 
 private:
     struct Window {
@@ -307,6 +308,24 @@ void TestRingMenu::selectButtonFocusesLater()
     w->menu->selectButton(QStringLiteral("Unbekannt"));
     QTest::qWait(20);
     QVERIFY(b[1]->hasFocus());
+}
+
+void TestRingMenu::selectedCommandIsRemembered()
+{
+    auto w = shownMenu({QStringLiteral("Anzeigen"), QStringLiteral("Neu"), QStringLiteral("Beenden")});
+    const QList<QAbstractButton*> b = w->menu->buttons();
+    b[0]->setFocus();
+    QTest::keyClick(b[0], Qt::Key_X); // a key that chooses nothing still marks the command it hit
+    QCOMPARE(w->menu->currentText(), QStringLiteral("Anzeigen"));
+    w->menu->selectButton(QStringLiteral("Beenden"));
+    QCOMPARE(w->menu->currentText(), QStringLiteral("Beenden"));
+    // The focus given back to the remembered command must not undo the selection.
+    w->menu->selectButton(w->menu->currentText());
+    QTRY_VERIFY(b[2]->hasFocus());
+    QTest::qWait(20);
+    QVERIFY(b[2]->hasFocus());
+    w->menu->selectButton(QStringLiteral("Unbekannt"));
+    QCOMPARE(w->menu->currentText(), QStringLiteral("Beenden"));
 }
 
 QTEST_MAIN(TestRingMenu)

@@ -424,6 +424,45 @@ private Q_SLOTS:
         QVERIFY(parent.runWord().isEmpty());
     }
 
+    // Keys typed after the program started by RUN ends must reach the program that ran it, also
+    // where no window manager hands the focus on when the other program's window closes.
+    void theEndOfARunGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("childName");
+        QTest::newRow("linked") << "fglrun p_auftrag 1" << "p_auftrag.42r";
+        QTest::newRow("not linked") << "fglrun p_auftrag.42r" << "p_auftrag";
+    }
+
+    void theEndOfARunGivesTheFocusBack()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, childName);
+        ScreenHandler parent;
+        QPointer<FglForm> form = menuWindow(parent);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        parent.setRuninfo(0, command, 1, true);
+        {
+            ScreenHandler child;
+            child.pid = 8;
+            child.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "8");
+            child.setProgramName(childName);
+            child.relinkRunChain();
+            child.createWindow("w_auftrag", QString(), 6, 6, 10, 40, "f_auftrag", "8");
+            child.showWindow();
+            FglForm* childForm = child.currForm();
+            childForm->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(childForm));
+            child.closeWindow("w_auftrag");
+            QTRY_VERIFY(!QApplication::activeWindow()); // nothing hands the focus on by itself
+            parent.setRuninfo(0, command, 1, false);
+            // The program that ended keeps its screen handler until the connection closes.
+            QVERIFY(form->isEnabled());
+            QTRY_VERIFY(form->isActiveWindow());
+        }
+    }
+
     void startMenuCommandStartsAProgram()
     {
         ScreenHandler screen;
