@@ -217,6 +217,10 @@ void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bo
     if (!m_currentForm || !context)
         return;
     const QList<FieldEditorDelegate*> cells = arrayCells(name);
+    // The statement begins with its first screen record: BEFORE DISPLAY (or INPUT) comes before
+    // the BEFORE ROW of the first row.
+    if (!cells.isEmpty() && context->fieldList().isEmpty())
+        m_currentForm->sendBeforeStatementEvent();
     TableView* last = nullptr;
     for (FieldEditorDelegate* cell : cells) {
         TableView* view = cell->view();
