@@ -7,6 +7,7 @@
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
+#include "forms/widgethelper.h"
 #include "screenhandler.h"
 
 #include <QRegularExpression>
@@ -188,6 +189,20 @@ void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStr
         cell->view()->setText(value, row, cell->column());
 }
 
+// CLEAR names ordinary fields as well as screen arrays; a field the program cleared must not keep
+// showing, nor hand back in the next INPUT WITHOUT DEFAULTS, the value it had before.
+void ScreenHandler::clearPlainFields(const QString& name)
+{
+    const QString plain = name.trimmed();
+    const QList<QObject*> fields = plain.contains(QLatin1String(".*"))
+        ? m_currentForm->findFieldsByName(plain)
+        : QList<QObject*> { m_currentForm->findFieldByName(plain) };
+    for (QObject* field : fields) {
+        if (field && !qobject_cast<FieldEditorDelegate*>(field))
+            WidgetHelper::setFieldText(field, QString());
+    }
+}
+
 void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
 {
     NWT_TRACE(names.join(QLatin1Char(',')));
@@ -195,6 +210,8 @@ void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
         return;
     for (const QString& name : names) {
         const int subscript = subscriptRow(name);
+        if (subscript < 0)
+            clearPlainFields(name);
         const int n = subscript < 0 ? 1 : subscript + 1;
         if (n <= 0)
             continue;
