@@ -212,7 +212,8 @@ public:
     void moveFocusToField(QWidget* target, bool sendEvents);
     // NEXT FIELD of the program and the start of an input: the target's BEFORE FIELD only.
     void jumpToField(QWidget* target) { moveFocusToField(target, false); }
-    // Queues the statement's BEFORE INPUT or BEFORE CONSTRUCT, when the program registered it.
+    // Queues the statement's BEFORE INPUT, BEFORE CONSTRUCT or BEFORE DISPLAY (an input array
+    // starts with BEFORE INPUT), when the program registered it.
     void sendBeforeStatementEvent();
     // A click on the button of a button field or date field that waits for the focus to arrive.
     QWidget* deferredClick() const { return m_deferredClick; }

@@ -202,6 +202,10 @@ void FglForm::sendBeforeStatementEvent()
         fieldEvent(Fgl::Event { Fgl::BEFORE_INPUT_EVENT, QString(), QString(), QString() });
     else if (state() == Construct)
         fieldEvent(Fgl::Event { Fgl::BEFORE_CONSTRUCT_EVENT, QString(), QString(), QString() });
+    else if (state() == DisplayArray)
+        fieldEvent(Fgl::Event { Fgl::BEFORE_DISPLAY_EVENT, QString(), QString(), QString() });
+    else if (state() == InputArray)
+        fieldEvent(Fgl::Event { Fgl::BEFORE_INPUT_EVENT, QString(), QString(), QString() });
 }
 
 void FglForm::performDeferredClick(QWidget* field)

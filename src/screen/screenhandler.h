@@ -393,6 +393,8 @@ private:
     // Screen arrays (screenhandler_arrays.cpp).
     QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
     QList<TableView*> contextTables() const;
+    // Empties the ordinary (not screen array) fields a CLEAR names.
+    void clearPlainFields(const QString& name);
     // The tables and number format of the rows a program is writing: a DISPLAYARRAY of many rows
     // asks for them once, not once per row.
     struct ArrayRowTarget {

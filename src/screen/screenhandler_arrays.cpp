@@ -7,6 +7,7 @@
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
+#include "forms/widgethelper.h"
 #include "screenhandler.h"
 
 #include <QRegularExpression>
@@ -188,6 +189,20 @@ void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStr
         cell->view()->setText(value, row, cell->column());
 }
 
+// CLEAR names ordinary fields as well as screen arrays; a field the program cleared must not keep
+// showing, nor hand back in the next INPUT WITHOUT DEFAULTS, the value it had before.
+void ScreenHandler::clearPlainFields(const QString& name)
+{
+    const QString plain = name.trimmed();
+    const QList<QObject*> fields = plain.contains(QLatin1String(".*"))
+        ? m_currentForm->findFieldsByName(plain)
+        : QList<QObject*> { m_currentForm->findFieldByName(plain) };
+    for (QObject* field : fields) {
+        if (field && !qobject_cast<FieldEditorDelegate*>(field))
+            WidgetHelper::setFieldText(field, QString());
+    }
+}
+
 void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
 {
     NWT_TRACE(names.join(QLatin1Char(',')));
@@ -195,6 +210,8 @@ void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
         return;
     for (const QString& name : names) {
         const int subscript = subscriptRow(name);
+        if (subscript < 0)
+            clearPlainFields(name);
         const int n = subscript < 0 ? 1 : subscript + 1;
         if (n <= 0)
             continue;
@@ -217,6 +234,10 @@ void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bo
     if (!m_currentForm || !context)
         return;
     const QList<FieldEditorDelegate*> cells = arrayCells(name);
+    // The statement begins with its first screen record: BEFORE DISPLAY (or INPUT) comes before
+    // the BEFORE ROW of the first row.
+    if (!cells.isEmpty() && context->fieldList().isEmpty())
+        m_currentForm->sendBeforeStatementEvent();
     TableView* last = nullptr;
     for (FieldEditorDelegate* cell : cells) {
         TableView* view = cell->view();

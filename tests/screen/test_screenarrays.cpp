@@ -7,6 +7,8 @@
 #include "forms/table/tableview.h"
 #include "screen/screenhandler.h"
 
+#include <QDomDocument>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,6 +86,49 @@ private Q_SLOTS:
         QCOMPARE(table()->tableModel()->text(1, 1), QStringLiteral("5"));
         m_screen->clearDisplayArrayRows({ QStringLiteral("sr_pos[2]") });
         QCOMPARE(column(0), (QStringList { "1", "", "3" }));
+    }
+
+    // A statement over a screen array starts with its own BEFORE event, then the first row's.
+    void arrayStatementStartsBeforeItsFirstRow_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("statementEvent");
+        QTest::addColumn<QStringList>("expected"); // reply ids in the order sent
+        QTest::newRow("display array") << "DISPLAYARRAY"
+                                       << "BEFORE_DISPLAY_EVENT" << QStringList { "21", "22" };
+        QTest::newRow("input array") << "INPUTARRAY"
+                                     << "BEFORE_INPUT_EVENT" << QStringList { "21", "22" };
+    }
+    void arrayStatementStartsBeforeItsFirstRow()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, statementEvent);
+        QFETCH(QStringList, expected);
+        QSignalSpy replies(m_screen.get(), &ScreenOperations::fglFormResponse);
+        const bool input = type == QLatin1String("INPUTARRAY");
+        m_screen->setFormOpts(type, true, 1);
+        m_screen->setFormOpts(type, QStringLiteral("ARRCOUNT"), 2);
+        m_screen->setFormOpts(type, QStringLiteral("MAXARRSIZE"), 10);
+        m_screen->setEvent(statementEvent, QString(), QStringLiteral("21"));
+        m_screen->setEvent(QStringLiteral("BEFORE_ROW_EVENT"), QString(), QStringLiteral("22"));
+        m_screen->setEvent(QStringLiteral("AFTER_ROW_EVENT"), QString(), QStringLiteral("23"));
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, input);
+        m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
+        m_screen->setArrayBuffer(1, { QStringLiteral("2"), QStringLiteral("7") });
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            m_screen->waitForEvent();
+            QCoreApplication::processEvents();
+            while (!replies.isEmpty()) {
+                const QStringList parts = replies.takeFirst().first().toString().split(QLatin1Char('\n'));
+                for (const QString& part : parts) {
+                    QDomDocument reply;
+                    reply.setContent(part);
+                    ids << reply.documentElement().attribute(QStringLiteral("ID"));
+                }
+            }
+        }
+        QCOMPARE(ids, expected);
     }
 
     void inputArrayOpensTheFirstCell()

@@ -218,6 +218,38 @@ private Q_SLOTS:
         QCOMPARE(program.field<LineEdit>("nr")->text(), QStringLiteral("7"));
     }
 
+    // CLEAR empties the ordinary fields it names; the next INPUT WITHOUT DEFAULTS hands back the
+    // cleared value, not the one displayed before.
+    void clearEmptiesNamedFields_data()
+    {
+        QTest::addColumn<QStringList>("cleared");
+        QTest::addColumn<QStringList>("expected"); // nr, name, preis after the CLEAR
+        QTest::newRow("plain name") << QStringList { "name" } << QStringList { "7", "", "9,95" };
+        QTest::newRow("two names") << QStringList { "nr", "preis" } << QStringList { "", "Lampe", "" };
+        QTest::newRow("with table") << QStringList { "art.name" } << QStringList { "7", "", "9,95" };
+        QTest::newRow("record pattern") << QStringList { "art.*" } << QStringList { "", "", "" };
+        QTest::newRow("no such field") << QStringList { "gibtsnicht" } << QStringList { "7", "Lampe", "9,95" };
+    }
+    void clearEmptiesNamedFields()
+    {
+        QFETCH(QStringList, cleared);
+        QFETCH(QStringList, expected);
+        Program program;
+        program.screen.setFieldBuffer(QStringList { "art.*" }, QStringList { "7", "Lampe", "9.95" }, 0);
+        program.screen.clearDisplayArrayRows(cleared);
+        const QStringList names { "nr", "name", "preis" };
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(program.field<LineEdit>(names.at(i))->text(), expected.at(i));
+
+        program.start("INPUT", names);
+        QTest::keyClick(program.field(names.first()), Qt::Key_F12);
+        const QDomElement accept = program.takeReply();
+        QCOMPARE(accept.attribute("ID"), QStringLiteral("ACCEPT"));
+        const auto sent = values(accept);
+        QCOMPARE(sent.value("name").second, expected.at(1));
+        QCOMPARE(sent.value("nr").second, expected.at(0));
+    }
+
     void programValueDoesNotTouchATextEdit()
     {
         Program program;
