@@ -259,6 +259,34 @@ private Q_SLOTS:
         QVERIFY(!program.field("ort")->isHidden());
     }
 
+    void rightClickOpensTheMenuOfTheField_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("firstEntry");
+        QTest::newRow("enabled line edit") << true << "Copy";
+        QTest::newRow("disabled field, click reaches the window") << false << "&Copy";
+    }
+
+    void rightClickOpensTheMenuOfTheField()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, firstEntry);
+        Program program;
+        QWidget* edit = program.field("kd_nr");
+        edit->setEnabled(enabled);
+        QVERIFY(QTest::qWaitForWindowExposed(program.form()));
+        const QPoint inside(4, 4);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
+        QWidget* receiver = enabled ? edit : static_cast<QWidget*>(program.form());
+        QContextMenuEvent formClick(
+            QContextMenuEvent::Mouse, edit->mapTo(program.form(), inside), edit->mapToGlobal(inside));
+        QApplication::sendEvent(receiver, enabled ? &click : &formClick);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(entries(menu).value(0), firstEntry);
+        menu->close();
+    }
+
     void savedPicture_data()
     {
         QTest::addColumn<QString>("name");
