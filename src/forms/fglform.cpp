@@ -142,6 +142,7 @@ void FglForm::setFormLayout(const QDomDocument& docLayout)
             connect(combo, &QComboBox::currentIndexChanged, this, &FglForm::setBufferTouched);
         }
     }
+    connectContextMenus();
     QList<TableView*> tables;
     for (QObject* field : std::as_const(m_fieldList)) {
         auto* delegate = qobject_cast<FieldEditorDelegate*>(field);

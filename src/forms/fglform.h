@@ -30,7 +30,9 @@ class Actions;
 class FormField;
 class QSplitter;
 class QTimer;
+class QContextMenuEvent;
 class QKeyEvent;
+class QMenu;
 class LineEdit;
 class QMouseEvent;
 class StatusBar;
@@ -223,7 +225,24 @@ public:
     // Connects a line edit's checks and auto-next to the window (done for every field of a form).
     void connectFieldChecks(QObject* field);
 
+    // ---- context menus and hard copies (fglform_contextmenu.cpp) ----
+    // The right-click menu of a field or screen array by its kind (table, line or text edit,
+    // disabled field); none for other widgets. The caller owns the menu.
+    QMenu* contextMenuFor(QWidget* widget);
+    // What createContextMenu opens for sender: its edit menu and the commands of the running
+    // statement that have a visible ring-menu button. The caller owns the menu.
+    QMenu* commandContextMenu(QWidget* sender);
+    // "Show/Hide Fields": a checkable entry per labelled column, then "show default fields".
+    QMenu* showHideFieldsMenu(QWidget* parent);
+    void saveFieldSettings(QAction* action);
+    void resetFieldSettings();
+    // Writes the window's picture in the format of the name's extension.
+    bool saveScreenshotTo(const QString& fileName);
+
 public Q_SLOTS:
+    void createContextMenu(const QPoint& pos);
+    void saveScreenshot();
+    void printScreenshot();
     void nextfield(bool change = true);
     void prevfield(bool change = true);
     void setCurrentField(const QString& fieldName, bool sendEvents);
@@ -255,6 +274,8 @@ Q_SIGNALS:
     void setClearEvents();
     void setArrLine(int line);
     void closeAction();
+    // The user showed or hid a column of the form; the screen handler applies it.
+    void fieldHiddenChanged(const QString& colName, bool hidden);
 
 public Q_SLOTS:
     void fieldEvent(const Fgl::Event& event);
@@ -282,10 +303,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void placeInSplitter(QWidget* panel, const QString& position);
     void runRowOperation(bool insert);
+    void connectContextMenus();
+    void addHardCopyEntries(QMenu* menu);
+    void setColumnHidden(const QString& colName, bool hidden);
 
     QString m_windowName;
     QString m_windowId;

@@ -58,6 +58,7 @@ void ScreenHandler::connectWindow(FglForm* form)
     connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
     connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
     connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
+    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
     connect(form, &QObject::destroyed, this, &ScreenHandler::windowGone);
 }
 
