@@ -29,29 +29,31 @@ QStringList texts(const QSignalSpy& spy)
     return result;
 }
 
+// One try at the modal file dialog; tries again shortly while it is not open yet.
+void tryAnswerFileDialog(const QString& chosen, QString* caption)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+        QTimer::singleShot(20, [chosen, caption] { tryAnswerFileDialog(chosen, caption); });
+        return;
+    }
+    if (caption)
+        *caption = dialog->windowTitle();
+    if (chosen.isEmpty()) {
+        dialog->reject();
+    } else {
+        // Typed in as a user would; the dialog's own checks run on accept.
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(edit);
+        edit->setText(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+}
+
 // Answers the next modal file dialog: chosen path, or cancel when empty.
 void answerFileDialog(const QString& chosen, QString* caption = nullptr)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [chosen, caption, attempt] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(20, *attempt);
-            return;
-        }
-        if (caption)
-            *caption = dialog->windowTitle();
-        if (chosen.isEmpty()) {
-            dialog->reject();
-        } else {
-            // Typed in as a user would; the dialog's own checks run on accept.
-            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            QVERIFY(edit);
-            edit->setText(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
-    };
-    QTimer::singleShot(20, *attempt);
+    QTimer::singleShot(20, [chosen, caption] { tryAnswerFileDialog(chosen, caption); });
 }
 
 QStringList readLines(const QString& path)
