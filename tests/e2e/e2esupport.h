@@ -90,6 +90,85 @@ private:
     QTemporaryDir m_dir;
 };
 
+// ---- the X server side: windows by title, keys and screenshots through xdotool and ImageMagick ----
+
+inline QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
+// Visible windows of a process whose title matches the pattern (xdotool's regular expression).
+inline QStringList windowsMatching(qint64 pid, const QString& titlePattern)
+{
+    return runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            QString::number(pid), QStringLiteral("--name"), titlePattern })
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+inline QStringList windowsOf(qint64 pid, const QString& title)
+{
+    return windowsMatching(pid, QLatin1Char('^') + title + QLatin1Char('$'));
+}
+
+// The first window matching the pattern, or an empty text when none appeared in time.
+inline QString waitForWindowMatching(qint64 pid, const QString& titlePattern, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QStringList found = windowsMatching(pid, titlePattern);
+        if (!found.isEmpty())
+            return found.first();
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+inline QString waitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
+{
+    return waitForWindowMatching(pid, QLatin1Char('^') + title + QLatin1Char('$'), timeoutMs);
+}
+
+inline bool waitForNoWindowMatching(qint64 pid, const QString& titlePattern, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (windowsMatching(pid, titlePattern).isEmpty())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+inline bool waitForNoWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
+{
+    return waitForNoWindowMatching(pid, QLatin1Char('^') + title + QLatin1Char('$'), timeoutMs);
+}
+
+// With NWT_E2E_SCREENSHOTS set to a folder, the screen is saved there under the name.
+inline void screenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
+    if (!folder.isEmpty())
+        runTool(QStringLiteral("import"),
+            { QStringLiteral("-window"), QStringLiteral("root"), folder + QLatin1Char('/') + name + QStringLiteral(".png") });
+}
+
+inline QString demoRuntimeProgram()
+{
+    return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime");
+}
+
+// A form of tests/fixtures/forms as the runtime sends it (Base64).
+inline QString base64Fixture(const QString& name)
+{
+    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QString();
+}
+
 inline void stopNwt(QProcess& process)
 {
     if (process.state() != QProcess::NotRunning) {

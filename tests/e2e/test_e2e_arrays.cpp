@@ -11,10 +11,6 @@
 
 namespace {
 
-QString runtimeProgram()
-{
-    return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime");
-}
 
 QString base64Form()
 {
@@ -111,35 +107,8 @@ QString conversation()
     return lines.join('\n') + '\n';
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
 
-QString waitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList found = runTool("xdotool",
-            { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$" })
-                                      .split('\n', Qt::SkipEmptyParts);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
 
-void screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
-    if (!folder.isEmpty())
-        runTool("import", { "-window", "root", folder + "/" + name + ".png" });
-}
 
 } // namespace
 
@@ -154,7 +123,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(runtimeProgram()).isExecutable(), qPrintable(runtimeProgram()));
+        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
@@ -180,16 +149,16 @@ private Q_SLOTS:
 
         QProcess runtime;
         runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(runtimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
+        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
         QVERIFY(runtime.waitForStarted(10000));
-        const QString window = waitForWindow(m_nwt.processId(), "w_liste");
+        const QString window = E2e::waitForWindow(m_nwt.processId(), "w_liste");
         QVERIFY2(!window.isEmpty(), "the array window did not appear");
         // The keys the runtime types go to the window the user would have clicked (there is no
         // window manager to give it the focus); the runtime waits three seconds before it types.
         QTest::qWait(1000);
-        runTool("xdotool", { "windowfocus", "--sync", window });
+        E2e::runTool("xdotool", { "windowfocus", "--sync", window });
         QTest::qWait(500);
-        screenshot("display-array");
+        E2e::screenshot("display-array");
         QVERIFY(runtime.waitForFinished(60000));
         const QString report = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));

@@ -13,16 +13,7 @@
 
 namespace {
 
-QString runtimeProgram()
-{
-    return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime");
-}
 
-QString base64Fixture(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QString();
-}
 
 QString envelope(const QString& commands)
 {
@@ -70,7 +61,7 @@ QString conversation()
                       "<ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>"
                       "<OPENWINDOWWITHFORM WINDOW=\"w_felder\" ID=\"91\" X=\"2\" Y=\"2\" SOURCE=\"f_e2e_felder\" "
                       "STYLE=\"\"><XMLFORM>"
-                 + base64Fixture("input.xml")
+                 + E2e::base64Fixture("input.xml")
                  + "</XMLFORM></OPENWINDOWWITHFORM>"
                    "<DISPLAYTO ATTRIBUTE=\"0\"><FIELDLIST><FIELD NAME=\"preis\"/></FIELDLIST><VS><V>1234.50</V></VS>"
                    "</DISPLAYTO>"
@@ -128,7 +119,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(runtimeProgram()).isExecutable(), qPrintable(runtimeProgram()));
+        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
@@ -152,7 +143,7 @@ private Q_SLOTS:
 
         QProcess runtime;
         runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(runtimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
+        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
         QVERIFY(runtime.waitForStarted(10000));
         QVERIFY(runtime.waitForFinished(120000));
         const QString report = QString::fromUtf8(runtime.readAll());

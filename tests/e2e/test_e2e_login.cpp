@@ -17,55 +17,24 @@ namespace {
 
 constexpr quint16 kLauncherPort = 3490;
 
-QString runtimeProgram()
-{
-    return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime");
-}
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
 
-QString waitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList found = runTool("xdotool",
-            { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$" })
-                                      .split('\n', Qt::SkipEmptyParts);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
 
-void screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
-    if (!folder.isEmpty())
-        runTool("import", { "-window", "root", folder + "/" + name + ".png" });
-}
 
 void focus(const QString& window)
 {
-    runTool("xdotool", { "windowfocus", "--sync", window });
+    E2e::runTool("xdotool", { "windowfocus", "--sync", window });
     QTest::qWait(300);
 }
 
 void type(const QString& text)
 {
-    runTool("xdotool", { "type", "--delay", "15", text });
+    E2e::runTool("xdotool", { "type", "--delay", "15", text });
 }
 
 void key(const QString& keys)
 {
-    runTool("xdotool", { "key", "--delay", "50", keys });
+    E2e::runTool("xdotool", { "key", "--delay", "50", keys });
     QTest::qWait(200);
 }
 
@@ -118,7 +87,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(runtimeProgram()).isExecutable(), qPrintable(runtimeProgram()));
+        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
@@ -130,7 +99,7 @@ private Q_SLOTS:
     {
         // The launcher knows one user, by the hash of the password, and one program.
         QProcess hasher;
-        hasher.start(runtimeProgram(), { "--hash-password" });
+        hasher.start(E2e::demoRuntimeProgram(), { "--hash-password" });
         hasher.write("Geheim 7\n");
         hasher.closeWriteChannel();
         QVERIFY(hasher.waitForFinished(10000));
@@ -144,20 +113,20 @@ private Q_SLOTS:
 
         QProcess launcher;
         launcher.setProcessChannelMode(QProcess::MergedChannels);
-        launcher.start(runtimeProgram(), { "--listen", QString::number(kLauncherPort), "--config", config });
+        launcher.start(E2e::demoRuntimeProgram(), { "--listen", QString::number(kLauncherPort), "--config", config });
         QVERIFY(launcher.waitForStarted(10000));
         QVERIFY2(launcher.waitForReadyRead(10000) && launcher.readLine().startsWith("listening on port"),
             "the launcher could not take port 3490");
 
         const qint64 pid = startNwt();
         QVERIFY(pid);
-        const QString login = waitForWindow(pid, "NWT - Quenda Desktop Client");
+        const QString login = E2e::waitForWindow(pid, "NWT - Quenda Desktop Client");
         QVERIFY2(!login.isEmpty(), "the login window did not appear");
         QTest::qWait(500);
         typeLogin(login, "anna", "Geheim 7", "127.0.0.1", "p_demo");
 
-        const QString demo = waitForWindow(pid, "NWT Demo");
-        screenshot("proxy-login-demo-window");
+        const QString demo = E2e::waitForWindow(pid, "NWT Demo");
+        E2e::screenshot("proxy-login-demo-window");
         QVERIFY2(!demo.isEmpty(), "the demo program's first window did not appear");
         launcher.kill();
         launcher.waitForFinished(5000);
@@ -169,25 +138,25 @@ private Q_SLOTS:
         QVERIFY2(sshd.start(), qPrintable(sshd.log()));
         const qint64 pid = startNwt();
         QVERIFY(pid);
-        const QString login = waitForWindow(pid, "NWT - Quenda Desktop Client");
+        const QString login = E2e::waitForWindow(pid, "NWT - Quenda Desktop Client");
         QVERIFY2(!login.isEmpty(), "the login window did not appear");
         QTest::qWait(500);
-        const QString application = runtimeProgram() + " --customers 20";
+        const QString application = E2e::demoRuntimeProgram() + " --customers 20";
         typeLogin(login, SshdFixture::user(), SshdFixture::password(), "127.0.0.1", application,
             QString::number(sshd.port()));
 
         // nwt's home has no known hosts yet: the question comes ("Trust once", "Trust and
         // remember", "Refuse"), and "Trust and remember" is chosen with Shift+Tab from the
         // preselected "Refuse" and Space.
-        const QString question = waitForWindow(pid, "NWT - Unknown server", 30000);
+        const QString question = E2e::waitForWindow(pid, "NWT - Unknown server", 30000);
         QVERIFY2(!question.isEmpty(), "the unknown host key was not asked about");
-        screenshot("ssh-login-host-key-question");
+        E2e::screenshot("ssh-login-host-key-question");
         focus(question);
         key("shift+Tab");
         key("space");
 
-        const QString demo = waitForWindow(pid, "NWT Demo", 60000);
-        screenshot("ssh-login-demo-window");
+        const QString demo = E2e::waitForWindow(pid, "NWT Demo", 60000);
+        E2e::screenshot("ssh-login-demo-window");
         QVERIFY2(!demo.isEmpty(), qPrintable("the demo program's first window did not appear\n" + sshd.log()));
         // Remembered: the next login will not ask again.
         QFile knownHosts(m_home->filePath(".ssh/known_hosts"));

@@ -16,16 +16,7 @@ namespace {
 
 constexpr int kSilenceMs = 7000; // the runtime's pause after the menu reply
 
-QString runtimeProgram()
-{
-    return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime");
-}
 
-QString base64Fixture(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QString();
-}
 
 // A menu reply with exactly these attributes and no content, whatever their order.
 QString menuReply(const QString& id)
@@ -49,7 +40,7 @@ QString conversation()
              "<CREATEWINDOW NAME=\"w_meldungen\" ID=\"71\" X=\"2\" Y=\"2\" H=\"20\" W=\"80\" SOURCE=\"f_e2e_meld\" "
              "STYLE=\"\"/>"
              "<OPENFORM FORMNAME=\"f_kunden\"><XMLFORM>"
-            + base64Fixture("customer.xml")
+            + E2e::base64Fixture("customer.xml")
             + "</XMLFORM></OPENFORM><DISPLAYFORM FORMNAME=\"f_kunden\"/>"
               "<MENU CONTEXT=\"0\" TITLE=\"Meldungen\" COMMENT=\"\" STYLE=\"\" IMAGE=\"\">"
             + command.arg(1).arg("Weiter").arg("Weiter") + command.arg(2).arg("Fertig").arg("Programm beenden")
@@ -89,59 +80,17 @@ QString conversation()
     return lines.join('\n') + '\n';
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
 
-QStringList windowsOf(qint64 pid, const QString& title)
-{
-    return runTool(
-        "xdotool", { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$" })
-        .split('\n', Qt::SkipEmptyParts);
-}
 
-QString waitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList found = windowsOf(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
 
-bool waitForNoWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (windowsOf(pid, title).isEmpty())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
 
-void screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
-    if (!folder.isEmpty())
-        runTool("import", { "-window", "root", folder + "/" + name + ".png" });
-}
 
 // Types one key into a window, as a user who clicked it first would.
 void typeInto(const QString& window, const QString& key)
 {
-    runTool("xdotool", { "windowfocus", "--sync", window });
+    E2e::runTool("xdotool", { "windowfocus", "--sync", window });
     QTest::qWait(300);
-    runTool("xdotool", { "key", key });
+    E2e::runTool("xdotool", { "key", key });
 }
 
 } // namespace
@@ -172,7 +121,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(runtimeProgram()).isExecutable(), qPrintable(runtimeProgram()));
+        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
@@ -195,7 +144,7 @@ private Q_SLOTS:
 
         QProcess runtime;
         runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(runtimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
+        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
         QVERIFY(runtime.waitForStarted(10000));
         const qint64 pid = m_nwt.processId();
         // On a failure the runtime's report says which reply it was waiting for.
@@ -213,7 +162,7 @@ private Q_SLOTS:
             }
         } report { runtime, m_trace, m_nwt };
 
-        const QString window = waitForWindow(pid, "w_meldungen");
+        const QString window = E2e::waitForWindow(pid, "w_meldungen");
         QVERIFY2(!window.isEmpty(), "the program's window did not appear");
         QTest::qWait(500);
 
@@ -228,40 +177,40 @@ private Q_SLOTS:
         QVERIFY2(shownAt >= 0, "\"Waiting for Server.\" was never shown");
         QVERIFY2(shownAfter >= 4500, qPrintable(QString("shown after %1 ms already").arg(shownAfter)));
         QVERIFY2(shownAfter < kSilenceMs, qPrintable(QString("shown only after %1 ms").arg(shownAfter)));
-        screenshot("waiting-for-server");
+        E2e::screenshot("waiting-for-server");
 
         // The next envelope (the message box) takes the indicator away.
-        const QString box = waitForWindow(pid, "Loeschen");
+        const QString box = E2e::waitForWindow(pid, "Loeschen");
         QVERIFY2(!box.isEmpty(), "the message box did not appear");
         QVERIFY2(waitForTrace("StatusBar::closeMessageWithIcon()", shownAt, 5000) >= 0,
             "the indicator stayed after the runtime's envelope");
         QTest::qWait(300);
-        screenshot("message-box");
+        E2e::screenshot("message-box");
         typeInto(box, "Return");
-        QVERIFY2(waitForNoWindow(pid, "Loeschen"), "the message box stayed open");
+        QVERIFY2(E2e::waitForNoWindow(pid, "Loeschen"), "the message box stayed open");
 
         // The PROMPT takes the keyboard; the user types the title and confirms it.
         QVERIFY2(waitForTrace("ScreenHandler::createPrompt(Titel des Berichts:", shownAt, 20000) >= 0,
             "no prompt was opened");
         QTest::qWait(800);
-        screenshot("prompt");
-        runTool("xdotool", { "type", "--delay", "60", "Quartal 4" });
+        E2e::screenshot("prompt");
+        E2e::runTool("xdotool", { "type", "--delay", "60", "Quartal 4" });
         QTest::qWait(200);
-        runTool("xdotool", { "key", "Return" });
+        E2e::runTool("xdotool", { "key", "Return" });
 
         // Progress window: created, advanced twice, closed.
-        const QString progress = waitForWindow(pid, "Export");
+        const QString progress = E2e::waitForWindow(pid, "Export");
         QVERIFY2(!progress.isEmpty(), "the progress window did not appear");
-        screenshot("progress-animation");
+        E2e::screenshot("progress-animation");
         QVERIFY(waitForTrace("ProgressWindow::setText(Zeile 400 von 1000, 40)", shownAt, 10000) >= 0);
         QTest::qWait(300);
-        screenshot("progress-40");
+        E2e::screenshot("progress-40");
         QVERIFY(waitForTrace("ProgressWindow::setText(Zeile 900 von 1000, 90)", shownAt, 10000) >= 0);
-        QVERIFY(!windowsOf(pid, "Export").isEmpty());
-        QVERIFY2(waitForNoWindow(pid, "Export"), "the progress window was not closed");
+        QVERIFY(!E2e::windowsOf(pid, "Export").isEmpty());
+        QVERIFY2(E2e::waitForNoWindow(pid, "Export"), "the progress window was not closed");
 
         typeInto(window, "f");
-        QVERIFY2(waitForNoWindow(pid, "w_meldungen"), "the window did not close");
+        QVERIFY2(E2e::waitForNoWindow(pid, "w_meldungen"), "the window did not close");
         QVERIFY(runtime.waitForFinished(30000));
         const QString output = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(output));

@@ -18,52 +18,10 @@ namespace {
 const QByteArray kAnswer("<TRIGGERED ID=\"-123\"><SVS><SV>1</SV></SVS></TRIGGERED>");
 const QString kTitle = QStringLiteral("QUENDA - Text Editor");
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
 
-QStringList windowsOf(qint64 pid, const QString& titlePattern)
-{
-    return runTool(
-        "xdotool", { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", titlePattern })
-        .split('\n', Qt::SkipEmptyParts);
-}
 
-QString waitForWindow(qint64 pid, const QString& titlePattern, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList found = windowsOf(pid, titlePattern);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
 
-bool waitForNoWindow(qint64 pid, const QString& titlePattern, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (windowsOf(pid, titlePattern).isEmpty())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
 
-void screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
-    if (!folder.isEmpty())
-        runTool("import", { "-window", "root", folder + "/" + name + ".png" });
-}
 
 QString startup(int id)
 {
@@ -137,21 +95,21 @@ private Q_SLOTS:
                     "Kunde ruft an.\nGr\xfc\xdf"
                     "e\n")
                 + openEditor("note-71.txt"));
-        const QString editor = waitForWindow(pid(), "^" + kTitle + "$");
+        const QString editor = E2e::waitForWindowMatching(pid(), "^" + kTitle + "$");
         QVERIFY2(!editor.isEmpty(), "the text editor did not appear");
         // The program waits for the user.
         QVERIFY(runtime.nextReply(500).isEmpty());
 
-        runTool("xdotool", { "windowfocus", "--sync", editor });
+        E2e::runTool("xdotool", { "windowfocus", "--sync", editor });
         QTest::qWait(300);
-        runTool("xdotool", { "key", "ctrl+End" });
-        runTool("xdotool", { "type", "--delay", "20", "Rueckruf morgen" });
-        QVERIFY(!waitForWindow(pid(), "^" + kTitle + " - modified$", 5000).isEmpty());
-        screenshot("texteditor-typed");
-        runTool("xdotool", { "key", "F12" }); // OK: save and close
+        E2e::runTool("xdotool", { "key", "ctrl+End" });
+        E2e::runTool("xdotool", { "type", "--delay", "20", "Rueckruf morgen" });
+        QVERIFY(!E2e::waitForWindowMatching(pid(), "^" + kTitle + " - modified$", 5000).isEmpty());
+        E2e::screenshot("texteditor-typed");
+        E2e::runTool("xdotool", { "key", "F12" }); // OK: save and close
 
         QCOMPARE(runtime.nextReply(), kAnswer);
-        QVERIFY2(waitForNoWindow(pid(), "^" + kTitle), "the editor did not close");
+        QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + kTitle), "the editor did not close");
         // Exactly one answer.
         QVERIFY(runtime.nextReply(1000).isEmpty());
         // The file was saved before the answer, in the connection's encoding (ISO-8859-15).
@@ -172,30 +130,36 @@ private Q_SLOTS:
         QFETCH(bool, modified);
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
-        runtime.sendEnvelope(72, startup(72) + sendFile("note-72.txt", "Alt\n") + openEditor("note-72.txt"));
-        const QString editor = waitForWindow(pid(), "^" + kTitle + "$");
+        // Each row is a program of its own: the previous row's program may still be ending.
+        const int id = modified ? 74 : 72;
+        const QString file = QStringLiteral("note-%1.txt").arg(id);
+        runtime.sendEnvelope(id, startup(id) + sendFile(file, "Alt\n") + openEditor(file));
+        const QString editor = E2e::waitForWindowMatching(pid(), "^" + kTitle + "$");
         QVERIFY2(!editor.isEmpty(), "the text editor did not appear");
         if (modified) {
-            runTool("xdotool", { "windowfocus", "--sync", editor });
+            E2e::runTool("xdotool", { "windowfocus", "--sync", editor });
             QTest::qWait(300);
-            runTool("xdotool", { "type", "--delay", "20", "Neu" });
-            QVERIFY(!waitForWindow(pid(), "^" + kTitle + " - modified$", 5000).isEmpty());
+            E2e::runTool("xdotool", { "type", "--delay", "20", "Neu" });
+            QVERIFY(!E2e::waitForWindowMatching(pid(), "^" + kTitle + " - modified$", 5000).isEmpty());
         }
         QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
         if (modified) {
             // A changed text is not thrown away unasked: the question comes, and nothing is sent.
-            const QString question = waitForWindow(pid(), "^File is modified$", 10000);
+            const QString question = E2e::waitForWindowMatching(pid(), "^File is modified$", 10000);
             QVERIFY2(!question.isEmpty(), "no question about the changed text");
             QVERIFY(runtime.nextReply(500).isEmpty());
-            screenshot("texteditor-question");
-            runTool("xdotool", { "windowfocus", "--sync", question });
+            E2e::screenshot("texteditor-question");
+            // The question settles before the key: a key that arrives while its buttons are still
+            // being laid out reaches the dialog itself, which closes without an answer.
+            QTest::qWait(800);
+            E2e::runTool("xdotool", { "windowfocus", "--sync", question });
             QTest::qWait(300);
-            runTool("xdotool", { "key", "Escape" }); // Discard
+            E2e::runTool("xdotool", { "key", "Escape" }); // Discard
         }
         QCOMPARE(runtime.nextReply(), kAnswer);
-        QVERIFY2(waitForNoWindow(pid(), "^" + kTitle), "the editor did not close");
+        QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + kTitle), "the editor did not close");
         QVERIFY(runtime.nextReply(1000).isEmpty());
-        QCOMPARE(requestFile(runtime, 72, "note-72.txt"), QByteArray("Alt\n"));
+        QCOMPARE(requestFile(runtime, id, file), QByteArray("Alt\n"));
     }
 
     void editorOutlivesItsConnection()
@@ -204,15 +168,15 @@ private Q_SLOTS:
             E2e::RuntimeConnection runtime;
             QVERIFY(runtime.connectTo(m_port));
             runtime.sendEnvelope(73, startup(73) + sendFile("note-73.txt", "Bleibt\n") + openEditor("note-73.txt"));
-            QVERIFY2(!waitForWindow(pid(), "^" + kTitle + "$").isEmpty(), "the text editor did not appear");
+            QVERIFY2(!E2e::waitForWindowMatching(pid(), "^" + kTitle + "$").isEmpty(), "the text editor did not appear");
             runtime.abort();
         }
         QTest::qWait(1000);
         // The user keeps the text; closing the editor later sends nothing anywhere and harms nothing.
-        const QString editor = waitForWindow(pid(), "^" + kTitle + "$");
+        const QString editor = E2e::waitForWindowMatching(pid(), "^" + kTitle + "$");
         QVERIFY2(!editor.isEmpty(), "the editor closed with the connection");
         QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
-        QVERIFY2(waitForNoWindow(pid(), "^" + kTitle), "the editor did not close");
+        QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + kTitle), "the editor did not close");
         QTest::qWait(500);
         QCOMPARE(m_nwt.state(), QProcess::Running);
     }

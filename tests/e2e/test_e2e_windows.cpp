@@ -13,16 +13,7 @@
 
 namespace {
 
-QString runtimeProgram()
-{
-    return QStringLiteral(NWT_BINARY_DIR "/tools/demo-runtime/demo-runtime");
-}
 
-QString base64Fixture(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QString();
-}
 
 // A reply with exactly these attributes and no content, whatever their order.
 QString exactReply(const QString& id)
@@ -47,7 +38,7 @@ QString conversation()
            "<CREATEWINDOW NAME=\"w_kunden\" ID=\"61\" X=\"2\" Y=\"2\" H=\"20\" W=\"80\" SOURCE=\"f_e2e_kunden\" "
            "STYLE=\"\"/>"
            "<OPENFORM FORMNAME=\"f_kunden\"><XMLFORM>"
-            + base64Fixture("customer.xml")
+            + E2e::base64Fixture("customer.xml")
             + "</XMLFORM></OPENFORM>"
               "<DISPLAYFORM FORMNAME=\"f_kunden\"/>"
             + menu.arg(0).arg("Kunden").arg(command.arg(1).arg("Suchen").arg("Kunden suchen")
@@ -62,7 +53,7 @@ QString conversation()
         << "send <ENVELOPE ID=\"61\" PID=\"0\"><COMMANDS>"
            "<CREATEWINDOW NAME=\"w_pos\" ID=\"61\" X=\"20\" Y=\"8\" H=\"16\" W=\"72\" SOURCE=\"f_e2e_pos\" STYLE=\"\"/>"
            "<OPENFORM FORMNAME=\"f_pos\"><XMLFORM>"
-            + base64Fixture("order.xml") + "</XMLFORM></OPENFORM><DISPLAYFORM FORMNAME=\"f_pos\"/>"
+            + E2e::base64Fixture("order.xml") + "</XMLFORM></OPENFORM><DISPLAYFORM FORMNAME=\"f_pos\"/>"
             + menu.arg(1).arg("Positionen").arg(command.arg(11).arg("Zurueck").arg("Zurueck zu den Kunden"))
             + "<WAITFOREVENT/></COMMANDS></ENVELOPE>"
         << "expect " + exactReply("11")
@@ -75,59 +66,17 @@ QString conversation()
     return lines.join('\n') + '\n';
 }
 
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
-}
 
-QStringList windowsOf(qint64 pid, const QString& title)
-{
-    return runTool(
-        "xdotool", { "search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$" })
-        .split('\n', Qt::SkipEmptyParts);
-}
 
-QString waitForWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        const QStringList found = windowsOf(pid, title);
-        if (!found.isEmpty())
-            return found.first();
-        QTest::qWait(100);
-    }
-    return QString();
-}
 
-bool waitForNoWindow(qint64 pid, const QString& title, int timeoutMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (windowsOf(pid, title).isEmpty())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
 
-void screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
-    if (!folder.isEmpty())
-        runTool("import", { "-window", "root", folder + "/" + name + ".png" });
-}
 
 // Types one key into a window, as a user who clicked it first would.
 void typeInto(const QString& window, const QString& key)
 {
-    runTool("xdotool", { "windowfocus", "--sync", window });
+    E2e::runTool("xdotool", { "windowfocus", "--sync", window });
     QTest::qWait(300); // the menu takes the focus once the window has it
-    runTool("xdotool", { "key", "--window", window, key });
+    E2e::runTool("xdotool", { "key", "--window", window, key });
 }
 
 } // namespace
@@ -143,7 +92,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(runtimeProgram()).isExecutable(), qPrintable(runtimeProgram()));
+        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
@@ -166,31 +115,31 @@ private Q_SLOTS:
 
         QProcess runtime;
         runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(runtimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
+        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
         QVERIFY(runtime.waitForStarted(10000));
         const qint64 pid = m_nwt.processId();
 
-        const QString customers = waitForWindow(pid, "w_kunden");
+        const QString customers = E2e::waitForWindow(pid, "w_kunden");
         QVERIFY2(!customers.isEmpty(), "the customer window did not appear");
         // The placeholder every program starts with is never shown.
-        QVERIFY(windowsOf(pid, "dummy_quenda").isEmpty());
+        QVERIFY(E2e::windowsOf(pid, "dummy_quenda").isEmpty());
         QTest::qWait(500);
-        screenshot("customer-window");
+        E2e::screenshot("customer-window");
         typeInto(customers, "s");
         typeInto(customers, "p");
 
-        const QString positions = waitForWindow(pid, "w_pos");
+        const QString positions = E2e::waitForWindow(pid, "w_pos");
         QVERIFY2(!positions.isEmpty(), "the second window did not appear");
-        QVERIFY(!windowsOf(pid, "w_kunden").isEmpty());
+        QVERIFY(!E2e::windowsOf(pid, "w_kunden").isEmpty());
         QTest::qWait(500);
-        screenshot("two-windows");
+        E2e::screenshot("two-windows");
         typeInto(positions, "z");
 
-        QVERIFY2(waitForNoWindow(pid, "w_pos"), "the second window did not close");
-        QVERIFY(!windowsOf(pid, "w_kunden").isEmpty());
+        QVERIFY2(E2e::waitForNoWindow(pid, "w_pos"), "the second window did not close");
+        QVERIFY(!E2e::windowsOf(pid, "w_kunden").isEmpty());
         typeInto(customers, "b");
 
-        QVERIFY2(waitForNoWindow(pid, "w_kunden"), "the customer window did not close");
+        QVERIFY2(E2e::waitForNoWindow(pid, "w_kunden"), "the customer window did not close");
         QVERIFY(runtime.waitForFinished(30000));
         const QString report = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));
