@@ -71,14 +71,23 @@ void ScreenHandler::setUrl(int id, const QString& url, bool iso)
         sendFrontCallValue(kRefused);
         return;
     }
+    if (m_currentForm)
+        m_currentForm->setCompanion(m_browsers.at(id));
     sendFrontCallValue(QStringLiteral("0"));
 }
 
 void ScreenHandler::closeBrowser(int id)
 {
     NWT_TRACE(QString::number(id));
-    if (id >= 0 && id < m_browsers.size() && m_browsers.at(id))
-        m_browsers.at(id)->close();
+    QWidget* browser = this->browser(id);
+    // No window brings a closed browser back to the front, also not one that was current when the
+    // page was shown.
+    for (const QPointer<FglForm>& window : std::as_const(m_windows)) {
+        if (window && (window->companion() == browser || window == m_currentForm))
+            window->setCompanion(nullptr);
+    }
+    if (browser)
+        browser->close();
 }
 
 QWidget* ScreenHandler::browser(int id) const
