@@ -159,13 +159,21 @@ void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
         nwtWarning().noquote() << "No chart data file:" << data;
     else if (!maker)
         nwtWarning() << "No chart window can be opened";
-    else
-        maker->openChart(kind, name, [this, &answered](const QString& reply) {
-            answered = true;
-            sendReply(reply);
-        });
+    else if (maker->openChart(kind, name, [this, &answered](const QString& reply) {
+                 answered = true;
+                 sendReply(reply);
+             }))
+        windowShownOverCompanion();
     if (!answered)
         sendFrontCallValue(kRefused);
+}
+
+void ScreenHandler::windowShownOverCompanion()
+{
+    // A window the program opens after showing a page stays in front of it: were the browser
+    // still the companion, it would cover the new window as soon as the program waits again.
+    if (m_currentForm)
+        m_currentForm->setCompanion(nullptr);
 }
 
 void ScreenHandler::addDashboardItem(
@@ -192,6 +200,7 @@ void ScreenHandler::addDashboardItem(
         });
         if (!m_dashboard)
             return;
+        windowShownOverCompanion();
     }
     maker->addDashboardItem(owner->m_dashboard, activity, icon, text, command);
 }

@@ -389,6 +389,17 @@ void TestScreenAuxWindows::companionBrowserComesToTheFront()
     screen.waitForEvent();
     QTRY_COMPARE(QApplication::activeWindow(), report);
 
+    // A chart the program opens afterwards stays in front of the page; so does a dashboard.
+    m_windows->chartAnswer = QStringLiteral("0");
+    screen.openChartWindow(QStringLiteral("bar"), QStringLiteral("orders.txt"));
+    QVERIFY(!window->companion());
+    screen.setUrl(0, QStringLiteral("report.html"), true);
+    QCOMPARE(window->companion(), report);
+    screen.addDashboardItem(QStringLiteral("neue-aufgabe"), QStringLiteral("neu"), QStringLiteral("Neu"), QString());
+    QVERIFY(!window->companion());
+    screen.setUrl(0, QStringLiteral("report.html"), true);
+    QCOMPARE(window->companion(), report);
+
     screen.closeBrowser(0);
     QVERIFY(!window->companion());
     window->activateWindow();
