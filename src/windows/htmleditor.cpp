@@ -4,6 +4,7 @@
 #include "menus/dialog.h"
 #include "windows/editorfiles.h"
 #include "windows/htmlstyles.h"
+#include "windows/questionkeys.h"
 #include "windows/webbrowser.h"
 
 #include <QAction>
@@ -294,7 +295,10 @@ void HtmlEditor::askBeforeClosing()
         finish();
         closeEditorWithoutSave();
     });
+    QuestionKeys::install(question);
     question->show();
+    // The user answers with a key at once (F12, Escape): the question takes the keyboard.
+    question->activateWindow();
 }
 
 WebBrowser* HtmlEditor::previewBrowser() const

@@ -8,6 +8,7 @@
 #include "protocol/frontcalldispatcher.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
+#include "windows/questionkeys.h"
 #include "windows/texteditor.h"
 
 #include <QAction>
@@ -212,7 +213,10 @@ void TextEditorWidget::askBeforeClosing()
         close();
     });
     connect(cancel, &QPushButton::clicked, this, finish);
+    QuestionKeys::install(question);
     question->show();
+    // The user answers with a key at once (F12, Escape): the question takes the keyboard.
+    question->activateWindow();
 }
 
 void TextEditorWidget::readWindowSettings()

@@ -6,6 +6,7 @@
 #include "windows/htmlstyles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void preview();
     void closing_data();
     void closing();
+    void questionKeys_data();
+    void questionKeys();
     void failedSaveKeepsEditorOpen();
 
 private:
@@ -203,6 +206,49 @@ void TestHtmlEditor::closing()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!editor);
     QCOMPARE(readTemp(QStringLiteral("close.html")).contains("alt neu"), savedChange);
+}
+
+void TestHtmlEditor::questionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<bool>("savedChange");
+    // At once: the key reaches the question before the window system has made it the active window.
+    QTest::newRow("F12 at once saves") << int(Qt::Key_F12) << false << true;
+    QTest::newRow("F12 saves") << int(Qt::Key_F12) << true << true;
+    QTest::newRow("Escape at once closes without saving") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Escape closes without saving") << int(Qt::Key_Escape) << true << false;
+}
+
+void TestHtmlEditor::questionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, settled);
+    QFETCH(bool, savedChange);
+    writeTemp(QStringLiteral("keys.html"), "<p>alt</p>");
+    QPointer<HtmlEditor> editor = new HtmlEditor(QStringLiteral("keys.html"));
+    QSignalSpy closed(editor.data(), &HtmlEditor::closed);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+    editor->textEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->textEdit(), QStringLiteral(" neu"));
+    editor->close();
+    QPointer<Dialog> question = editor->modifiedQuestion();
+    QVERIFY(question && question->isVisible());
+    QWidget* target = question;
+    if (settled) {
+        QTRY_COMPARE(QApplication::activeWindow(), question.data());
+        target = QApplication::focusWidget();
+        QVERIFY(target && target->window() == question);
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QTRY_COMPARE(closed.size(), 1);
+    QTRY_VERIFY(!editor);
+    QVERIFY(!question);
+    QCOMPARE(readTemp(QStringLiteral("keys.html")).contains("alt neu"), savedChange);
+    QTest::qWait(200);
+    QCOMPARE(closed.size(), 1);
 }
 
 void TestHtmlEditor::failedSaveKeepsEditorOpen()

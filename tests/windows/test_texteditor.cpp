@@ -8,6 +8,7 @@
 #include "windows/texteditorwidget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void loadAndSave();
     void closingAnswersOnce_data();
     void closingAnswersOnce();
+    void questionKeys_data();
+    void questionKeys();
     void programClosesModifiedEditor();
     void failedSaveKeepsWindowAndAnswersNothing();
     void endedConnectionGetsNoAnswer();
@@ -200,6 +203,50 @@ void TestTextEditor::closingAnswersOnce()
     }
     QCOMPARE(readTemp(QStringLiteral("close.txt")), fileAfter);
     QCOMPARE(Nwt::readSetting(QStringLiteral("QUENDA-Editor"), QStringLiteral("width")).toInt() > 0, true);
+}
+
+void TestTextEditor::questionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QByteArray>("fileAfter");
+    // At once: the key reaches the question before the window system has made it the active window.
+    QTest::newRow("Escape at once discards") << int(Qt::Key_Escape) << false << QByteArray("old");
+    QTest::newRow("Escape discards") << int(Qt::Key_Escape) << true << QByteArray("old");
+    QTest::newRow("F12 at once applies") << int(Qt::Key_F12) << false << QByteArray("new old");
+    QTest::newRow("F12 applies") << int(Qt::Key_F12) << true << QByteArray("new old");
+}
+
+void TestTextEditor::questionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, settled);
+    QFETCH(QByteArray, fileAfter);
+    writeTemp(QStringLiteral("keys.txt"), "old");
+    QPointer<TextEditorWidget> editor = new TextEditorWidget(QStringLiteral("keys.txt"), true);
+    QSignalSpy answers(editor.data(), &TextEditorWidget::answered);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+    editor->editor()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor->editor(), QStringLiteral("new "));
+    editor->close();
+    QPointer<Dialog> question = editor->modifiedQuestion();
+    QVERIFY(question && question->isVisible());
+    QWidget* target = question;
+    if (settled) {
+        QTRY_COMPARE(QApplication::activeWindow(), question.data());
+        target = QApplication::focusWidget();
+        QVERIFY(target && target->window() == question);
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QTRY_COMPARE(answers.size(), 1);
+    QCOMPARE(answers.at(0).at(0).toString(), kReplyOne);
+    QTRY_VERIFY(!editor);
+    QVERIFY(!question);
+    QCOMPARE(readTemp(QStringLiteral("keys.txt")), fileAfter);
+    QTest::qWait(200);
+    QCOMPARE(answers.size(), 1);
 }
 
 void TestTextEditor::programClosesModifiedEditor()
