@@ -2,6 +2,7 @@
 // the EXEC reply a click sends, and the rows the tiles wrap into.
 #include "common/settings.h"
 #include "windows/dashboarditem.h"
+#include "windows/dashboardlabel.h"
 #include "windows/dashboardscene.h"
 #include "windows/dashboardview.h"
 #include "windows/dashboardwidgetlist.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void removeItemEndsSubscription();
     void tilesWrap_data();
     void tilesWrap();
+    void tilePicture_data();
+    void tilePicture();
 
 private:
     QTemporaryDir m_dir;
@@ -185,6 +188,33 @@ void TestDashboard::tilesWrap()
     for (DashboardItem* item : view.dashboardScene()->tiles())
         got << view.dashboardScene()->proxyOf(item)->pos();
     QCOMPARE(got, positions);
+}
+
+void TestDashboard::tilePicture_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("drawn");
+    // The icons the demo application's tiles name.
+    for (const char* icon : { "neu", "auftraege", "bericht", "notiz", "diagramm", "blatt" })
+        QTest::newRow(icon) << QString::fromLatin1(icon) << true;
+    QTest::newRow("unknown icon: plain tile") << QStringLiteral("gibtsnicht") << false;
+    QTest::newRow("no icon: plain tile") << QString() << false;
+}
+
+void TestDashboard::tilePicture()
+{
+    QFETCH(QString, icon);
+    QFETCH(bool, drawn);
+    DashboardItem item(QStringLiteral("a"), icon, QStringLiteral("A"), QStringLiteral("a"));
+    const QBrush brush = item.palette().brush(QPalette::Window);
+    QCOMPARE(!brush.texture().isNull(), drawn);
+    if (drawn) {
+        // The picture is the whole tile's background: as big as the tile, so it does not repeat.
+        QCOMPARE(brush.texture().size(), item.size());
+        QVERIFY(item.pictureArea()->minimumSize().width() >= 60 && item.pictureArea()->minimumSize().height() >= 40);
+    } else {
+        QVERIFY(brush.color().isValid());
+    }
 }
 
 QTEST_MAIN(TestDashboard)

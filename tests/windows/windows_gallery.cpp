@@ -45,18 +45,19 @@ int main(int argc, char** argv)
         browser->show();
         browser->openSearch();
     } else if (kind == QLatin1String("dashboard")) {
-        for (const char* name : { "kunden", "auftraege", "artikel" })
-            Nwt::writeSetting(QStringLiteral("Dashboard"), QLatin1String(name), QStringLiteral("1"));
+        // The demo application's tiles, all subscribed but the chart, which "Neue Aufgabe" offers.
+        const struct {
+            const char* activity;
+            const char* text;
+        } tiles[] = { { "auftraege", "Order entry" }, { "bericht", "Customer report" }, { "notiz", "Customer note" },
+            { "diagramm", "Order chart" }, { "blatt", "Customer sheet" } };
         auto* view = new DashboardView;
         view->addItem(QStringLiteral("neue-aufgabe"), QStringLiteral("neu"), QStringLiteral("Neue Aufgabe"), QString());
-        view->addItem(
-            QStringLiteral("kunden"), QStringLiteral("kunden"), QStringLiteral("Kunden"), QStringLiteral("kunden"));
-        view->addItem(QStringLiteral("auftraege"), QStringLiteral("auftraege"), QStringLiteral("Auftraege"),
-            QStringLiteral("auftr"));
-        view->addItem(
-            QStringLiteral("artikel"), QStringLiteral("artikel"), QStringLiteral("Artikel"), QStringLiteral("art"));
-        view->addItem(QStringLiteral("statistik"), QStringLiteral("statistik"), QStringLiteral("Statistik"),
-            QStringLiteral("stat"));
+        for (const auto& tile : tiles) {
+            const QString activity = QLatin1String(tile.activity);
+            Nwt::setDashboardSubscribed(activity, activity != QLatin1String("diagramm"));
+            view->addItem(activity, activity, QLatin1String(tile.text), QStringLiteral("demo ") + activity);
+        }
         QObject::connect(view, &DashboardView::execRequested,
             [](const QString& reply) { QTextStream(stdout) << reply << Qt::endl; });
         view->show();
