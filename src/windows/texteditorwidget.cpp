@@ -271,7 +271,18 @@ void TextEditorWidget::saveAsFile()
     const QString target = QFileDialog::getSaveFileName(
         this, tr("Save File"), QStringLiteral("ASCII-Report.txt"), tr("Text Files(*.txt *.html)"));
     if (!target.isEmpty())
-        Nwt::saveReportAs(filePath(), target);
+        saveAs(target);
+}
+
+bool TextEditorWidget::saveAs(const QString& target)
+{
+    NWT_TRACE(target);
+    // The text as shown, also before it was saved: a copy of the file would miss the latest
+    // changes, and reading the plain text as HTML would join its lines.
+    const QString text = m_editor->toPlainText();
+    if (target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm")))
+        return Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8());
+    return Nwt::saveTextAs(text, target);
 }
 
 void TextEditorWidget::openSearch()

@@ -194,16 +194,28 @@ void WebBrowser::forBackSearch(const QString& direction)
         searchForward(m_searchText);
 }
 
-bool WebBrowser::printFile(QPrinter* printer)
+bool WebBrowser::printDocument(QTextDocument* document) const
 {
     QFile file(currentFile());
     if (currentFile().isEmpty() || !file.open(QIODevice::ReadOnly)) {
         nwtDebug() << "cannot open file for printing";
         return false;
     }
+    document->setDefaultFont(QFont(QStringLiteral("Courier"), qMax(1, fontSize() - 8)));
+    const QString text = Nwt::fromLatin9(file.readAll());
+    // A plain-text report prints as it is shown; read as HTML its lines would run together.
+    if (Nwt::isHtmlReport(currentFile(), text))
+        document->setHtml(text);
+    else
+        document->setPlainText(text);
+    return true;
+}
+
+bool WebBrowser::printFile(QPrinter* printer)
+{
     QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("Courier"), qMax(1, fontSize() - 8)));
-    document.setHtml(Nwt::fromLatin9(file.readAll()));
+    if (!printDocument(&document))
+        return false;
     document.print(printer);
     return true;
 }

@@ -69,6 +69,9 @@ private Q_SLOTS:
     void lineNumberAreaWidth_data();
     void lineNumberAreaWidth();
     void wordWrapAtWidth();
+    void insertDateAtTheCursor();
+    void saveAsWritesTheShownText_data();
+    void saveAsWritesTheShownText();
 
 private:
     QTemporaryDir m_dir;
@@ -357,6 +360,63 @@ void TestTextEditor::wordWrapAtWidth()
     QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     const int forty = editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x')));
     QVERIFY(editor.editor()->minimumWidth() > forty + editor.editor()->lineNumberAreaWidth());
+}
+
+void TestTextEditor::insertDateAtTheCursor()
+{
+    TextEditorWidget editor(QStringLiteral("datum.txt"), false);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.setAuthorName(QStringLiteral("Meier"));
+    editor.editor()->setPlainText(QStringLiteral("Anruf\nRest"));
+    QTextCursor cursor = editor.editor()->textCursor();
+    cursor.setPosition(6); // start of the second line
+    editor.editor()->setTextCursor(cursor);
+    const QDateTime before = QDateTime::currentDateTime();
+    editor.insertDate();
+    const QString text = editor.editor()->toPlainText();
+    static const QRegularExpression stamp(
+        QStringLiteral("^Anruf\n(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d) Meier: Rest$"));
+    const QRegularExpressionMatch match = stamp.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    const QDateTime written = QDateTime::fromString(match.captured(1), QStringLiteral("dd.MM.yyyy hh:mm"));
+    QVERIFY(qAbs(written.secsTo(before)) < 120);
+    // The user types on after the stamp.
+    QCOMPARE(editor.editor()->textCursor().position(), text.indexOf(QStringLiteral("Rest")));
+}
+
+void TestTextEditor::saveAsWritesTheShownText_data()
+{
+    QTest::addColumn<bool>("iso");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("expected");
+    // Saved or not, with its lines and angle brackets: "<b>" is text here, not markup.
+    QTest::newRow("txt, ISO-8859-15") << true << "copy.txt" << QByteArray("neu\nalt <b> \xA4\n");
+    QTest::newRow("txt from UTF-8 file, ISO-8859-15") << false << "copy.txt" << QByteArray("neu\nalt <b> \xA4\n");
+    QTest::newRow("html, the file's ISO-8859-15") << true << "copy.html" << QByteArray("neu\nalt <b> \xA4\n");
+    QTest::newRow("html, the file's UTF-8") << false << "copy.html" << QByteArray("neu\nalt <b> \xE2\x82\xAC\n");
+}
+
+void TestTextEditor::saveAsWritesTheShownText()
+{
+    QFETCH(bool, iso);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
+    Nwt::writeLocalSetting(QString(), QStringLiteral("convertText"), QStringLiteral("2"));
+    writeTemp(QStringLiteral("saveas.txt"), iso ? QByteArray("alt <b> \xA4\n") : QByteArray("alt <b> \xE2\x82\xAC\n"));
+    TextEditorWidget editor(QStringLiteral("saveas.txt"), iso);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(editor.loadFile());
+    editor.editor()->moveCursor(QTextCursor::Start);
+    editor.editor()->insertPlainText(QStringLiteral("neu\n"));
+    const QString path = QDir::tempPath() + QStringLiteral("/../") + target;
+    QVERIFY(editor.saveAs(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    // The editor's own file is untouched until the user saves it.
+    QVERIFY(editor.isModified());
+    QVERIFY(!readTemp(QStringLiteral("saveas.txt")).startsWith("neu"));
+    QVERIFY(!editor.saveAs(QDir::tempPath() + QStringLiteral("/no/such/folder/x.txt")));
 }
 
 QTEST_MAIN(TestTextEditor)
