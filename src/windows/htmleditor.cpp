@@ -209,7 +209,7 @@ QString HtmlEditor::writePreview()
     }
     const QString path = Nwt::temporaryFile(QStringLiteral("preview") + m_fileName);
     QSaveFile file(path);
-    const QByteArray bytes = html.toLatin1();
+    const QByteArray bytes = Nwt::htmlToLatin1(html);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "failed to save preview";
         return QString();
@@ -232,7 +232,7 @@ void HtmlEditor::showPreview()
 void HtmlEditor::closeEditor()
 {
     QSaveFile file(filePath());
-    const QByteArray bytes = m_edit->toHtml().toLatin1();
+    const QByteArray bytes = Nwt::htmlToLatin1(m_edit->toHtml());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "cannot open html file for save.";
         return;

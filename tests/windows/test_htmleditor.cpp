@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -60,6 +61,10 @@ private Q_SLOTS:
     void questionKeys_data();
     void questionKeys();
     void failedSaveKeepsEditorOpen();
+    void htmlToLatin1_data();
+    void htmlToLatin1();
+    void savedTextKeepsEverySign();
+    void insertPicture();
 
 private:
     QTemporaryDir m_dir;
@@ -264,6 +269,67 @@ void TestHtmlEditor::failedSaveKeepsEditorOpen()
     QVERIFY(editor.isVisible());
     QVERIFY(closed.isEmpty());
     QVERIFY(!editor.isSaved());
+}
+
+void TestHtmlEditor::htmlToLatin1_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << "<p>a</p>" << QByteArray("<p>a</p>");
+    QTest::newRow("latin-1 letters stay bytes") << QStringLiteral("f\u00fcr \u00c4") << QByteArray("f\xFCr \xC4");
+    QTest::newRow("euro as reference") << QStringLiteral("5 \u20ac") << QByteArray("5 &#8364;");
+    QTest::newRow("beyond the BMP as one reference") << QStringLiteral("a\U0001F600b") << QByteArray("a&#128512;b");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestHtmlEditor::htmlToLatin1()
+{
+    QFETCH(QString, html);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Nwt::htmlToLatin1(html), bytes);
+}
+
+void TestHtmlEditor::savedTextKeepsEverySign()
+{
+    writeTemp(QStringLiteral("zeichen.html"), "<p>alt</p>");
+    QPointer<HtmlEditor> editor = new HtmlEditor(QStringLiteral("zeichen.html"));
+    QVERIFY(editor->loadFile());
+    editor->textEdit()->moveCursor(QTextCursor::End);
+    editor->textEdit()->insertPlainText(QStringLiteral(" 5 \u20ac f\u00fcr \u201eSie\u201c"));
+    editor->closeEditor();
+    const QByteArray saved = readTemp(QStringLiteral("zeichen.html"));
+    QVERIFY2(!saved.contains('?'), saved.constData());
+    QVERIFY(saved.contains("f\xFCr"));
+    HtmlEditor again(QStringLiteral("zeichen.html"));
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(again.loadFile());
+    QCOMPARE(again.textEdit()->toPlainText(), QStringLiteral("alt 5 \u20ac f\u00fcr \u201eSie\u201c"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+}
+
+void TestHtmlEditor::insertPicture()
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString source = m_dir.path() + QStringLiteral("/bild.jpg");
+    QVERIFY(picture.save(source, "JPG"));
+    writeTemp(QStringLiteral("kein-bild.png"), "no picture");
+    HtmlEditor editor(QStringLiteral("bilder.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Each picture is copied as a PNG under its own number, also the same one twice.
+    QVERIFY(editor.insertPicture(source));
+    QVERIFY(editor.insertPicture(source));
+    QVERIFY(!editor.insertPicture(m_dir.path() + QStringLiteral("/fehlt.png")));
+    QVERIFY(!editor.insertPicture(Nwt::temporaryFile(QStringLiteral("kein-bild.png"))));
+    QVERIFY(editor.insertPicture(source));
+    for (const char* name : { "bild-0.png", "bild-1.png", "bild-2.png" }) {
+        const QImage copy(Nwt::temporaryFile(QLatin1String(name)));
+        QCOMPARE(copy.size(), QSize(8, 6));
+        QVERIFY2(editor.textEdit()->toHtml().contains(QLatin1String(name)), name);
+    }
+    QVERIFY(!QFile::exists(Nwt::temporaryFile(QStringLiteral("bild-3.png"))));
+    QVERIFY(editor.isModified());
 }
 
 QTEST_MAIN(TestHtmlEditor)
