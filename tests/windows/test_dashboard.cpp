@@ -42,6 +42,7 @@ private Q_SLOTS:
     void removeItemEndsSubscription();
     void tilesWrap_data();
     void tilesWrap();
+    void oneListAtATime();
     void tilePicture_data();
     void tilePicture();
 
@@ -188,6 +189,31 @@ void TestDashboard::tilesWrap()
     for (DashboardItem* item : view.dashboardScene()->tiles())
         got << view.dashboardScene()->proxyOf(item)->pos();
     QCOMPARE(got, positions);
+}
+
+void TestDashboard::oneListAtATime()
+{
+    DashboardView view;
+    view.addItem(QStringLiteral("neue-aufgabe"), QString(), QStringLiteral("Neu"), QString());
+    view.addItem(QStringLiteral("kunden"), QString(), QStringLiteral("Kunden"), QStringLiteral("kunden_prg"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPoint neu = tileCentre(view, QStringLiteral("neue-aufgabe"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, neu);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, neu);
+    const QList<DashboardWidgetList*> lists = view.findChildren<DashboardWidgetList*>();
+    QCOMPARE(lists.size(), 1);
+    // The choice made in the list is the one stored.
+    lists.first()->list()->item(0)->setCheckState(Qt::Checked);
+    lists.first()->doneButton()->click();
+    QCOMPARE(Nwt::readSetting(QStringLiteral("Dashboard"), QStringLiteral("kunden")), QStringLiteral("1"));
+    QVERIFY(shown(view, QStringLiteral("kunden")));
+    // Once closed, the next click opens a fresh list with what is still unsubscribed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, neu);
+    auto* next = view.findChild<DashboardWidgetList*>();
+    QVERIFY(next && next->isVisible());
+    QCOMPARE(next->list()->count(), 0);
 }
 
 void TestDashboard::tilePicture_data()
