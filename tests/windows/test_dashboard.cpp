@@ -43,6 +43,7 @@ private Q_SLOTS:
     void tilesWrap_data();
     void tilesWrap();
     void oneListAtATime();
+    void listKeepsItsOwnLook();
     void tilePicture_data();
     void tilePicture();
 
@@ -214,6 +215,30 @@ void TestDashboard::oneListAtATime()
     auto* next = view.findChild<DashboardWidgetList*>();
     QVERIFY(next && next->isVisible());
     QCOMPARE(next->list()->count(), 0);
+}
+
+void TestDashboard::listKeepsItsOwnLook()
+{
+    DashboardView view;
+    view.addItem(QStringLiteral("neue-aufgabe"), QString(), QStringLiteral("Neu"), QString());
+    view.addItem(QStringLiteral("kunden"), QString(), QStringLiteral("Kunden"), QStringLiteral("kunden_prg"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    DashboardWidgetList* list = view.dashboardScene()->openWidgetList();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    // The same list without the dashboard around it.
+    DashboardWidgetList alone(QStringList { QStringLiteral("kunden") });
+    alone.setAttribute(Qt::WA_DeleteOnClose, false);
+    alone.resize(list->size());
+    alone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alone));
+    QCOMPARE(list->doneButton()->grab().toImage(), alone.doneButton()->grab().toImage());
+    // No picture behind the entries: the empty part of the list is plain, down to its corner.
+    const QImage entries = list->list()->viewport()->grab().toImage();
+    QCOMPARE(entries.pixel(entries.width() - 60, entries.height() - 60), entries.pixel(entries.width() / 2, 300));
+    // The dashboard itself still has its picture in the bottom right corner.
+    const QImage board = view.grab().toImage();
+    QVERIFY(board.pixel(board.width() - 80, board.height() - 80) != board.pixel(300, 300));
 }
 
 void TestDashboard::tilePicture_data()
