@@ -10,6 +10,7 @@
 #include "windows/latin9.h"
 #include "windows/questionkeys.h"
 #include "windows/texteditor.h"
+#include "windows/windownotice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -280,9 +281,12 @@ bool TextEditorWidget::saveAs(const QString& target)
     // The text as shown, also before it was saved: a copy of the file would miss the latest
     // changes, and reading the plain text as HTML would join its lines.
     const QString text = m_editor->toPlainText();
-    if (target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm")))
-        return Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8());
-    return Nwt::saveTextAs(text, target);
+    const bool saved = target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm"))
+        ? Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8())
+        : Nwt::saveTextAs(text, target);
+    if (!saved)
+        WindowNotice::show(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+    return saved;
 }
 
 void TextEditorWidget::openSearch()

@@ -6,6 +6,7 @@
 #include "windows/browserview.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
+#include "windows/windownotice.h"
 
 #include <QAction>
 #include <QDebug>
@@ -225,18 +226,7 @@ void WebBrowser::printpage()
     const QString scheme = QUrl(m_location).scheme();
     if (m_location.contains(QLatin1String("www")) || scheme == QLatin1String("http")
         || scheme == QLatin1String("https")) {
-        auto* notice = new Dialog(tr("Information"), tr("Printing is only allowed for local files."), QString(),
-            QStringLiteral("information"), this, Qt::Dialog);
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->setObjectName(QStringLiteral("printNotice"));
-        notice->applySkin();
-        QPushButton* ok = notice->createButton(1, tr("Ok"), tr("Ok"), QStringLiteral("ok_gruen.png"));
-        ok->setShortcut(Qt::Key_F12);
-        connect(ok, &QPushButton::clicked, notice, [notice] {
-            notice->setClosing(true);
-            notice->close();
-        });
-        notice->show();
+        WindowNotice::show(this, QStringLiteral("printNotice"), tr("Printing is only allowed for local files."));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -252,7 +242,17 @@ void WebBrowser::saveAsFile()
     const QString target = QFileDialog::getSaveFileName(
         this, tr("Save File"), QStringLiteral("ASCII-Report.txt"), tr("Text Files(*.txt *.html)"));
     if (!target.isEmpty())
-        Nwt::saveReportAs(currentFile(), target);
+        saveAs(target);
+}
+
+bool WebBrowser::saveAs(const QString& target)
+{
+    NWT_TRACE(target);
+    // A web page has no file of its own; a failed save must not pass for a saved one.
+    if (!currentFile().isEmpty() && Nwt::saveReportAs(currentFile(), target))
+        return true;
+    WindowNotice::show(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+    return false;
 }
 
 void WebBrowser::highlightAllLinks()

@@ -27,6 +27,9 @@ public:
     // Prints the local file shown in Courier (an HTML report rendered, a text report as it is);
     // false when it cannot be read.
     bool printFile(QPrinter* printer);
+    // Saves the local file shown under target's name (see Nwt::saveReportAs); false, and the user
+    // told so, for a web page or when it cannot be written.
+    bool saveAs(const QString& target);
     // Fills document with what printFile prints; false when the file cannot be read.
     bool printDocument(QTextDocument* document) const;
 

@@ -416,7 +416,11 @@ void TestTextEditor::saveAsWritesTheShownText()
     // The editor's own file is untouched until the user saves it.
     QVERIFY(editor.isModified());
     QVERIFY(!readTemp(QStringLiteral("saveas.txt")).startsWith("neu"));
+    QVERIFY(!editor.findChild<Dialog*>(QStringLiteral("saveNotice")));
     QVERIFY(!editor.saveAs(QDir::tempPath() + QStringLiteral("/no/such/folder/x.txt")));
+    auto* notice = editor.findChild<Dialog*>(QStringLiteral("saveNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->messageText().contains(QLatin1String("/no/such/folder/x.txt")));
 }
 
 QTEST_MAIN(TestTextEditor)

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void refusedLocationLoadsNothing();
     void zoomAndReset();
     void printingWebPageOnlyShowsNotice();
+    void saveAsTellsWhatFailed_data();
+    void saveAsTellsWhatFailed();
     void printedDocument_data();
     void printedDocument();
     void webPageUserAgent();
@@ -197,6 +199,38 @@ void TestWebBrowser::printingWebPageOnlyShowsNotice()
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->messageText(), QStringLiteral("Printing is only allowed for local files."));
+}
+
+void TestWebBrowser::saveAsTellsWhatFailed_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("local report") << "report.html"
+                                  << "kopie.txt" << true;
+    QTest::newRow("web page: no file to save") << "http://127.0.0.1:9/page"
+                                               << "seite.txt" << false;
+    QTest::newRow("target not writable") << "report.html"
+                                         << "no/such/folder/kopie.txt" << false;
+}
+
+void TestWebBrowser::saveAsTellsWhatFailed()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, target);
+    QFETCH(bool, saved);
+    writeFile(m_tmp + QStringLiteral("/report.html"), "<p>Umsatz</p>");
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(browser.loadUrl(QUrl(location)));
+    const QString path = m_dir.path() + QLatin1Char('/') + target;
+    QFile::remove(path);
+    QCOMPARE(browser.saveAs(path), saved);
+    QCOMPARE(QFile::exists(path), saved);
+    auto* notice = browser.findChild<Dialog*>(QStringLiteral("saveNotice"));
+    QCOMPARE(notice != nullptr, !saved);
+    if (notice)
+        QCOMPARE(notice->messageText(), QStringLiteral("The file %1 could not be saved.").arg(path));
 }
 
 void TestWebBrowser::printedDocument_data()
