@@ -110,7 +110,13 @@ bool WebBrowser::loadUrl(const QUrl& url)
 
 void WebBrowser::changeLocation()
 {
-    showLocation(m_locationEdit->text());
+    // The user typed it: a refused location is said, not only logged.
+    if (!showLocation(m_locationEdit->text())) {
+        WindowNotice::show(this, QStringLiteral("locationNotice"),
+            tr("%1 cannot be shown here: only web pages and the program's files are shown.")
+                .arg(m_locationEdit->text().trimmed()));
+        return;
+    }
     m_view->setFocus();
 }
 

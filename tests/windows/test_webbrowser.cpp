@@ -45,6 +45,8 @@ private Q_SLOTS:
     void saveReportAs();
     void loadsBareNameFromTemporaryFolder();
     void refusedLocationLoadsNothing();
+    void typedLocation_data();
+    void typedLocation();
     void zoomAndReset();
     void printingWebPageOnlyShowsNotice();
     void saveAsTellsWhatFailed_data();
@@ -172,6 +174,35 @@ void TestWebBrowser::refusedLocationLoadsNothing()
     QVERIFY(!browser.loadUrl(QUrl(QStringLiteral("/etc/passwd"))));
     QVERIFY(browser.view()->url().isEmpty());
     QVERIFY(browser.location().isEmpty());
+}
+
+void TestWebBrowser::typedLocation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("report of the program") << "report.html" << true;
+    QTest::newRow("system file") << "/etc/passwd" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+}
+
+void TestWebBrowser::typedLocation()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, shown);
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    browser.locationEdit()->setFocus();
+    QTest::keyClicks(browser.locationEdit(), typed);
+    if (!shown)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable("WEBBROWSER: Cannot open file " + typed));
+    QTest::keyClick(browser.locationEdit(), Qt::Key_Return);
+    QCOMPARE(browser.location().isEmpty(), !shown);
+    auto* notice = browser.findChild<Dialog*>(QStringLiteral("locationNotice"));
+    QCOMPARE(notice != nullptr, !shown);
+    if (notice)
+        QVERIFY(notice->messageText().startsWith(typed + QStringLiteral(" cannot be shown here")));
 }
 
 void TestWebBrowser::zoomAndReset()
