@@ -1,5 +1,6 @@
 // Shows one of the auxiliary windows with the fixtures of tests/fixtures/windows, for looking at
 // them by eye: windows_gallery editor|chart|html|preview|browser|dashboard
+#include "common/fileutils.h"
 #include "common/settings.h"
 #include "windows/chartwidget.h"
 #include "windows/dashboardview.h"
@@ -17,6 +18,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program does at start: the dialogs find their pictures under "pics:".
+    Nwt::setPictureSearchPaths();
     const QString kind = app.arguments().value(1);
     const QDir fixtures(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/windows"));
     for (const QString& name : fixtures.entryList(QDir::Files)) {
