@@ -119,21 +119,21 @@ void HtmlEditor::boldClicked()
     QTextCharFormat format;
     const int weight = m_edit->textCursor().charFormat().fontWeight();
     format.setFontWeight(weight >= QFont::Bold ? QFont::Normal : QFont::Bold);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::italicClicked()
 {
     QTextCharFormat format;
     format.setFontItalic(!m_edit->textCursor().charFormat().fontItalic());
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::underlineClicked()
 {
     QTextCharFormat format;
     format.setFontUnderline(!m_edit->textCursor().charFormat().fontUnderline());
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::textSize(const QString& size)
@@ -143,7 +143,7 @@ void HtmlEditor::textSize(const QString& size)
         return;
     QTextCharFormat format;
     format.setFontPointSize(points);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::textColor()
@@ -153,7 +153,7 @@ void HtmlEditor::textColor()
         return;
     QTextCharFormat format;
     format.setForeground(color);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
     m_colorButton->setStyleSheet(
         QStringLiteral(" QPushButton { background-color:") + color.name() + QStringLiteral(";}"));
 }

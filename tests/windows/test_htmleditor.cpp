@@ -54,6 +54,8 @@ private Q_SLOTS:
     void styles();
     void redClassShownRedAndSavedInline();
     void boldTwiceIsNormal();
+    void formattingWithoutSelection_data();
+    void formattingWithoutSelection();
     void preview_data();
     void preview();
     void closing_data();
@@ -147,6 +149,48 @@ void TestHtmlEditor::boldTwiceIsNormal()
     editor.textSize(QStringLiteral("18"));
     QCOMPARE(editor.textEdit()->textCursor().charFormat().fontPointSize(), 18.0);
     editor.closeEditorWithoutSave();
+}
+
+void TestHtmlEditor::formattingWithoutSelection_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("bold") << "bold";
+    QTest::newRow("italic") << "italic";
+    QTest::newRow("underline") << "underline";
+    QTest::newRow("size 18") << "size";
+}
+
+void TestHtmlEditor::formattingWithoutSelection()
+{
+    QFETCH(QString, button);
+    HtmlEditor editor(QStringLiteral("none.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.textEdit()->setPlainText(QStringLiteral("Wort "));
+    editor.textEdit()->moveCursor(QTextCursor::End);
+    // No selection: what the user types next gets the format, as in any word processor.
+    if (button == QLatin1String("bold"))
+        editor.boldClicked();
+    else if (button == QLatin1String("italic"))
+        editor.italicClicked();
+    else if (button == QLatin1String("underline"))
+        editor.underlineClicked();
+    else
+        editor.textSize(QStringLiteral("18"));
+    QTest::keyClicks(editor.textEdit(), QStringLiteral("neu"));
+    QTextCursor typed = editor.textEdit()->document()->find(QStringLiteral("neu"));
+    QVERIFY(!typed.isNull());
+    const QTextCharFormat format = typed.charFormat();
+    if (button == QLatin1String("bold"))
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+    else if (button == QLatin1String("italic"))
+        QVERIFY(format.fontItalic());
+    else if (button == QLatin1String("underline"))
+        QVERIFY(format.fontUnderline());
+    else
+        QCOMPARE(format.fontPointSize(), 18.0);
+    // The text before keeps its look.
+    const QTextCharFormat before = editor.textEdit()->document()->find(QStringLiteral("Wort")).charFormat();
+    QVERIFY(before.fontWeight() != QFont::Bold && !before.fontItalic() && !before.fontUnderline());
 }
 
 void TestHtmlEditor::preview_data()
