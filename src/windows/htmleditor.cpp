@@ -4,6 +4,7 @@
 #include "menus/dialog.h"
 #include "windows/editorfiles.h"
 #include "windows/htmlstyles.h"
+#include "windows/questionkeys.h"
 #include "windows/webbrowser.h"
 
 #include <QAction>
@@ -118,21 +119,21 @@ void HtmlEditor::boldClicked()
     QTextCharFormat format;
     const int weight = m_edit->textCursor().charFormat().fontWeight();
     format.setFontWeight(weight >= QFont::Bold ? QFont::Normal : QFont::Bold);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::italicClicked()
 {
     QTextCharFormat format;
     format.setFontItalic(!m_edit->textCursor().charFormat().fontItalic());
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::underlineClicked()
 {
     QTextCharFormat format;
     format.setFontUnderline(!m_edit->textCursor().charFormat().fontUnderline());
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::textSize(const QString& size)
@@ -142,7 +143,7 @@ void HtmlEditor::textSize(const QString& size)
         return;
     QTextCharFormat format;
     format.setFontPointSize(points);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::textColor()
@@ -152,7 +153,7 @@ void HtmlEditor::textColor()
         return;
     QTextCharFormat format;
     format.setForeground(color);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
     m_colorButton->setStyleSheet(
         QStringLiteral(" QPushButton { background-color:") + color.name() + QStringLiteral(";}"));
 }
@@ -208,7 +209,7 @@ QString HtmlEditor::writePreview()
     }
     const QString path = Nwt::temporaryFile(QStringLiteral("preview") + m_fileName);
     QSaveFile file(path);
-    const QByteArray bytes = html.toLatin1();
+    const QByteArray bytes = Nwt::htmlToLatin1(html);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "failed to save preview";
         return QString();
@@ -231,7 +232,7 @@ void HtmlEditor::showPreview()
 void HtmlEditor::closeEditor()
 {
     QSaveFile file(filePath());
-    const QByteArray bytes = m_edit->toHtml().toLatin1();
+    const QByteArray bytes = Nwt::htmlToLatin1(m_edit->toHtml());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "cannot open html file for save.";
         return;
@@ -294,7 +295,10 @@ void HtmlEditor::askBeforeClosing()
         finish();
         closeEditorWithoutSave();
     });
+    QuestionKeys::install(question);
     question->show();
+    // The user answers with a key at once (F12, Escape): the question takes the keyboard.
+    question->activateWindow();
 }
 
 WebBrowser* HtmlEditor::previewBrowser() const
