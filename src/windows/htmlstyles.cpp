@@ -67,8 +67,12 @@ QString htmlBodyContent(const QString& html)
     return content;
 }
 
-QByteArray htmlToLatin1(const QString& html)
+QByteArray htmlToLatin1(const QString& text)
 {
+    // The rich-text engine announces UTF-8 in the head; a reader trusting that would garble
+    // every umlaut of these ISO-8859-1 bytes.
+    QString html = text;
+    html.replace(QLatin1String("<meta charset=\"utf-8\" />"), QLatin1String("<meta charset=\"iso-8859-1\" />"));
     QByteArray out;
     out.reserve(html.size());
     for (const char32_t c : html.toUcs4()) {

@@ -13,8 +13,10 @@ QString inlineHtmlStyles(const QString& html);
 // The content between <body ...> and </body> of a rich-text document (the whole text without them).
 QString htmlBodyContent(const QString& html);
 // The HTML in ISO-8859-1, the encoding of the program's HTML files; a character that has no byte
-// there is written as a character reference, so it is kept rather than turned into "?":
+// there is written as a character reference, so it is kept rather than turned into "?", and the
+// head names the encoding the bytes are in:
 //   "Preis 5 € für Ä"  ->  "Preis 5 &#8364; f\xFCr \xC4"
+//   "<meta charset=\"utf-8\" />"  ->  "<meta charset=\"iso-8859-1\" />"
 QByteArray htmlToLatin1(const QString& html);
 
 } // namespace Nwt
