@@ -26,8 +26,11 @@ DashboardView::DashboardView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The background picture is the one embedded with the program, whatever the current folder.
-    setStyleSheet(QStringLiteral("border-style: none; background-image: url(':/pics/master10.png'); background-repeat: "
-                                 "no-repeat; background-attachment: fixed; background-position: right bottom;"));
+    // The rule names the board itself: without a selector it would reach the board's own windows
+    // (the list of activities), whose check boxes then look the same ticked or not.
+    setStyleSheet(QStringLiteral("#dashboard { border-style: none; background-image: url(':/pics/master10.png'); "
+                                 "background-repeat: no-repeat; background-attachment: fixed; "
+                                 "background-position: right bottom; }"));
     connect(m_scene, &DashboardScene::updateItems, this, &DashboardView::refreshItems);
     connect(m_scene, &DashboardScene::sendMenuCommand, this,
         [this](const QString& command) { Q_EMIT execRequested(execReply(command)); });

@@ -82,14 +82,15 @@ void clickAt(const QString& window, int x, int y)
     E2e::runTool("xdotool", { "click", "1" });
 }
 
-// How many of the rows [from, to) of two pictures of one window differ.
-int differingRows(const QImage& a, const QImage& b, int from, int to)
+// How many rows of the area differ between two pictures of one window (-1: not the same size).
+int differingRows(const QImage& a, const QImage& b, const QRect& area)
 {
     if (a.size() != b.size())
         return -1;
+    const QRect inside = area & a.rect();
     int rows = 0;
-    for (int y = qMax(0, from); y < qMin(to, a.height()); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
             if (a.pixel(x, y) != b.pixel(x, y)) {
                 ++rows;
                 break;
@@ -213,8 +214,10 @@ private Q_SLOTS:
         QTest::qWait(1500);
         const QImage after = windowImage(browser, "browser-after-search");
         E2e::screenshot("browser-search");
-        QVERIFY2(differingRows(before, after, before.height() - 30, before.height()) > 0, "no search bar appeared");
-        QVERIFY2(differingRows(before, after, 80, before.height() - 60) > 0, "the word was not marked on the page");
+        QVERIFY2(differingRows(before, after, QRect(0, before.height() - 30, before.width(), 30)) > 0,
+            "no search bar appeared");
+        QVERIFY2(differingRows(before, after, QRect(0, 80, before.width(), before.height() - 140)) > 0,
+            "the word was not marked on the page");
 
         // The program closes its browser: the window goes, nothing is answered.
         runtime.sendEnvelope(id, frontCall("ui.browser.close", { "0" }, 0));
@@ -446,9 +449,15 @@ private Q_SLOTS:
         QVERIFY(runtime.readLine(500).isEmpty());
         QTest::qWait(800);
         focusWindow(list);
-        E2e::runTool("xdotool", { "key", "Home", "Down", "space" });
+        E2e::runTool("xdotool", { "key", "Home", "Down" });
         QTest::qWait(300);
+        const QImage unticked = windowImage(list, "dashboard-list-unticked");
+        E2e::runTool("xdotool", { "key", "space" });
+        QTest::qWait(300);
+        const QImage ticked = windowImage(list, "dashboard-list-ticked");
         E2e::screenshot("dashboard-list");
+        // The user sees the tick: the entries' check boxes are at the left of the rows on top.
+        QVERIFY2(differingRows(unticked, ticked, QRect(0, 0, 40, 60)) > 0, "the tick does not show");
         E2e::runTool("xdotool", { "key", "Tab", "space" }); // "Fertig"
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + E2e::runTool("xdotool", { "getwindowname", list }) + "$"),
             "the list did not close");
