@@ -225,6 +225,30 @@ private Q_SLOTS:
         QVERIFY(runtime.readLine(1000).isEmpty());
     }
 
+    void browserClosedByTheUserOpensAgain()
+    {
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(m_port));
+        const int id = nextProgram();
+        runtime.sendEnvelope(id,
+            startup(id, "e2ereport") + sendFile("bericht.html", kReport) + frontCall("ui.browser.create", {}, 1)
+                + frontCall("ui.browser.openurl", { "0", "bericht.html" }, 1));
+        QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
+        QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
+        const QString browser = E2e::waitForWindow(pid(), kReportTitle, 90000);
+        QVERIFY2(!browser.isEmpty(), "the report did not appear");
+        QVERIFY(E2e::closeLikeWindowManager(browser.toULong()));
+        QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
+        QVERIFY(runtime.readLine(1000).isEmpty());
+        // The program shows its next page under the same number; closing it twice harms nothing.
+        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "0", "bericht.html" }, 1));
+        QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
+        QVERIFY2(!E2e::waitForWindow(pid(), kReportTitle, 60000).isEmpty(), "the report did not appear again");
+        runtime.sendEnvelope(id, frontCall("ui.browser.close", { "0" }, 0) + frontCall("ui.browser.close", { "0" }, 0));
+        QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
+        QVERIFY(runtime.readLine(1000).isEmpty());
+    }
+
     void browserRefusesWhatIsNotTheProgramsFile_data()
     {
         QTest::addColumn<QString>("location");
@@ -353,6 +377,42 @@ private Q_SLOTS:
             QVERIFY2(content.contains("Zahlung ueberfaellig Neu"), content.constData());
         else
             QCOMPARE(content, kLetter);
+    }
+
+    void htmlEditorOutlivesItsConnection()
+    {
+        const QString title = QStringLiteral("notiz.html - NWT HTML Editor");
+        {
+            E2e::RuntimeConnection runtime;
+            QVERIFY(runtime.connectTo(m_port));
+            const int id = nextProgram();
+            runtime.sendEnvelope(id,
+                startup(id, "e2eletter") + sendFile("notiz.html", kLetter)
+                    + frontCall("ui.nwt.openeditor", { "", "notiz.html" }, 1) + kWaitForEvent);
+            QVERIFY2(!E2e::waitForWindow(pid(), title).isEmpty(), "the HTML editor did not appear");
+            runtime.abort();
+        }
+        QTest::qWait(1000);
+        // The user keeps the text; closing the editor later answers no one and harms nothing.
+        const QString editor = E2e::waitForWindow(pid(), title);
+        QVERIFY2(!editor.isEmpty(), "the editor closed with the connection");
+        QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
+        QVERIFY2(E2e::waitForNoWindow(pid(), title), "the editor did not close");
+        QTest::qWait(500);
+        QCOMPARE(m_nwt.state(), QProcess::Running);
+
+        // The next program is served as before.
+        E2e::RuntimeConnection next;
+        QVERIFY(next.connectTo(m_port));
+        const int id = nextProgram();
+        next.sendEnvelope(id,
+            startup(id, "e2eletter") + sendFile("notiz.html", kLetter)
+                + frontCall("ui.nwt.openeditor", { "", "notiz.html" }, 1) + kWaitForEvent);
+        const QString again = E2e::waitForWindow(pid(), title);
+        QVERIFY2(!again.isEmpty(), "the HTML editor did not appear for the next program");
+        QVERIFY(E2e::closeLikeWindowManager(again.toULong()));
+        QCOMPARE(next.nextReply(), syncAnswer("0"));
+        QVERIFY(next.readLine(1000).isEmpty());
     }
 
     // ---- charts ----------------------------------------------------------------------------
