@@ -78,7 +78,9 @@ void focusWindow(const QString& window)
 
 void clickAt(const QString& window, int x, int y)
 {
-    E2e::runTool("xdotool", { "mousemove", "--sync", "--window", window, QString::number(x), QString::number(y) });
+    // Without --sync: it would wait for ever when the pointer is already there.
+    E2e::runTool("xdotool", { "mousemove", "--window", window, QString::number(x), QString::number(y) });
+    QTest::qWait(200);
     E2e::runTool("xdotool", { "click", "1" });
 }
 
@@ -105,6 +107,39 @@ const QByteArray kReport("<html><head><title>Umsatzbericht 2026</title></head><b
                          "<h1>Umsatz je Quartal</h1><p>Quartal 1: 1.234,50 EUR</p><p>Quartal 2: 987,25 EUR</p>"
                          "<p>Die Zahlen sind vorlaeufig.</p></body></html>");
 const QString kReportTitle = QStringLiteral("Umsatzbericht 2026");
+
+// A web server on loopback that answers every request with one page.
+class PageServer : public QObject {
+public:
+    explicit PageServer(const QByteArray& page)
+        : m_page(page)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++m_requests;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                        + QByteArray::number(m_page.size()) + "\r\nConnection: close\r\n\r\n" + m_page);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(path);
+    }
+    int requests() const { return m_requests; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_page;
+    int m_requests = 0;
+};
 
 const QByteArray kLetter("<html><body><p>Sehr geehrte Damen und Herren,</p>"
                          "<p><span class=\"rot\">Zahlung ueberfaellig</span></p></body></html>");
@@ -174,6 +209,8 @@ private Q_SLOTS:
         m_nwt.setWorkingDirectory(m_home.filePath("work"));
         m_nwt.start(E2e::nwtProgram(), { "-p", QString::number(m_port), "-squish" });
         QVERIFY(m_nwt.waitForStarted(10000));
+        // The main window is there before any case counts the windows a program showed.
+        QVERIFY(!E2e::waitForWindowMatching(pid(), "Quenda Desktop Client", 30000).isEmpty());
     }
 
     void cleanupTestCase() { E2e::stopNwt(m_nwt); }
@@ -219,9 +256,18 @@ private Q_SLOTS:
         QVERIFY2(differingRows(before, after, QRect(0, 80, before.width(), before.height() - 140)) > 0,
             "the word was not marked on the page");
 
+        // A page the server names is shown in the same window.
+        PageServer server("<html><head><title>Lagerbestand</title></head><body><p>Schrauben: 1200</p></body></html>");
+        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "0", server.url("lager.html") }, 1));
+        QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
+        QVERIFY2(!E2e::waitForWindow(pid(), "Lagerbestand", 30000).isEmpty(), "the server's page did not appear");
+        QVERIFY(server.requests() > 0);
+        QVERIFY(runtime.readLine(1000).isEmpty());
+        E2e::screenshot("browser-server-page");
+
         // The program closes its browser: the window goes, nothing is answered.
         runtime.sendEnvelope(id, frontCall("ui.browser.close", { "0" }, 0));
-        QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
+        QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^(Lagerbestand|QUENDA.browser)$"), "the browser did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
     }
 
@@ -288,9 +334,13 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
-        runtime.sendEnvelope(id, startup(id, "e2ereport") + frontCall("ui.browser.create", {}, 1));
+        runtime.sendEnvelope(id,
+            startup(id, "e2ereport") + frontCall("ui.browser.create", {}, 1) + frontCall("ui.browser.create", {}, 1));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "7", "bericht.html" }, 1));
+        QCOMPARE(runtime.nextReply(), asyncAnswer("1"));
+        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "2", "bericht.html" }, 1));
+        QCOMPARE(runtime.nextReply(), asyncAnswer("408"));
+        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "-1", "bericht.html" }, 1));
         QCOMPARE(runtime.nextReply(), asyncAnswer("408"));
         QVERIFY(runtime.readLine(1000).isEmpty());
         QVERIFY2(newWindows(before).isEmpty(), qPrintable("shown: " + newWindows(before)));
@@ -448,11 +498,13 @@ private Q_SLOTS:
         const QStringList before = shownWindows();
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
+        QFile::remove(m_home.filePath("work/test.png"));
         runtime.sendEnvelope(id, commands + frontCall("ui.nwt.openchartwindow", { kind, file }, 1));
         QCOMPARE(runtime.nextReply(30000), asyncAnswer(answer));
         if (answer != "0") {
             QTest::qWait(1000);
             QVERIFY2(newWindows(before).isEmpty(), qPrintable("shown: " + newWindows(before)));
+            QVERIFY(!QFile::exists(m_home.filePath("work/test.png")));
             QVERIFY(runtime.readLine(500).isEmpty());
             return;
         }
@@ -463,6 +515,7 @@ private Q_SLOTS:
         // The window's picture, saved in the working folder.
         const QImage picture(m_home.filePath("work/test.png"));
         QVERIFY(!picture.isNull());
+        QCOMPARE(picture.size(), QSize(1000, 600));
         // The chart answered when it was shown; closing it answers nothing more.
         QVERIFY(E2e::closeLikeWindowManager(chart.toULong()));
         QVERIFY2(E2e::waitForNoWindow(pid(), title), "the chart did not close");
@@ -531,6 +584,20 @@ private Q_SLOTS:
         clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());
         QCOMPARE(runtime.readLine(), QByteArray("<TRIGGERED ID=\"EXEC\" PROGRAMNAME=\"kunden.4gl\"/>\n"));
         QVERIFY(runtime.readLine(1000).isEmpty());
+
+        // A tile added again takes the new command (here with characters XML must escape).
+        runtime.sendEnvelope(id,
+            frontCall("ui.dashboard.additem", { "kunden", "kunde", "Kunden & Lieferanten", "kunden.4gl \"alle\"" }, 0)
+                + kWaitForEvent);
+        QTest::qWait(1000);
+        clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());
+        QCOMPARE(
+            runtime.readLine(), QByteArray("<TRIGGERED ID=\"EXEC\" PROGRAMNAME=\"kunden.4gl &quot;alle&quot;\"/>\n"));
+        QVERIFY(runtime.readLine(1000).isEmpty());
+
+        // The program has ended: its board can start nothing any more and goes.
+        runtime.abort();
+        QVERIFY2(E2e::waitForNoWindow(pid(), kDashboard), "the dashboard stayed without its program");
     }
 };
 
