@@ -24,6 +24,27 @@
 #include <QToolBar>
 #include <QUrl>
 
+namespace {
+
+// The HTML as the program's files are written, in ISO-8859-1: a character outside it (a pasted
+// euro sign) becomes a character reference instead of a "?", and the head names the encoding the
+// bytes are in, not the UTF-8 the rich text engine announces.
+QByteArray latin1Html(QString html)
+{
+    html.replace(QLatin1String("<meta charset=\"utf-8\" />"), QLatin1String("<meta charset=\"iso-8859-1\" />"));
+    QByteArray bytes;
+    bytes.reserve(html.size());
+    for (const char32_t c : html.toUcs4()) {
+        if (c < 0x100)
+            bytes.append(char(c));
+        else
+            bytes.append("&#" + QByteArray::number(uint(c)) + ';');
+    }
+    return bytes;
+}
+
+} // namespace
+
 HtmlEditor::HtmlEditor(const QString& fileName, QWidget* parent)
     : QMainWindow(parent)
     , m_fileName(fileName)
@@ -208,7 +229,7 @@ QString HtmlEditor::writePreview()
     }
     const QString path = Nwt::temporaryFile(QStringLiteral("preview") + m_fileName);
     QSaveFile file(path);
-    const QByteArray bytes = html.toLatin1();
+    const QByteArray bytes = latin1Html(html);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "failed to save preview";
         return QString();
@@ -231,7 +252,7 @@ void HtmlEditor::showPreview()
 void HtmlEditor::closeEditor()
 {
     QSaveFile file(filePath());
-    const QByteArray bytes = m_edit->toHtml().toLatin1();
+    const QByteArray bytes = latin1Html(m_edit->toHtml());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "cannot open html file for save.";
         return;

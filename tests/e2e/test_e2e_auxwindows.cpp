@@ -141,7 +141,8 @@ private:
     int m_requests = 0;
 };
 
-const QByteArray kLetter("<html><body><p>Sehr geehrte Damen und Herren,</p>"
+// ISO-8859-1, as the program writes it.
+const QByteArray kLetter("<html><body><p>Sehr geehrter Herr M\xfcller,</p>"
                          "<p><span class=\"rot\">Zahlung ueberfaellig</span></p></body></html>");
 
 const QString kDashboard = QStringLiteral("Dashboard");
@@ -355,6 +356,7 @@ private Q_SLOTS:
         const int id = nextProgram();
         runtime.sendEnvelope(id,
             startup(id, "e2eletter") + sendFile("brief.html", kLetter)
+                + frontCall("ui.nwt.setclipboard", { "Preis: 5 \u20ac" }, 0)
                 + frontCall("ui.nwt.openeditor", { "", "brief.html" }, 1) + kWaitForEvent);
         const QString title = QStringLiteral("brief.html - NWT HTML Editor");
         const QString editor = E2e::waitForWindow(pid(), title);
@@ -363,8 +365,11 @@ private Q_SLOTS:
         QVERIFY(runtime.readLine(500).isEmpty());
         focusWindow(editor);
         E2e::runTool("xdotool", { "key", "ctrl+End" });
-        E2e::runTool("xdotool", { "type", "--delay", "20", " Bitte bis Freitag" });
+        E2e::runTool("xdotool", { "type", "--delay", "20", " Bitte bis Freitag. " });
         QVERIFY(!E2e::waitForWindow(pid(), title + " - Modified", 5000).isEmpty());
+        // A text from elsewhere, with a character ISO-8859-1 does not have.
+        E2e::runTool("xdotool", { "key", "ctrl+v" });
+        QTest::qWait(500);
         E2e::screenshot("htmleditor-typed");
         E2e::runTool("xdotool", { "key", "F12" }); // &Ok: save and close
 
@@ -372,7 +377,10 @@ private Q_SLOTS:
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor"), "the editor did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
         const QString saved = QString::fromLatin1(requestFile(runtime, id, "brief.html"));
-        QVERIFY2(saved.contains("Zahlung ueberfaellig Bitte bis Freitag"), qPrintable(saved));
+        QVERIFY2(saved.contains("Zahlung ueberfaellig Bitte bis Freitag. Preis: 5 &#8364;"), qPrintable(saved));
+        // ISO-8859-1 throughout, and the file says so: a browser shows the letters as written.
+        QVERIFY2(saved.contains(QStringLiteral("Herr M\u00fcller")), qPrintable(saved));
+        QVERIFY2(!saved.contains("utf-8", Qt::CaseInsensitive), qPrintable(saved));
         QVERIFY2(saved.contains("color:#ff0000", Qt::CaseInsensitive), qPrintable(saved));
         QVERIFY2(!saved.contains("class="), qPrintable(saved));
     }
