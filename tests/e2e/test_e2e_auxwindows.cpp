@@ -385,6 +385,43 @@ private Q_SLOTS:
         QVERIFY2(!saved.contains("class="), qPrintable(saved));
     }
 
+    void htmlEditorPreviewFramedByHeaderAndFooter()
+    {
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(m_port));
+        const int id = nextProgram();
+        runtime.sendEnvelope(id,
+            startup(id, "e2eletter")
+                + sendFile("kopf.html",
+                    "<html><head><title>Briefvorschau</title></head><body>"
+                    "<div><img src=\"images/logo.png\"/>Quenda Beispiel AG</div>")
+                + sendFile("fuss.html", "<div>Amtsgericht Musterstadt</div></body></html>")
+                + sendFile("vorschau.html", kLetter) + frontCall("ui.nwt.openeditor", { "", "vorschau.html" }, 1)
+                + kWaitForEvent);
+        const QString editor = E2e::waitForWindow(pid(), "vorschau.html - NWT HTML Editor");
+        QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
+        QTest::qWait(500);
+        // "Preview", the sixth control of the toolbar (no key reaches it).
+        clickAt(editor, 421, 19);
+        const QString preview = E2e::waitForWindow(pid(), "Briefvorschau", 60000);
+        QVERIFY2(!preview.isEmpty(), "the preview did not appear");
+        QTest::qWait(1000);
+        E2e::screenshot("htmleditor-preview");
+        QVERIFY(runtime.readLine(500).isEmpty());
+
+        // The preview goes with the editor; the program hears once.
+        QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
+        QCOMPARE(runtime.nextReply(), syncAnswer("0"));
+        QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor|Briefvorschau"), "a window stayed");
+        QVERIFY(runtime.readLine(1000).isEmpty());
+        const QByteArray framed = requestFile(runtime, id, "previewvorschau.html");
+        const qsizetype header = framed.indexOf("Quenda Beispiel AG");
+        const qsizetype letter = framed.indexOf("Herr M\xfcller");
+        const qsizetype footer = framed.indexOf("Amtsgericht Musterstadt");
+        QVERIFY2(header >= 0 && header < letter && letter < footer, framed.constData());
+        QVERIFY2(!framed.contains("qrichtext") && !framed.contains("images/"), framed.constData());
+    }
+
     void htmlEditorClosedByTheWindowManager_data()
     {
         QTest::addColumn<bool>("modified");
