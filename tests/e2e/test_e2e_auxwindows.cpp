@@ -6,6 +6,8 @@
 #include "e2esupport.h"
 #include "windowmanagerclose.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -176,6 +178,20 @@ class TestE2eAuxWindows : public QObject {
         return QImage(path);
     }
 
+    // Whether every area of the window comes to differ from the reference picture in time.
+    bool waitForChange(const QString& window, const QImage& reference, const QList<QRect>& areas) const
+    {
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            const QImage now = windowImage(window, "now");
+            if (std::all_of(areas.begin(), areas.end(),
+                    [&](const QRect& area) { return differingRows(reference, now, area) > 0; }))
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
     QStringList shownWindows() const { return E2e::windowsMatching(pid(), ".*"); }
 
     // The titles of the client's visible windows that were not shown before (the main window
@@ -249,13 +265,13 @@ private Q_SLOTS:
         E2e::runTool("xdotool", { "key", "ctrl+f" });
         QTest::qWait(500);
         E2e::runTool("xdotool", { "type", "--delay", "30", "Quartal" });
-        QTest::qWait(1500);
-        const QImage after = windowImage(browser, "browser-after-search");
+        // The bar at the bottom, the marked words on the page.
+        QVERIFY2(waitForChange(browser, before,
+                     { QRect(0, before.height() - 30, before.width(), 30),
+                         QRect(0, 80, before.width(), before.height() - 140) }),
+            "no search bar appeared, or the word was not marked on the page");
+        QTest::qWait(500);
         E2e::screenshot("browser-search");
-        QVERIFY2(differingRows(before, after, QRect(0, before.height() - 30, before.width(), 30)) > 0,
-            "no search bar appeared");
-        QVERIFY2(differingRows(before, after, QRect(0, 80, before.width(), before.height() - 140)) > 0,
-            "the word was not marked on the page");
 
         // A page the server names is shown in the same window.
         PageServer server("<html><head><title>Lagerbestand</title></head><body><p>Schrauben: 1200</p></body></html>");
@@ -611,11 +627,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         const QImage unticked = windowImage(list, "dashboard-list-unticked");
         E2e::runTool("xdotool", { "key", "space" });
-        QTest::qWait(300);
-        const QImage ticked = windowImage(list, "dashboard-list-ticked");
-        E2e::screenshot("dashboard-list");
         // The user sees the tick: the entries' check boxes are at the left of the rows on top.
-        QVERIFY2(differingRows(unticked, ticked, QRect(0, 0, 40, 60)) > 0, "the tick does not show");
+        QVERIFY2(waitForChange(list, unticked, { QRect(0, 0, 40, 60) }), "the tick does not show");
+        E2e::screenshot("dashboard-list");
         E2e::runTool("xdotool", { "key", "Tab", "space" }); // "Fertig"
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + E2e::runTool("xdotool", { "getwindowname", list }) + "$"),
             "the list did not close");
