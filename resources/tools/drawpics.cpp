@@ -406,13 +406,167 @@ void appIcon(const QString& name, const QColor& c, const QString& badge)
             64);
 }
 
+// A dashboard tile (":/pics/dashboard/" + icon + ".png"): the picture is the tile's whole
+// background, 180 x 90 like the tile, so it is drawn opaque to the edges. The symbol sits in the
+// upper part; the lower 28 pixels stay light and calm for the tile's text.
+void tile(const QString& icon, const QColor& accent, const std::function<void(QPainter&)>& drawSymbol)
+{
+    const int w = 180, h = 90;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0, QColor(250, 251, 253));
+    g.setColorAt(1, QColor(226, 231, 238));
+    p.fillRect(image.rect(), g);
+    // A band of the tile's colour behind the symbol, fading out towards the text.
+    QLinearGradient band(0, 0, 0, 62);
+    band.setColorAt(0, accent.lighter(175));
+    band.setColorAt(1, QColor(250, 251, 253, 0));
+    p.fillRect(QRectF(0, 0, w, 62), band);
+    p.setPen(QPen(accent.darker(110), 4));
+    p.drawLine(QPointF(0, 2), QPointF(w, 2));
+    p.setPen(QPen(QColor(160, 168, 180), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
+    // The symbols are drawn on a 48 x 48 grid, centred above the text.
+    p.save();
+    p.translate((w - 48) / 2.0, 8);
+    drawSymbol(p);
+    p.restore();
+    p.end();
+    save(image, QStringLiteral("dashboard/") + icon + QStringLiteral(".png"));
+}
+
+QPainterPath page(qreal x, qreal y, qreal w, qreal h, qreal fold)
+{
+    QPainterPath path;
+    path.moveTo(x, y);
+    path.lineTo(x + w - fold, y);
+    path.lineTo(x + w, y + fold);
+    path.lineTo(x + w, y + h);
+    path.lineTo(x, y + h);
+    path.closeSubpath();
+    return path;
+}
+
+void dashboardTiles()
+{
+    // "neue-aufgabe": a new task, a plus on a green disc.
+    tile(QStringLiteral("neu"), kGreen, [](QPainter& p) {
+        QRadialGradient g(QPointF(19, 17), 30);
+        g.setColorAt(0, kGreen.lighter(140));
+        g.setColorAt(1, kGreen);
+        p.setPen(QPen(kDarkGreen, 1.5));
+        p.setBrush(g);
+        p.drawEllipse(QPointF(24, 24), 22, 22);
+        p.setPen(thick(Qt::white, 7));
+        p.drawLine(QPointF(24, 12), QPointF(24, 36));
+        p.drawLine(QPointF(12, 24), QPointF(36, 24));
+    });
+    // Orders: a clipboard with ticked lines.
+    tile(QStringLiteral("auftraege"), kBlue, [](QPainter& p) {
+        p.setPen(QPen(QColor(110, 75, 40), 1.5));
+        p.setBrush(QColor(185, 135, 80));
+        p.drawRoundedRect(QRectF(6, 3, 36, 44), 3, 3);
+        p.setPen(QPen(kGrey, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10, 9, 28, 35));
+        p.setPen(QPen(kGrey.darker(140), 1.2));
+        p.setBrush(QColor(190, 195, 205));
+        p.drawRoundedRect(QRectF(16, 0.5, 16, 7), 2, 2);
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = 16 + i * 9;
+            p.setPen(thick(kGreen, 2.2));
+            p.drawPolyline(QPolygonF({ QPointF(13, y), QPointF(15.5, y + 2.5), QPointF(19.5, y - 2.5) }));
+            p.setPen(thick(kDarkBlue, 2));
+            p.drawLine(QPointF(23, y), QPointF(35, y));
+        }
+    });
+    // Report: a page of text with a small table of figures.
+    tile(QStringLiteral("bericht"), kDarkBlue, [](QPainter& p) {
+        p.setPen(QPen(kGrey.darker(130), 1.5));
+        p.setBrush(Qt::white);
+        p.drawPath(page(9, 2, 30, 44, 9));
+        p.setBrush(QColor(215, 220, 228));
+        p.drawPolygon(QPolygonF({ QPointF(30, 2), QPointF(30, 11), QPointF(39, 11) }));
+        p.setPen(thick(kDarkBlue, 2.5));
+        p.drawLine(QPointF(13, 9), QPointF(26, 9));
+        p.setPen(thick(kGrey, 1.5));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(13, 17 + i * 5), QPointF(35, 17 + i * 5));
+        p.setPen(QPen(kGrey, 1));
+        p.setBrush(QColor(225, 235, 250));
+        p.drawRect(QRectF(13, 32, 22, 10));
+        p.drawLine(QPointF(13, 37), QPointF(35, 37));
+        p.drawLine(QPointF(24, 32), QPointF(24, 42));
+    });
+    // Note: a yellow sticky note with a pencil.
+    tile(QStringLiteral("notiz"), kOrange, [](QPainter& p) {
+        p.setPen(QPen(QColor(190, 150, 20), 1.5));
+        p.setBrush(QColor(255, 226, 90));
+        p.drawPath(page(5, 5, 36, 38, 0));
+        p.setPen(thick(QColor(170, 130, 20), 1.6));
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(10, 14 + i * 7), QPointF(i == 3 ? 24 : 34, 14 + i * 7));
+        p.save();
+        p.translate(36, 30);
+        p.rotate(45);
+        p.setPen(QPen(QColor(120, 80, 20), 1.2));
+        p.setBrush(kOrange);
+        p.drawRect(QRectF(-3, -18, 6, 20));
+        p.setBrush(QColor(240, 210, 170));
+        p.drawPolygon(QPolygonF({ QPointF(-3, 2), QPointF(3, 2), QPointF(0, 8) }));
+        p.setBrush(kRed);
+        p.drawRect(QRectF(-3, -22, 6, 4));
+        p.restore();
+    });
+    // Chart: bars on two axes.
+    tile(QStringLiteral("diagramm"), kRed, [](QPainter& p) {
+        const QColor bars[] = { kBlue, kGreen, kOrange, kRed };
+        const qreal heights[] = { 18, 30, 24, 38 };
+        for (int i = 0; i < 4; ++i) {
+            const QRectF bar(8 + i * 9.5, 44 - heights[i], 7, heights[i]);
+            QLinearGradient g(bar.topLeft(), bar.topRight());
+            g.setColorAt(0, bars[i].lighter(130));
+            g.setColorAt(1, bars[i]);
+            p.setPen(QPen(bars[i].darker(140), 1));
+            p.setBrush(g);
+            p.drawRect(bar);
+        }
+        p.setPen(thick(kGrey.darker(150), 2));
+        p.drawPolyline(QPolygonF({ QPointF(4, 2), QPointF(4, 45), QPointF(46, 45) }));
+    });
+    // Sheet: a table with a header row and a first column.
+    tile(QStringLiteral("blatt"), kDarkGreen, [](QPainter& p) {
+        const QRectF sheet(4, 4, 40, 40);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(sheet);
+        p.setBrush(kGreen.lighter(150));
+        p.drawRect(QRectF(4, 4, 40, 8));
+        p.setBrush(QColor(225, 232, 240));
+        p.drawRect(QRectF(4, 12, 10, 32));
+        p.setPen(QPen(kGrey, 1));
+        for (int i = 1; i < 5; ++i)
+            p.drawLine(QPointF(4, 4 + i * 8), QPointF(44, 4 + i * 8));
+        for (qreal x : { 14.0, 24.0, 34.0 })
+            p.drawLine(QPointF(x, 4), QPointF(x, 44));
+        p.setPen(QPen(kDarkGreen, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(sheet);
+        p.setPen(QPen(kDarkBlue, 2));
+        p.drawRect(QRectF(24, 20, 10, 8));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(g_outDir);
+    QDir().mkpath(g_outDir + QStringLiteral("/dashboard"));
 
     // answers
     icon(QStringLiteral("ok_gruen.png"), [](QPainter& p) { tick(p, kGreen, 5.5); });
@@ -629,6 +783,7 @@ int main(int argc, char** argv)
         save(mark, QStringLiteral("master10.png"));
     }
     progressGif();
+    dashboardTiles();
 
     printf("%d pictures written to %s\n", g_written, qPrintable(g_outDir));
     return 0;

@@ -8,13 +8,13 @@
 #include "forms/context.h"
 #include "forms/fglevent.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/table/tableowner.h"
 #include "forms/xmlparser.h"
 #include "menus/actionmenu.h"
 #include "menus/dialog.h"
 #include "menus/menuowner.h"
 #include "menus/ringmenu.h"
 #include "menus/ringmenupulldown.h"
-#include "forms/table/tableowner.h"
 #include "menus/toolbar.h"
 #include "menus/xml2menu.h"
 
@@ -167,6 +167,10 @@ public:
     Dialog* dialog() const { return m_dialog; }
     void setPulldown(RingMenuPulldown* pulldown) { m_pulldown = pulldown; }
     RingMenuPulldown* pulldown() const { return m_pulldown; }
+    // The browser the program last showed a page in while this window was current; it comes to
+    // the front whenever the program waits in this window again, so the page stays in view.
+    void setCompanion(QWidget* window) { m_companion = window; }
+    QWidget* companion() const { return m_companion; }
     // Command ids the statement's menu registered, by menu kind, so the statement's end forgets them.
     QStringList& menuCommands() { return m_menuCommands; }
     void setMenuEnabled(bool enable);
@@ -346,6 +350,7 @@ private:
     QPointer<ActionMenu> m_actionMenu;
     QPointer<Dialog> m_dialog;
     QPointer<RingMenuPulldown> m_pulldown;
+    QPointer<QWidget> m_companion;
     QPointer<ToolBar> m_toolBar;
     QPointer<XML2Menu> m_startMenu;
     QStringList m_menuCommands;

@@ -23,8 +23,8 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QList>
-#include <QMessageBox>
 #include <QMap>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
@@ -222,6 +222,7 @@ public:
 private:
     // The program is gone: open editors answer no one any more, the dashboard closes.
     void releaseAuxiliaryWindows();
+    void windowShownOverCompanion();
     QList<QPointer<QWidget>> m_browsers;
     QList<QPointer<QWidget>> m_textEditors;
     QPointer<QWidget> m_htmlEditor;

@@ -71,14 +71,23 @@ void ScreenHandler::setUrl(int id, const QString& url, bool iso)
         sendFrontCallValue(kRefused);
         return;
     }
+    if (m_currentForm)
+        m_currentForm->setCompanion(m_browsers.at(id));
     sendFrontCallValue(QStringLiteral("0"));
 }
 
 void ScreenHandler::closeBrowser(int id)
 {
     NWT_TRACE(QString::number(id));
-    if (id >= 0 && id < m_browsers.size() && m_browsers.at(id))
-        m_browsers.at(id)->close();
+    QWidget* browser = this->browser(id);
+    // No window brings a closed browser back to the front, also not one that was current when the
+    // page was shown.
+    for (const QPointer<FglForm>& window : std::as_const(m_windows)) {
+        if (window && (window->companion() == browser || window == m_currentForm))
+            window->setCompanion(nullptr);
+    }
+    if (browser)
+        browser->close();
 }
 
 QWidget* ScreenHandler::browser(int id) const
@@ -150,13 +159,21 @@ void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
         nwtWarning().noquote() << "No chart data file:" << data;
     else if (!maker)
         nwtWarning() << "No chart window can be opened";
-    else
-        maker->openChart(kind, name, [this, &answered](const QString& reply) {
-            answered = true;
-            sendReply(reply);
-        });
+    else if (maker->openChart(kind, name, [this, &answered](const QString& reply) {
+                 answered = true;
+                 sendReply(reply);
+             }))
+        windowShownOverCompanion();
     if (!answered)
         sendFrontCallValue(kRefused);
+}
+
+void ScreenHandler::windowShownOverCompanion()
+{
+    // A window the program opens after showing a page stays in front of it: were the browser
+    // still the companion, it would cover the new window as soon as the program waits again.
+    if (m_currentForm)
+        m_currentForm->setCompanion(nullptr);
 }
 
 void ScreenHandler::addDashboardItem(
@@ -183,6 +200,7 @@ void ScreenHandler::addDashboardItem(
         });
         if (!m_dashboard)
             return;
+        windowShownOverCompanion();
     }
     maker->addDashboardItem(owner->m_dashboard, activity, icon, text, command);
 }

@@ -562,6 +562,12 @@ void ScreenHandler::waitForEvent()
     }
     if (previous)
         m_currentForm = previous;
+    QWidget* companion = m_currentForm->companion();
+    const bool companionInFront = companion && companion->isVisible();
+    if (companionInFront) {
+        companion->activateWindow();
+        companion->raise();
+    }
 
     if (!m_currentForm->eventQueue().isEmpty()) {
         setServerWaiting(true);
@@ -570,8 +576,9 @@ void ScreenHandler::waitForEvent()
     }
     if (m_currentForm->currentField()) {
         // The user types into the window that waits for input, not into the one last clicked.
-        if (m_currentForm->isVisible() && !m_currentForm->isHiddenWindow() && !m_currentForm->isActiveWindow()
-            && !m_currentForm->dialog() && !m_currentForm->pulldown() && m_currentForm->state() != FglForm::NoState) {
+        if (!companionInFront && m_currentForm->isVisible() && !m_currentForm->isHiddenWindow()
+            && !m_currentForm->isActiveWindow() && !m_currentForm->dialog() && !m_currentForm->pulldown()
+            && m_currentForm->state() != FglForm::NoState) {
             m_currentForm->raise();
             m_currentForm->activateWindow();
         }

@@ -61,16 +61,22 @@ DashboardItem* DashboardScene::tileAt(const QPointF& scenePos) const
 
 DashboardWidgetList* DashboardScene::openWidgetList()
 {
+    // A second list would undo the first one's choices when it is closed after it.
+    if (m_list && m_list->isVisible()) {
+        m_list->raise();
+        m_list->activateWindow();
+        return m_list;
+    }
     QStringList hidden;
     for (const QString& activity : m_activities) {
-        if (activity != QLatin1String("neue-aufgabe")
-            && !Nwt::dashboardSubscribed(activity))
+        if (activity != QLatin1String("neue-aufgabe") && !Nwt::dashboardSubscribed(activity))
             hidden << activity;
     }
     QWidget* owner = views().isEmpty() ? nullptr : views().first()->window();
     auto* list = new DashboardWidgetList(hidden, owner);
     connect(list, &DashboardWidgetList::updateItems, this, &DashboardScene::updateItems);
     list->show();
+    m_list = list;
     return list;
 }
 

@@ -4,6 +4,7 @@
 // activities to subscribe, the right button offers to remove a tile.
 #include <QGraphicsScene>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 class DashboardItem;
@@ -22,7 +23,8 @@ public:
     QGraphicsProxyWidget* proxyOf(const DashboardItem* item) const;
     const QStringList& activities() const { return m_activities; }
     DashboardItem* tileAt(const QPointF& scenePos) const;
-    // Opens the list of activities without subscription ("neue-aufgabe" excepted).
+    // Opens the list of activities without subscription ("neue-aufgabe" excepted); while one is
+    // open it is brought to the front instead, since each list stores all its entries on closing.
     DashboardWidgetList* openWidgetList();
 
 Q_SIGNALS:
@@ -34,5 +36,6 @@ protected:
 
 private:
     QList<QGraphicsProxyWidget*> m_proxies;
+    QPointer<DashboardWidgetList> m_list;
     QStringList m_activities;
 };

@@ -26,9 +26,10 @@ DashboardView::DashboardView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The background picture is the one embedded with the program, whatever the current folder.
-    // The rule names the board itself: without a selector it would reach the board's own windows
-    // (the list of activities), whose check boxes then look the same ticked or not.
-    setStyleSheet(QStringLiteral("#dashboard { border-style: none; background-image: url(':/pics/master10.png'); "
+    // The rule names the view: as a bare declaration list it would reach every child, and the
+    // list of new tiles, a window of the view's, would show the picture and lose its frames.
+    setStyleSheet(QStringLiteral("DashboardView { border-style: none; "
+                                 "background-image: url(':/pics/master10.png'); "
                                  "background-repeat: no-repeat; background-attachment: fixed; "
                                  "background-position: right bottom; }"));
     connect(m_scene, &DashboardScene::updateItems, this, &DashboardView::refreshItems);

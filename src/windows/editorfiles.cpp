@@ -7,10 +7,21 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
 
 namespace Nwt {
+
+bool isHtmlReport(const QString& name, const QString& text)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        return true;
+    if (suffix == QLatin1String("txt"))
+        return false;
+    return Qt::mightBeRichText(text);
+}
 
 QString temporaryFile(const QString& name)
 {
@@ -89,11 +100,25 @@ bool saveReportAs(const QString& source, const QString& target)
     QByteArray out;
     if (target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm"))) {
         out = bytes;
-    } else {
+    } else if (isHtmlReport(source, fromLatin9(bytes))) {
         QTextDocument document;
         document.setHtml(fromLatin9(bytes));
         out = toLatin9(document.toPlainText());
+    } else {
+        // A plain-text report is already what is wanted (its bytes are read as ISO-8859-15 and
+        // stay so); read as HTML it would lose its line breaks and everything between "<" and ">".
+        out = bytes;
     }
+    return writeFileAtomically(target, out);
+}
+
+bool saveTextAs(const QString& text, const QString& target)
+{
+    return writeFileAtomically(target, toLatin9(text));
+}
+
+bool writeFileAtomically(const QString& target, const QByteArray& out)
+{
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
         nwtDebug().noquote() << "cannot write file: " + target;

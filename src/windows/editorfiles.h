@@ -17,8 +17,16 @@ QString temporaryFile(const QString& name);
 QString convertDosText(const QString& text);
 
 // Writes source (an HTML or text report) under target's name: a target ending in ".html" or
-// ".htm" gets source's bytes unchanged, any other the report's plain text in ISO-8859-15.
+// ".htm" gets source's bytes unchanged, any other the report's plain text in ISO-8859-15 (an HTML
+// report rendered to text, a plain-text report as it is, lines and all).
 // False when source cannot be read or target cannot be written.
 bool saveReportAs(const QString& source, const QString& target);
+// Writes text to target in ISO-8859-15; false when target cannot be written.
+bool saveTextAs(const QString& text, const QString& target);
+// Writes out as target's whole content, replacing it only once all is written.
+bool writeFileAtomically(const QString& target, const QByteArray& out);
+// Whether a report file holds HTML: by its suffix (".html", ".htm" yes, ".txt" no), else by its text.
+//   ("liste.html", "x") -> true     ("liste.txt", "<b>x</b>") -> false     ("liste", "<b>x</b>") -> true
+bool isHtmlReport(const QString& name, const QString& text);
 
 } // namespace Nwt

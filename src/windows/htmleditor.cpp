@@ -4,6 +4,7 @@
 #include "menus/dialog.h"
 #include "windows/editorfiles.h"
 #include "windows/htmlstyles.h"
+#include "windows/questionkeys.h"
 #include "windows/webbrowser.h"
 
 #include <QAction>
@@ -23,27 +24,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
-
-namespace {
-
-// The HTML as the program's files are written, in ISO-8859-1: a character outside it (a pasted
-// euro sign) becomes a character reference instead of a "?", and the head names the encoding the
-// bytes are in, not the UTF-8 the rich text engine announces.
-QByteArray latin1Html(QString html)
-{
-    html.replace(QLatin1String("<meta charset=\"utf-8\" />"), QLatin1String("<meta charset=\"iso-8859-1\" />"));
-    QByteArray bytes;
-    bytes.reserve(html.size());
-    for (const char32_t c : html.toUcs4()) {
-        if (c < 0x100)
-            bytes.append(char(c));
-        else
-            bytes.append("&#" + QByteArray::number(uint(c)) + ';');
-    }
-    return bytes;
-}
-
-} // namespace
 
 HtmlEditor::HtmlEditor(const QString& fileName, QWidget* parent)
     : QMainWindow(parent)
@@ -139,21 +119,21 @@ void HtmlEditor::boldClicked()
     QTextCharFormat format;
     const int weight = m_edit->textCursor().charFormat().fontWeight();
     format.setFontWeight(weight >= QFont::Bold ? QFont::Normal : QFont::Bold);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::italicClicked()
 {
     QTextCharFormat format;
     format.setFontItalic(!m_edit->textCursor().charFormat().fontItalic());
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::underlineClicked()
 {
     QTextCharFormat format;
     format.setFontUnderline(!m_edit->textCursor().charFormat().fontUnderline());
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::textSize(const QString& size)
@@ -163,7 +143,7 @@ void HtmlEditor::textSize(const QString& size)
         return;
     QTextCharFormat format;
     format.setFontPointSize(points);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
 }
 
 void HtmlEditor::textColor()
@@ -173,7 +153,7 @@ void HtmlEditor::textColor()
         return;
     QTextCharFormat format;
     format.setForeground(color);
-    m_edit->textCursor().mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
     m_colorButton->setStyleSheet(
         QStringLiteral(" QPushButton { background-color:") + color.name() + QStringLiteral(";}"));
 }
@@ -229,7 +209,7 @@ QString HtmlEditor::writePreview()
     }
     const QString path = Nwt::temporaryFile(QStringLiteral("preview") + m_fileName);
     QSaveFile file(path);
-    const QByteArray bytes = latin1Html(html);
+    const QByteArray bytes = Nwt::htmlToLatin1(html);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "failed to save preview";
         return QString();
@@ -252,7 +232,7 @@ void HtmlEditor::showPreview()
 void HtmlEditor::closeEditor()
 {
     QSaveFile file(filePath());
-    const QByteArray bytes = latin1Html(m_edit->toHtml());
+    const QByteArray bytes = Nwt::htmlToLatin1(m_edit->toHtml());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "cannot open html file for save.";
         return;
@@ -315,7 +295,10 @@ void HtmlEditor::askBeforeClosing()
         finish();
         closeEditorWithoutSave();
     });
+    QuestionKeys::install(question);
     question->show();
+    // The user answers with a key at once (F12, Escape): the question takes the keyboard.
+    question->activateWindow();
 }
 
 WebBrowser* HtmlEditor::previewBrowser() const

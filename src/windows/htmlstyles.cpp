@@ -67,4 +67,17 @@ QString htmlBodyContent(const QString& html)
     return content;
 }
 
+QByteArray htmlToLatin1(const QString& html)
+{
+    QByteArray out;
+    out.reserve(html.size());
+    for (const char32_t c : html.toUcs4()) {
+        if (c < 0x100)
+            out += char(c);
+        else
+            out += "&#" + QByteArray::number(uint(c)) + ';';
+    }
+    return out;
+}
+
 } // namespace Nwt

@@ -12,5 +12,9 @@ namespace Nwt {
 QString inlineHtmlStyles(const QString& html);
 // The content between <body ...> and </body> of a rich-text document (the whole text without them).
 QString htmlBodyContent(const QString& html);
+// The HTML in ISO-8859-1, the encoding of the program's HTML files; a character that has no byte
+// there is written as a character reference, so it is kept rather than turned into "?":
+//   "Preis 5 € für Ä"  ->  "Preis 5 &#8364; f\xFCr \xC4"
+QByteArray htmlToLatin1(const QString& html);
 
 } // namespace Nwt

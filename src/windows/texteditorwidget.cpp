@@ -8,7 +8,9 @@
 #include "protocol/frontcalldispatcher.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
+#include "windows/questionkeys.h"
 #include "windows/texteditor.h"
+#include "windows/windownotice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -212,7 +214,10 @@ void TextEditorWidget::askBeforeClosing()
         close();
     });
     connect(cancel, &QPushButton::clicked, this, finish);
+    QuestionKeys::install(question);
     question->show();
+    // The user answers with a key at once (F12, Escape): the question takes the keyboard.
+    question->activateWindow();
 }
 
 void TextEditorWidget::readWindowSettings()
@@ -267,7 +272,21 @@ void TextEditorWidget::saveAsFile()
     const QString target = QFileDialog::getSaveFileName(
         this, tr("Save File"), QStringLiteral("ASCII-Report.txt"), tr("Text Files(*.txt *.html)"));
     if (!target.isEmpty())
-        Nwt::saveReportAs(filePath(), target);
+        saveAs(target);
+}
+
+bool TextEditorWidget::saveAs(const QString& target)
+{
+    NWT_TRACE(target);
+    // The text as shown, also before it was saved: a copy of the file would miss the latest
+    // changes, and reading the plain text as HTML would join its lines.
+    const QString text = m_editor->toPlainText();
+    const bool saved = target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm"))
+        ? Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8())
+        : Nwt::saveTextAs(text, target);
+    if (!saved)
+        WindowNotice::show(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+    return saved;
 }
 
 void TextEditorWidget::openSearch()

@@ -42,6 +42,10 @@ public Q_SLOTS:
     void saveAsFile();
     // False when the file cannot be written; the text stays modified then.
     bool saveFile();
+    // Writes the text as shown to target (what "Save as" chose): names with ".html" or ".htm" in
+    // the file's own encoding, others in ISO-8859-15. False, and the user told so, when target
+    // cannot be written.
+    bool saveAs(const QString& target);
     void openFileFromLocal();
     void openSearch();
     void searchTextChanged(const QString& text);

@@ -6,6 +6,7 @@
 #include "windows/browserview.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
+#include "windows/windownotice.h"
 
 #include <QAction>
 #include <QDebug>
@@ -109,7 +110,13 @@ bool WebBrowser::loadUrl(const QUrl& url)
 
 void WebBrowser::changeLocation()
 {
-    showLocation(m_locationEdit->text());
+    // The user typed it: a refused location is said, not only logged.
+    if (!showLocation(m_locationEdit->text())) {
+        WindowNotice::show(this, QStringLiteral("locationNotice"),
+            tr("%1 cannot be shown here: only web pages and the program's files are shown.")
+                .arg(m_locationEdit->text().trimmed()));
+        return;
+    }
     m_view->setFocus();
 }
 
@@ -194,16 +201,28 @@ void WebBrowser::forBackSearch(const QString& direction)
         searchForward(m_searchText);
 }
 
-bool WebBrowser::printFile(QPrinter* printer)
+bool WebBrowser::printDocument(QTextDocument* document) const
 {
     QFile file(currentFile());
     if (currentFile().isEmpty() || !file.open(QIODevice::ReadOnly)) {
         nwtDebug() << "cannot open file for printing";
         return false;
     }
+    document->setDefaultFont(QFont(QStringLiteral("Courier"), qMax(1, fontSize() - 8)));
+    const QString text = Nwt::fromLatin9(file.readAll());
+    // A plain-text report prints as it is shown; read as HTML its lines would run together.
+    if (Nwt::isHtmlReport(currentFile(), text))
+        document->setHtml(text);
+    else
+        document->setPlainText(text);
+    return true;
+}
+
+bool WebBrowser::printFile(QPrinter* printer)
+{
     QTextDocument document;
-    document.setDefaultFont(QFont(QStringLiteral("Courier"), qMax(1, fontSize() - 8)));
-    document.setHtml(Nwt::fromLatin9(file.readAll()));
+    if (!printDocument(&document))
+        return false;
     document.print(printer);
     return true;
 }
@@ -213,18 +232,7 @@ void WebBrowser::printpage()
     const QString scheme = QUrl(m_location).scheme();
     if (m_location.contains(QLatin1String("www")) || scheme == QLatin1String("http")
         || scheme == QLatin1String("https")) {
-        auto* notice = new Dialog(tr("Information"), tr("Printing is only allowed for local files."), QString(),
-            QStringLiteral("information"), this, Qt::Dialog);
-        notice->setAttribute(Qt::WA_DeleteOnClose);
-        notice->setObjectName(QStringLiteral("printNotice"));
-        notice->applySkin();
-        QPushButton* ok = notice->createButton(1, tr("Ok"), tr("Ok"), QStringLiteral("ok_gruen.png"));
-        ok->setShortcut(Qt::Key_F12);
-        connect(ok, &QPushButton::clicked, notice, [notice] {
-            notice->setClosing(true);
-            notice->close();
-        });
-        notice->show();
+        WindowNotice::show(this, QStringLiteral("printNotice"), tr("Printing is only allowed for local files."));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -240,7 +248,17 @@ void WebBrowser::saveAsFile()
     const QString target = QFileDialog::getSaveFileName(
         this, tr("Save File"), QStringLiteral("ASCII-Report.txt"), tr("Text Files(*.txt *.html)"));
     if (!target.isEmpty())
-        Nwt::saveReportAs(currentFile(), target);
+        saveAs(target);
+}
+
+bool WebBrowser::saveAs(const QString& target)
+{
+    NWT_TRACE(target);
+    // A web page has no file of its own; a failed save must not pass for a saved one.
+    if (!currentFile().isEmpty() && Nwt::saveReportAs(currentFile(), target))
+        return true;
+    WindowNotice::show(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+    return false;
 }
 
 void WebBrowser::highlightAllLinks()

@@ -8,6 +8,7 @@
 class BrowserView;
 class QLineEdit;
 class QPrinter;
+class QTextDocument;
 class QToolBar;
 
 class WebBrowser : public QMainWindow {
@@ -23,8 +24,14 @@ public:
     int defaultFontSize() const { return m_defaultFontSize; }
     // The local file shown, empty for a web page.
     QString currentFile() const;
-    // Prints the local file shown as HTML in Courier; false when it cannot be read.
+    // Prints the local file shown in Courier (an HTML report rendered, a text report as it is);
+    // false when it cannot be read.
     bool printFile(QPrinter* printer);
+    // Saves the local file shown under target's name (see Nwt::saveReportAs); false, and the user
+    // told so, for a web page or when it cannot be written.
+    bool saveAs(const QString& target);
+    // Fills document with what printFile prints; false when the file cannot be read.
+    bool printDocument(QTextDocument* document) const;
 
 public Q_SLOTS:
     void adjustLocation();

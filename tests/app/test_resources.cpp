@@ -33,6 +33,9 @@ private Q_SLOTS:
             "browser-suchen.png", "editor-oeffnen.png", "editor-speichern-unter.png", "editor-speichern.png",
             "editor-suchen.png", "editor-anwender-datum.png", "editor-ok.png", "editor-beenden-ohne-speichern.png",
             "editor-zurueck.png", "editor-vor.png",
+            // dashboard tiles of the demo application (":/pics/dashboard/" + icon + ".png")
+            "dashboard/neu.png", "dashboard/auftraege.png", "dashboard/bericht.png", "dashboard/notiz.png",
+            "dashboard/diagramm.png", "dashboard/blatt.png",
         };
         for (const QString& name : names)
             QTest::newRow(qPrintable(name)) << name;

@@ -2,13 +2,16 @@
 // and that the waiting program gets exactly one answer, also when the window cannot be opened or
 // the program is gone first. The windows are a recording stand-in; the real ones have their own
 // tests in tests/windows.
+#include "forms/fglform.h"
 #include "protocol/frontcalldispatcher.h"
 #include "screen/auxiliarywindows.h"
 #include "screen/screenhandler.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -116,6 +119,7 @@ QStringList texts(const QSignalSpy& spy)
 class TestScreenAuxWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void temporaryFileName_data();
@@ -128,10 +132,18 @@ private Q_SLOTS:
     void chart();
     void htmlEditorClosedFlag();
     void dashboardTilesGoToTheShownDashboard();
+    void companionBrowserComesToTheFront();
 
 private:
     std::unique_ptr<RecordingWindows> m_windows;
+    QTemporaryDir m_settings;
 };
+
+void TestScreenAuxWindows::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
+}
 
 void TestScreenAuxWindows::init()
 {
@@ -340,6 +352,61 @@ void TestScreenAuxWindows::dashboardTilesGoToTheShownDashboard()
     m_windows->exec(exec);
     QCOMPARE(texts(secondReplies), QStringList { exec });
     QCOMPARE(firstReplies.size(), 0);
+}
+
+// A program that shows a report in a browser and then waits in its menu keeps the report in view:
+// the browser comes to the front each time the program waits in that window, until the program
+// closes it. A page the browser refused makes no window a companion.
+void TestScreenAuxWindows::companionBrowserComesToTheFront()
+{
+    ScreenHandler screen;
+    screen.pid = 7;
+    screen.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "7");
+    screen.createWindow("w_kunden", QString(), 1, 1, 20, 80, "f_kunden", "7");
+    screen.setFormOpts("MENU", true, 0);
+    screen.createMenu("Kunden", QString(), QString(), QString());
+    screen.createMenuButton(1, "Suchen", "Kunden suchen", {});
+    screen.waitForEvent();
+    FglForm* window = screen.currForm();
+    QVERIFY(window && window->isVisible());
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+
+    screen.createBrowser();
+    screen.createBrowser();
+    QWidget* report = screen.browser(0);
+    m_windows->refusedLocations << QStringLiteral("/etc/passwd");
+    screen.setUrl(1, QStringLiteral("/etc/passwd"), true);
+    QVERIFY(!window->companion());
+    screen.setUrl(0, QStringLiteral("report.html"), true);
+    QCOMPARE(window->companion(), report);
+    report->show();
+
+    // The user goes back to the program's window and chooses a command; the program answers and
+    // waits again.
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    screen.waitForEvent();
+    QTRY_COMPARE(QApplication::activeWindow(), report);
+
+    // A chart the program opens afterwards stays in front of the page; so does a dashboard.
+    m_windows->chartAnswer = QStringLiteral("0");
+    screen.openChartWindow(QStringLiteral("bar"), QStringLiteral("orders.txt"));
+    QVERIFY(!window->companion());
+    screen.setUrl(0, QStringLiteral("report.html"), true);
+    QCOMPARE(window->companion(), report);
+    screen.addDashboardItem(QStringLiteral("neue-aufgabe"), QStringLiteral("neu"), QStringLiteral("Neu"), QString());
+    QVERIFY(!window->companion());
+    screen.setUrl(0, QStringLiteral("report.html"), true);
+    QCOMPARE(window->companion(), report);
+
+    screen.closeBrowser(0);
+    QVERIFY(!window->companion());
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    screen.waitForEvent();
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeWindow(), window);
 }
 
 QTEST_MAIN(TestScreenAuxWindows)

@@ -2,6 +2,7 @@
 // the EXEC reply a click sends, and the rows the tiles wrap into.
 #include "common/settings.h"
 #include "windows/dashboarditem.h"
+#include "windows/dashboardlabel.h"
 #include "windows/dashboardscene.h"
 #include "windows/dashboardview.h"
 #include "windows/dashboardwidgetlist.h"
@@ -41,6 +42,10 @@ private Q_SLOTS:
     void removeItemEndsSubscription();
     void tilesWrap_data();
     void tilesWrap();
+    void oneListAtATime();
+    void listKeepsItsOwnLook();
+    void tilePicture_data();
+    void tilePicture();
 
 private:
     QTemporaryDir m_dir;
@@ -185,6 +190,82 @@ void TestDashboard::tilesWrap()
     for (DashboardItem* item : view.dashboardScene()->tiles())
         got << view.dashboardScene()->proxyOf(item)->pos();
     QCOMPARE(got, positions);
+}
+
+void TestDashboard::oneListAtATime()
+{
+    DashboardView view;
+    view.addItem(QStringLiteral("neue-aufgabe"), QString(), QStringLiteral("Neu"), QString());
+    view.addItem(QStringLiteral("kunden"), QString(), QStringLiteral("Kunden"), QStringLiteral("kunden_prg"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QPoint neu = tileCentre(view, QStringLiteral("neue-aufgabe"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, neu);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, neu);
+    const QList<DashboardWidgetList*> lists = view.findChildren<DashboardWidgetList*>();
+    QCOMPARE(lists.size(), 1);
+    // The choice made in the list is the one stored.
+    lists.first()->list()->item(0)->setCheckState(Qt::Checked);
+    lists.first()->doneButton()->click();
+    QCOMPARE(Nwt::readSetting(QStringLiteral("Dashboard"), QStringLiteral("kunden")), QStringLiteral("1"));
+    QVERIFY(shown(view, QStringLiteral("kunden")));
+    // Once closed, the next click opens a fresh list with what is still unsubscribed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, neu);
+    auto* next = view.findChild<DashboardWidgetList*>();
+    QVERIFY(next && next->isVisible());
+    QCOMPARE(next->list()->count(), 0);
+}
+
+void TestDashboard::listKeepsItsOwnLook()
+{
+    DashboardView view;
+    view.addItem(QStringLiteral("neue-aufgabe"), QString(), QStringLiteral("Neu"), QString());
+    view.addItem(QStringLiteral("kunden"), QString(), QStringLiteral("Kunden"), QStringLiteral("kunden_prg"));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    DashboardWidgetList* list = view.dashboardScene()->openWidgetList();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    // The same list without the dashboard around it.
+    DashboardWidgetList alone(QStringList { QStringLiteral("kunden") });
+    alone.setAttribute(Qt::WA_DeleteOnClose, false);
+    alone.resize(list->size());
+    alone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alone));
+    QCOMPARE(list->doneButton()->grab().toImage(), alone.doneButton()->grab().toImage());
+    // No picture behind the entries: the empty part of the list is plain, down to its corner.
+    const QImage entries = list->list()->viewport()->grab().toImage();
+    QCOMPARE(entries.pixel(entries.width() - 60, entries.height() - 60), entries.pixel(entries.width() / 2, 300));
+    // The dashboard itself still has its picture in the bottom right corner.
+    const QImage board = view.grab().toImage();
+    QVERIFY(board.pixel(board.width() - 80, board.height() - 80) != board.pixel(300, 300));
+}
+
+void TestDashboard::tilePicture_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("drawn");
+    // The icons the demo application's tiles name.
+    for (const char* icon : { "neu", "auftraege", "bericht", "notiz", "diagramm", "blatt" })
+        QTest::newRow(icon) << QString::fromLatin1(icon) << true;
+    QTest::newRow("unknown icon: plain tile") << QStringLiteral("gibtsnicht") << false;
+    QTest::newRow("no icon: plain tile") << QString() << false;
+}
+
+void TestDashboard::tilePicture()
+{
+    QFETCH(QString, icon);
+    QFETCH(bool, drawn);
+    DashboardItem item(QStringLiteral("a"), icon, QStringLiteral("A"), QStringLiteral("a"));
+    const QBrush brush = item.palette().brush(QPalette::Window);
+    QCOMPARE(!brush.texture().isNull(), drawn);
+    if (drawn) {
+        // The picture is the whole tile's background: as big as the tile, so it does not repeat.
+        QCOMPARE(brush.texture().size(), item.size());
+        QVERIFY(item.pictureArea()->minimumSize().width() >= 60 && item.pictureArea()->minimumSize().height() >= 40);
+    } else {
+        QVERIFY(brush.color().isValid());
+    }
 }
 
 QTEST_MAIN(TestDashboard)

@@ -6,8 +6,10 @@
 #include "windows/htmlstyles.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -52,11 +54,19 @@ private Q_SLOTS:
     void styles();
     void redClassShownRedAndSavedInline();
     void boldTwiceIsNormal();
+    void formattingWithoutSelection_data();
+    void formattingWithoutSelection();
     void preview_data();
     void preview();
     void closing_data();
     void closing();
+    void questionKeys_data();
+    void questionKeys();
     void failedSaveKeepsEditorOpen();
+    void htmlToLatin1_data();
+    void htmlToLatin1();
+    void savedTextKeepsEverySign();
+    void insertPicture();
 
 private:
     QTemporaryDir m_dir;
@@ -141,6 +151,48 @@ void TestHtmlEditor::boldTwiceIsNormal()
     editor.closeEditorWithoutSave();
 }
 
+void TestHtmlEditor::formattingWithoutSelection_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("bold") << "bold";
+    QTest::newRow("italic") << "italic";
+    QTest::newRow("underline") << "underline";
+    QTest::newRow("size 18") << "size";
+}
+
+void TestHtmlEditor::formattingWithoutSelection()
+{
+    QFETCH(QString, button);
+    HtmlEditor editor(QStringLiteral("none.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.textEdit()->setPlainText(QStringLiteral("Wort "));
+    editor.textEdit()->moveCursor(QTextCursor::End);
+    // No selection: what the user types next gets the format, as in any word processor.
+    if (button == QLatin1String("bold"))
+        editor.boldClicked();
+    else if (button == QLatin1String("italic"))
+        editor.italicClicked();
+    else if (button == QLatin1String("underline"))
+        editor.underlineClicked();
+    else
+        editor.textSize(QStringLiteral("18"));
+    QTest::keyClicks(editor.textEdit(), QStringLiteral("neu"));
+    QTextCursor typed = editor.textEdit()->document()->find(QStringLiteral("neu"));
+    QVERIFY(!typed.isNull());
+    const QTextCharFormat format = typed.charFormat();
+    if (button == QLatin1String("bold"))
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+    else if (button == QLatin1String("italic"))
+        QVERIFY(format.fontItalic());
+    else if (button == QLatin1String("underline"))
+        QVERIFY(format.fontUnderline());
+    else
+        QCOMPARE(format.fontPointSize(), 18.0);
+    // The text before keeps its look.
+    const QTextCharFormat before = editor.textEdit()->document()->find(QStringLiteral("Wort")).charFormat();
+    QVERIFY(before.fontWeight() != QFont::Bold && !before.fontItalic() && !before.fontUnderline());
+}
+
 void TestHtmlEditor::preview_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -205,6 +257,49 @@ void TestHtmlEditor::closing()
     QCOMPARE(readTemp(QStringLiteral("close.html")).contains("alt neu"), savedChange);
 }
 
+void TestHtmlEditor::questionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<bool>("savedChange");
+    // At once: the key reaches the question before the window system has made it the active window.
+    QTest::newRow("F12 at once saves") << int(Qt::Key_F12) << false << true;
+    QTest::newRow("F12 saves") << int(Qt::Key_F12) << true << true;
+    QTest::newRow("Escape at once closes without saving") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Escape closes without saving") << int(Qt::Key_Escape) << true << false;
+}
+
+void TestHtmlEditor::questionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, settled);
+    QFETCH(bool, savedChange);
+    writeTemp(QStringLiteral("keys.html"), "<p>alt</p>");
+    QPointer<HtmlEditor> editor = new HtmlEditor(QStringLiteral("keys.html"));
+    QSignalSpy closed(editor.data(), &HtmlEditor::closed);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+    editor->textEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->textEdit(), QStringLiteral(" neu"));
+    editor->close();
+    QPointer<Dialog> question = editor->modifiedQuestion();
+    QVERIFY(question && question->isVisible());
+    QWidget* target = question;
+    if (settled) {
+        QTRY_COMPARE(QApplication::activeWindow(), question.data());
+        target = QApplication::focusWidget();
+        QVERIFY(target && target->window() == question);
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QTRY_COMPARE(closed.size(), 1);
+    QTRY_VERIFY(!editor);
+    QVERIFY(!question);
+    QCOMPARE(readTemp(QStringLiteral("keys.html")).contains("alt neu"), savedChange);
+    QTest::qWait(200);
+    QCOMPARE(closed.size(), 1);
+}
+
 void TestHtmlEditor::failedSaveKeepsEditorOpen()
 {
     QDir(QDir::tempPath()).mkpath(QStringLiteral("blocked.html"));
@@ -218,6 +313,67 @@ void TestHtmlEditor::failedSaveKeepsEditorOpen()
     QVERIFY(editor.isVisible());
     QVERIFY(closed.isEmpty());
     QVERIFY(!editor.isSaved());
+}
+
+void TestHtmlEditor::htmlToLatin1_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << "<p>a</p>" << QByteArray("<p>a</p>");
+    QTest::newRow("latin-1 letters stay bytes") << QStringLiteral("f\u00fcr \u00c4") << QByteArray("f\xFCr \xC4");
+    QTest::newRow("euro as reference") << QStringLiteral("5 \u20ac") << QByteArray("5 &#8364;");
+    QTest::newRow("beyond the BMP as one reference") << QStringLiteral("a\U0001F600b") << QByteArray("a&#128512;b");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestHtmlEditor::htmlToLatin1()
+{
+    QFETCH(QString, html);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Nwt::htmlToLatin1(html), bytes);
+}
+
+void TestHtmlEditor::savedTextKeepsEverySign()
+{
+    writeTemp(QStringLiteral("zeichen.html"), "<p>alt</p>");
+    QPointer<HtmlEditor> editor = new HtmlEditor(QStringLiteral("zeichen.html"));
+    QVERIFY(editor->loadFile());
+    editor->textEdit()->moveCursor(QTextCursor::End);
+    editor->textEdit()->insertPlainText(QStringLiteral(" 5 \u20ac f\u00fcr \u201eSie\u201c"));
+    editor->closeEditor();
+    const QByteArray saved = readTemp(QStringLiteral("zeichen.html"));
+    QVERIFY2(!saved.contains('?'), saved.constData());
+    QVERIFY(saved.contains("f\xFCr"));
+    HtmlEditor again(QStringLiteral("zeichen.html"));
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(again.loadFile());
+    QCOMPARE(again.textEdit()->toPlainText(), QStringLiteral("alt 5 \u20ac f\u00fcr \u201eSie\u201c"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+}
+
+void TestHtmlEditor::insertPicture()
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString source = m_dir.path() + QStringLiteral("/bild.jpg");
+    QVERIFY(picture.save(source, "JPG"));
+    writeTemp(QStringLiteral("kein-bild.png"), "no picture");
+    HtmlEditor editor(QStringLiteral("bilder.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Each picture is copied as a PNG under its own number, also the same one twice.
+    QVERIFY(editor.insertPicture(source));
+    QVERIFY(editor.insertPicture(source));
+    QVERIFY(!editor.insertPicture(m_dir.path() + QStringLiteral("/fehlt.png")));
+    QVERIFY(!editor.insertPicture(Nwt::temporaryFile(QStringLiteral("kein-bild.png"))));
+    QVERIFY(editor.insertPicture(source));
+    for (const char* name : { "bild-0.png", "bild-1.png", "bild-2.png" }) {
+        const QImage copy(Nwt::temporaryFile(QLatin1String(name)));
+        QCOMPARE(copy.size(), QSize(8, 6));
+        QVERIFY2(editor.textEdit()->toHtml().contains(QLatin1String(name)), name);
+    }
+    QVERIFY(!QFile::exists(Nwt::temporaryFile(QStringLiteral("bild-3.png"))));
+    QVERIFY(editor.isModified());
 }
 
 QTEST_MAIN(TestHtmlEditor)

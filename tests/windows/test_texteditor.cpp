@@ -8,6 +8,7 @@
 #include "windows/texteditorwidget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void loadAndSave();
     void closingAnswersOnce_data();
     void closingAnswersOnce();
+    void questionKeys_data();
+    void questionKeys();
     void programClosesModifiedEditor();
     void failedSaveKeepsWindowAndAnswersNothing();
     void endedConnectionGetsNoAnswer();
@@ -66,6 +69,9 @@ private Q_SLOTS:
     void lineNumberAreaWidth_data();
     void lineNumberAreaWidth();
     void wordWrapAtWidth();
+    void insertDateAtTheCursor();
+    void saveAsWritesTheShownText_data();
+    void saveAsWritesTheShownText();
 
 private:
     QTemporaryDir m_dir;
@@ -202,6 +208,50 @@ void TestTextEditor::closingAnswersOnce()
     QCOMPARE(Nwt::readSetting(QStringLiteral("QUENDA-Editor"), QStringLiteral("width")).toInt() > 0, true);
 }
 
+void TestTextEditor::questionKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QByteArray>("fileAfter");
+    // At once: the key reaches the question before the window system has made it the active window.
+    QTest::newRow("Escape at once discards") << int(Qt::Key_Escape) << false << QByteArray("old");
+    QTest::newRow("Escape discards") << int(Qt::Key_Escape) << true << QByteArray("old");
+    QTest::newRow("F12 at once applies") << int(Qt::Key_F12) << false << QByteArray("new old");
+    QTest::newRow("F12 applies") << int(Qt::Key_F12) << true << QByteArray("new old");
+}
+
+void TestTextEditor::questionKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, settled);
+    QFETCH(QByteArray, fileAfter);
+    writeTemp(QStringLiteral("keys.txt"), "old");
+    QPointer<TextEditorWidget> editor = new TextEditorWidget(QStringLiteral("keys.txt"), true);
+    QSignalSpy answers(editor.data(), &TextEditorWidget::answered);
+    QVERIFY(editor->loadFile());
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor.data()));
+    editor->editor()->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor->editor(), QStringLiteral("new "));
+    editor->close();
+    QPointer<Dialog> question = editor->modifiedQuestion();
+    QVERIFY(question && question->isVisible());
+    QWidget* target = question;
+    if (settled) {
+        QTRY_COMPARE(QApplication::activeWindow(), question.data());
+        target = QApplication::focusWidget();
+        QVERIFY(target && target->window() == question);
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QTRY_COMPARE(answers.size(), 1);
+    QCOMPARE(answers.at(0).at(0).toString(), kReplyOne);
+    QTRY_VERIFY(!editor);
+    QVERIFY(!question);
+    QCOMPARE(readTemp(QStringLiteral("keys.txt")), fileAfter);
+    QTest::qWait(200);
+    QCOMPARE(answers.size(), 1);
+}
+
 void TestTextEditor::programClosesModifiedEditor()
 {
     writeTemp(QStringLiteral("prog.txt"), "x");
@@ -310,6 +360,67 @@ void TestTextEditor::wordWrapAtWidth()
     QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     const int forty = editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x')));
     QVERIFY(editor.editor()->minimumWidth() > forty + editor.editor()->lineNumberAreaWidth());
+}
+
+void TestTextEditor::insertDateAtTheCursor()
+{
+    TextEditorWidget editor(QStringLiteral("datum.txt"), false);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.setAuthorName(QStringLiteral("Meier"));
+    editor.editor()->setPlainText(QStringLiteral("Anruf\nRest"));
+    QTextCursor cursor = editor.editor()->textCursor();
+    cursor.setPosition(6); // start of the second line
+    editor.editor()->setTextCursor(cursor);
+    const QDateTime before = QDateTime::currentDateTime();
+    editor.insertDate();
+    const QString text = editor.editor()->toPlainText();
+    static const QRegularExpression stamp(
+        QStringLiteral("^Anruf\n(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d) Meier: Rest$"));
+    const QRegularExpressionMatch match = stamp.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    const QDateTime written = QDateTime::fromString(match.captured(1), QStringLiteral("dd.MM.yyyy hh:mm"));
+    QVERIFY(qAbs(written.secsTo(before)) < 120);
+    // The user types on after the stamp.
+    QCOMPARE(editor.editor()->textCursor().position(), text.indexOf(QStringLiteral("Rest")));
+}
+
+void TestTextEditor::saveAsWritesTheShownText_data()
+{
+    QTest::addColumn<bool>("iso");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("expected");
+    // Saved or not, with its lines and angle brackets: "<b>" is text here, not markup.
+    QTest::newRow("txt, ISO-8859-15") << true << "copy.txt" << QByteArray("neu\nalt <b> \xA4\n");
+    QTest::newRow("txt from UTF-8 file, ISO-8859-15") << false << "copy.txt" << QByteArray("neu\nalt <b> \xA4\n");
+    QTest::newRow("html, the file's ISO-8859-15") << true << "copy.html" << QByteArray("neu\nalt <b> \xA4\n");
+    QTest::newRow("html, the file's UTF-8") << false << "copy.html" << QByteArray("neu\nalt <b> \xE2\x82\xAC\n");
+}
+
+void TestTextEditor::saveAsWritesTheShownText()
+{
+    QFETCH(bool, iso);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
+    Nwt::writeLocalSetting(QString(), QStringLiteral("convertText"), QStringLiteral("2"));
+    writeTemp(QStringLiteral("saveas.txt"), iso ? QByteArray("alt <b> \xA4\n") : QByteArray("alt <b> \xE2\x82\xAC\n"));
+    TextEditorWidget editor(QStringLiteral("saveas.txt"), iso);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(editor.loadFile());
+    editor.editor()->moveCursor(QTextCursor::Start);
+    editor.editor()->insertPlainText(QStringLiteral("neu\n"));
+    const QString path = QDir::tempPath() + QStringLiteral("/../") + target;
+    QVERIFY(editor.saveAs(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    // The editor's own file is untouched until the user saves it.
+    QVERIFY(editor.isModified());
+    QVERIFY(!readTemp(QStringLiteral("saveas.txt")).startsWith("neu"));
+    QVERIFY(!editor.findChild<Dialog*>(QStringLiteral("saveNotice")));
+    QVERIFY(!editor.saveAs(QDir::tempPath() + QStringLiteral("/no/such/folder/x.txt")));
+    auto* notice = editor.findChild<Dialog*>(QStringLiteral("saveNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->messageText().contains(QLatin1String("/no/such/folder/x.txt")));
 }
 
 QTEST_MAIN(TestTextEditor)

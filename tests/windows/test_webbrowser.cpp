@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWebEngineProfile>
 #include <QtTest>
 
@@ -44,8 +45,14 @@ private Q_SLOTS:
     void saveReportAs();
     void loadsBareNameFromTemporaryFolder();
     void refusedLocationLoadsNothing();
+    void typedLocation_data();
+    void typedLocation();
     void zoomAndReset();
     void printingWebPageOnlyShowsNotice();
+    void saveAsTellsWhatFailed_data();
+    void saveAsTellsWhatFailed();
+    void printedDocument_data();
+    void printedDocument();
     void webPageUserAgent();
 
 private:
@@ -113,21 +120,37 @@ void TestWebBrowser::resolve()
 
 void TestWebBrowser::saveReportAs_data()
 {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("txt: plain text in ISO-8859-15") << "out.txt" << QByteArray("Umsatz \xA4 12");
-    QTest::newRow("html: bytes copied") << "out.html" << QByteArray("<html><body><p>Umsatz \xA4 12</p></body></html>");
-    QTest::newRow("htm: bytes copied") << "out.htm" << QByteArray("<html><body><p>Umsatz \xA4 12</p></body></html>");
+    const QByteArray html("<html><body><p>Umsatz \xA4 12</p><p>netto</p></body></html>");
+    const QByteArray text("Zeile 1\nZeile 2: a <b> c \xA4\n");
+    QTest::newRow("html to txt: plain text in ISO-8859-15")
+        << "report.html" << html << "out.txt" << QByteArray("Umsatz \xA4 12\nnetto");
+    QTest::newRow("html to html: bytes copied") << "report.html" << html << "out.html" << html;
+    QTest::newRow("html to htm: bytes copied") << "report.html" << html << "out.htm" << html;
+    QTest::newRow("HTML without suffix to txt")
+        << "bericht" << html << "out.txt" << QByteArray("Umsatz \xA4 12\nnetto");
+    // A text report keeps its lines and its angle brackets.
+    QTest::newRow("text to txt: unchanged") << "liste.txt" << text << "out.txt" << text;
+    QTest::newRow("text to html: bytes copied") << "liste.txt" << text << "out.html" << text;
+    QTest::newRow("text without suffix to txt: unchanged")
+        << "liste" << QByteArray("a\nb\n") << "out.txt" << QByteArray("a\nb\n");
 }
 
 void TestWebBrowser::saveReportAs()
 {
+    QFETCH(QString, source);
+    QFETCH(QByteArray, content);
     QFETCH(QString, target);
     QFETCH(QByteArray, expected);
+    writeFile(m_tmp + QLatin1Char('/') + source, content);
     const QString path = m_dir.path() + QLatin1Char('/') + target;
-    QVERIFY(Nwt::saveReportAs(m_tmp + QStringLiteral("/report.html"), path));
+    QVERIFY(Nwt::saveReportAs(m_tmp + QLatin1Char('/') + source, path));
     QCOMPARE(readFile(path), expected);
     QVERIFY(!Nwt::saveReportAs(m_tmp + QStringLiteral("/missing.html"), path));
+    QCOMPARE(readFile(path), expected);
 }
 
 void TestWebBrowser::loadsBareNameFromTemporaryFolder()
@@ -151,6 +174,35 @@ void TestWebBrowser::refusedLocationLoadsNothing()
     QVERIFY(!browser.loadUrl(QUrl(QStringLiteral("/etc/passwd"))));
     QVERIFY(browser.view()->url().isEmpty());
     QVERIFY(browser.location().isEmpty());
+}
+
+void TestWebBrowser::typedLocation_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("report of the program") << "report.html" << true;
+    QTest::newRow("system file") << "/etc/passwd" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+}
+
+void TestWebBrowser::typedLocation()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, shown);
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    browser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&browser));
+    browser.locationEdit()->setFocus();
+    QTest::keyClicks(browser.locationEdit(), typed);
+    if (!shown)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable("WEBBROWSER: Cannot open file " + typed));
+    QTest::keyClick(browser.locationEdit(), Qt::Key_Return);
+    QCOMPARE(browser.location().isEmpty(), !shown);
+    auto* notice = browser.findChild<Dialog*>(QStringLiteral("locationNotice"));
+    QCOMPARE(notice != nullptr, !shown);
+    if (notice)
+        QVERIFY(notice->messageText().startsWith(typed + QStringLiteral(" cannot be shown here")));
 }
 
 void TestWebBrowser::zoomAndReset()
@@ -178,6 +230,70 @@ void TestWebBrowser::printingWebPageOnlyShowsNotice()
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->messageText(), QStringLiteral("Printing is only allowed for local files."));
+}
+
+void TestWebBrowser::saveAsTellsWhatFailed_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("local report") << "report.html"
+                                  << "kopie.txt" << true;
+    QTest::newRow("web page: no file to save") << "http://127.0.0.1:9/page"
+                                               << "seite.txt" << false;
+    QTest::newRow("target not writable") << "report.html"
+                                         << "no/such/folder/kopie.txt" << false;
+}
+
+void TestWebBrowser::saveAsTellsWhatFailed()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, target);
+    QFETCH(bool, saved);
+    writeFile(m_tmp + QStringLiteral("/report.html"), "<p>Umsatz</p>");
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(browser.loadUrl(QUrl(location)));
+    const QString path = m_dir.path() + QLatin1Char('/') + target;
+    QFile::remove(path);
+    QCOMPARE(browser.saveAs(path), saved);
+    QCOMPARE(QFile::exists(path), saved);
+    auto* notice = browser.findChild<Dialog*>(QStringLiteral("saveNotice"));
+    QCOMPARE(notice != nullptr, !saved);
+    if (notice)
+        QCOMPARE(notice->messageText(), QStringLiteral("The file %1 could not be saved.").arg(path));
+}
+
+void TestWebBrowser::printedDocument_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("HTML report rendered")
+        << "druck.html" << QByteArray("<p>Umsatz \xA4</p><p>netto</p>") << QStringLiteral("Umsatz \u20ac\nnetto");
+    QTest::newRow("text report as it is")
+        << "druck.txt" << QByteArray("Zeile 1\n  Zeile 2 <b>\n") << QStringLiteral("Zeile 1\n  Zeile 2 <b>\n");
+}
+
+void TestWebBrowser::printedDocument()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, printed);
+    writeFile(m_tmp + QLatin1Char('/') + name, content);
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(browser.loadUrl(QUrl(name)));
+    browser.increaseSize();
+    QTextDocument document;
+    QVERIFY(browser.printDocument(&document));
+    QCOMPARE(document.toPlainText(), printed);
+    QCOMPARE(document.defaultFont().family(), QStringLiteral("Courier"));
+    QCOMPARE(document.defaultFont().pointSize(), qMax(1, browser.fontSize() - 8));
+    // A web page has no file to print.
+    QVERIFY(browser.loadUrl(QUrl(QStringLiteral("http://127.0.0.1:9/page"))));
+    QTest::ignoreMessage(QtDebugMsg, "cannot open file for printing");
+    QVERIFY(!browser.printDocument(&document));
 }
 
 void TestWebBrowser::webPageUserAgent()

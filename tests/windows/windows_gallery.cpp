@@ -1,5 +1,6 @@
 // Shows one of the auxiliary windows with the fixtures of tests/fixtures/windows, for looking at
 // them by eye: windows_gallery editor|chart|html|preview|browser|dashboard
+#include "common/fileutils.h"
 #include "common/settings.h"
 #include "windows/chartwidget.h"
 #include "windows/dashboardview.h"
@@ -17,6 +18,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // As the program does at start: the dialogs find their pictures under "pics:".
+    Nwt::setPictureSearchPaths();
     const QString kind = app.arguments().value(1);
     const QDir fixtures(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/windows"));
     for (const QString& name : fixtures.entryList(QDir::Files)) {
@@ -45,18 +48,19 @@ int main(int argc, char** argv)
         browser->show();
         browser->openSearch();
     } else if (kind == QLatin1String("dashboard")) {
-        for (const char* name : { "kunden", "auftraege", "artikel" })
-            Nwt::writeSetting(QStringLiteral("Dashboard"), QLatin1String(name), QStringLiteral("1"));
+        // The demo application's tiles, all subscribed but the chart, which "Neue Aufgabe" offers.
+        const struct {
+            const char* activity;
+            const char* text;
+        } tiles[] = { { "auftraege", "Order entry" }, { "bericht", "Customer report" }, { "notiz", "Customer note" },
+            { "diagramm", "Order chart" }, { "blatt", "Customer sheet" } };
         auto* view = new DashboardView;
         view->addItem(QStringLiteral("neue-aufgabe"), QStringLiteral("neu"), QStringLiteral("Neue Aufgabe"), QString());
-        view->addItem(
-            QStringLiteral("kunden"), QStringLiteral("kunden"), QStringLiteral("Kunden"), QStringLiteral("kunden"));
-        view->addItem(QStringLiteral("auftraege"), QStringLiteral("auftraege"), QStringLiteral("Auftraege"),
-            QStringLiteral("auftr"));
-        view->addItem(
-            QStringLiteral("artikel"), QStringLiteral("artikel"), QStringLiteral("Artikel"), QStringLiteral("art"));
-        view->addItem(QStringLiteral("statistik"), QStringLiteral("statistik"), QStringLiteral("Statistik"),
-            QStringLiteral("stat"));
+        for (const auto& tile : tiles) {
+            const QString activity = QLatin1String(tile.activity);
+            Nwt::setDashboardSubscribed(activity, activity != QLatin1String("diagramm"));
+            view->addItem(activity, activity, QLatin1String(tile.text), QStringLiteral("demo ") + activity);
+        }
         QObject::connect(view, &DashboardView::execRequested,
             [](const QString& reply) { QTextStream(stdout) << reply << Qt::endl; });
         view->show();
