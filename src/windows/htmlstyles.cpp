@@ -69,9 +69,13 @@ QString htmlBodyContent(const QString& html)
 
 QByteArray htmlToLatin1(const QString& html)
 {
+    // The rich text engine's head announces UTF-8; a browser or mail program that believed it
+    // would show every umlaut of these bytes as a broken character.
+    QString text = html;
+    text.replace(QLatin1String("<meta charset=\"utf-8\" />"), QLatin1String("<meta charset=\"iso-8859-1\" />"));
     QByteArray out;
-    out.reserve(html.size());
-    for (const char32_t c : html.toUcs4()) {
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
         if (c < 0x100)
             out += char(c);
         else

@@ -15,6 +15,7 @@ QString htmlBodyContent(const QString& html);
 // The HTML in ISO-8859-1, the encoding of the program's HTML files; a character that has no byte
 // there is written as a character reference, so it is kept rather than turned into "?":
 //   "Preis 5 € für Ä"  ->  "Preis 5 &#8364; f\xFCr \xC4"
+// The head's <meta charset="utf-8" /> becomes <meta charset="iso-8859-1" />, the encoding written.
 QByteArray htmlToLatin1(const QString& html);
 
 } // namespace Nwt

@@ -324,6 +324,9 @@ void TestHtmlEditor::htmlToLatin1_data()
     QTest::newRow("euro as reference") << QStringLiteral("5 \u20ac") << QByteArray("5 &#8364;");
     QTest::newRow("beyond the BMP as one reference") << QStringLiteral("a\U0001F600b") << QByteArray("a&#128512;b");
     QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("the head names the encoding written")
+        << QStringLiteral("<head><meta charset=\"utf-8\" /></head>M\u00fcller")
+        << QByteArray("<head><meta charset=\"iso-8859-1\" /></head>M\xFCller");
 }
 
 void TestHtmlEditor::htmlToLatin1()
