@@ -592,8 +592,8 @@ private Q_SLOTS:
         const int id = nextProgram();
         QString commands = startup(id, "e2emenu");
         commands += frontCall("ui.dashboard.additem", { "neue-aufgabe", "neu", "Neue Aufgabe", "" }, 0);
-        commands += frontCall("ui.dashboard.additem", { "auftraege", "auftrag", "Auftraege", "auftrag.4gl" }, 0);
-        commands += frontCall("ui.dashboard.additem", { "kunden", "kunde", "Kunden", "kunden.4gl" }, 0);
+        commands += frontCall("ui.dashboard.additem", { "auftraege", "auftraege", "Auftraege", "auftrag.4gl" }, 0);
+        commands += frontCall("ui.dashboard.additem", { "kunden", "blatt", "Kunden", "kunden.4gl" }, 0);
         commands += frontCall("ui.dashboard.getabonnements", {}, 1);
         // The program then waits at its menu while the user works on the board.
         runtime.sendEnvelope(id, commands + kWaitForEvent);
@@ -646,7 +646,7 @@ private Q_SLOTS:
 
         // A tile added again takes the new command (here with characters XML must escape).
         runtime.sendEnvelope(id,
-            frontCall("ui.dashboard.additem", { "kunden", "kunde", "Kunden & Lieferanten", "kunden.4gl \"alle\"" }, 0)
+            frontCall("ui.dashboard.additem", { "kunden", "blatt", "Kunden & Lieferanten", "kunden.4gl \"alle\"" }, 0)
                 + kWaitForEvent);
         QTest::qWait(1000);
         clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());
