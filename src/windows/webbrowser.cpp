@@ -35,6 +35,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     m_view = new BrowserView(this);
     setCentralWidget(m_view);
     m_defaultFontSize = m_view->settings()->fontSize(QWebEngineSettings::DefaultFixedFontSize);
+    m_defaultTextSize = m_view->settings()->fontSize(QWebEngineSettings::DefaultFontSize);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::adjustLocation);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::finishLoading);
     connect(m_view, &QWebEngineView::titleChanged, this, &WebBrowser::adjustTitle);
@@ -57,15 +58,22 @@ WebBrowser::WebBrowser(QWidget* parent)
     m_view->pageAction(QWebEnginePage::Reload)->setText(tr("Neu laden"));
     pageAction(QWebEnginePage::Reload, QStringLiteral("browser-neuladen.png"));
     pageAction(QWebEnginePage::Stop, QStringLiteral("browser-abbrechen.png"));
-    auto add = [this, bar](const QString& text, const QString& icon, auto slot) {
-        connect(bar->addAction(QIcon(QStringLiteral(":pics/") + icon), text), &QAction::triggered, this, slot);
+    // The toolbar's commands also have the keys users know from other browsers, so a report can
+    // be zoomed, printed and saved without the mouse.
+    auto add = [this, bar](const QString& text, const QString& icon, auto slot, const QList<QKeySequence>& keys) {
+        QAction* action = bar->addAction(QIcon(QStringLiteral(":pics/") + icon), text);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, slot);
     };
-    add(tr("Print"), QStringLiteral("browser-drucken.png"), &WebBrowser::printpage);
-    add(tr("Zoom -"), QStringLiteral("browser-kleiner.png"), &WebBrowser::decreaseSize);
-    add(tr("Zoom +"), QStringLiteral("browser-groesser.png"), &WebBrowser::increaseSize);
-    add(tr("Reset zoom"), QStringLiteral("browser-reset.png"), &WebBrowser::resetSize);
-    add(tr("Save As"), QStringLiteral("editor-speichern-unter.png"), &WebBrowser::saveAsFile);
-    add(tr("Search"), QStringLiteral("browser-suchen.png"), &WebBrowser::openSearch);
+    add(tr("Print"), QStringLiteral("browser-drucken.png"), &WebBrowser::printpage, { QKeySequence::Print });
+    add(tr("Zoom -"), QStringLiteral("browser-kleiner.png"), &WebBrowser::decreaseSize,
+        { QKeySequence(Qt::CTRL | Qt::Key_Minus) });
+    add(tr("Zoom +"), QStringLiteral("browser-groesser.png"), &WebBrowser::increaseSize,
+        { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
+    add(tr("Reset zoom"), QStringLiteral("browser-reset.png"), &WebBrowser::resetSize,
+        { QKeySequence(Qt::CTRL | Qt::Key_0) });
+    add(tr("Save As"), QStringLiteral("editor-speichern-unter.png"), &WebBrowser::saveAsFile, { QKeySequence::Save });
+    add(tr("Search"), QStringLiteral("browser-suchen.png"), &WebBrowser::openSearch, {});
 
     menuBar()->addMenu(tr("&Select"))->addAction(tr("Mark all links..."), this, &WebBrowser::highlightAllLinks);
     auto* search = new QAction(tr("Search"), this);
@@ -158,7 +166,17 @@ int WebBrowser::fontSize() const
 
 void WebBrowser::setFontSize(int size)
 {
-    m_view->settings()->setFontSize(QWebEngineSettings::DefaultFixedFontSize, qMax(1, size));
+    size = qMax(1, size);
+    m_view->settings()->setFontSize(QWebEngineSettings::DefaultFixedFontSize, size);
+    // The page's running text grows and shrinks by the same steps: a zoom that changed only the
+    // fixed-pitch text would leave an HTML report looking untouched.
+    m_view->settings()->setFontSize(
+        QWebEngineSettings::DefaultFontSize, qMax(1, m_defaultTextSize + size - m_defaultFontSize));
+}
+
+int WebBrowser::textSize() const
+{
+    return m_view->settings()->fontSize(QWebEngineSettings::DefaultFontSize);
 }
 
 void WebBrowser::increaseSize()

@@ -22,6 +22,9 @@ public:
     QString location() const { return m_location; }
     int fontSize() const;
     int defaultFontSize() const { return m_defaultFontSize; }
+    // The size of the page's proportional text, which zooms along with the fixed-pitch size.
+    int textSize() const;
+    int defaultTextSize() const { return m_defaultTextSize; }
     // The local file shown, empty for a web page.
     QString currentFile() const;
     // Prints the local file shown in Courier (an HTML report rendered, a text report as it is);
@@ -64,5 +67,6 @@ private:
     QString m_location;
     QString m_searchText;
     int m_defaultFontSize = 0;
+    int m_defaultTextSize = 0;
     int m_progress = 0;
 };

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void typedLocation_data();
     void typedLocation();
     void zoomAndReset();
+    void zoomByKeys();
     void printingWebPageOnlyShowsNotice();
     void saveAsTellsWhatFailed_data();
     void saveAsTellsWhatFailed();
@@ -214,9 +215,30 @@ void TestWebBrowser::zoomAndReset()
     browser.increaseSize();
     browser.increaseSize();
     QCOMPARE(browser.fontSize(), initial + 4);
+    QCOMPARE(browser.textSize(), browser.defaultTextSize() + 4);
     browser.decreaseSize();
     QCOMPARE(browser.fontSize(), initial + 2);
+    QCOMPARE(browser.textSize(), browser.defaultTextSize() + 2);
     browser.resetSize();
+    QCOMPARE(browser.fontSize(), initial);
+    QCOMPARE(browser.textSize(), browser.defaultTextSize());
+}
+
+// The same steps by key, as a user zooms a report without the mouse.
+void TestWebBrowser::zoomByKeys()
+{
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    browser.show();
+    browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&browser));
+    const int initial = browser.fontSize();
+    QTest::keyClick(&browser, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(&browser, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(browser.fontSize(), initial + 4);
+    QTest::keyClick(&browser, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(browser.fontSize(), initial + 2);
+    QTest::keyClick(&browser, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(browser.fontSize(), initial);
 }
 
