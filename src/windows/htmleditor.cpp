@@ -41,8 +41,10 @@ HtmlEditor::HtmlEditor(const QString& fileName, QWidget* parent)
 
     QToolBar* bar = addToolBar(tr("Format"));
     bar->setObjectName(QStringLiteral("formatBar"));
-    auto button = [this, bar](const QString& text, const QString& style, auto slot) {
+    auto button = [this, bar](const QString& text, const QString& style, auto slot, const QKeySequence& key = {}) {
         auto* b = new QPushButton(text, bar);
+        // The keys every word processor uses, so formatting needs no trip to the mouse.
+        b->setShortcut(key);
         b->setMaximumWidth(35);
         b->setStyleSheet(style);
         connect(b, &QPushButton::clicked, this, slot);
@@ -50,12 +52,12 @@ HtmlEditor::HtmlEditor(const QString& fileName, QWidget* parent)
         return b;
     };
     button(QStringLiteral("B"), QStringLiteral(" QPushButton { font-weight: bold; font-size: 16px;} "),
-        &HtmlEditor::boldClicked);
+        &HtmlEditor::boldClicked, QKeySequence(Qt::CTRL | Qt::Key_B));
     button(QStringLiteral("K"), QStringLiteral(" QPushButton { font-style: italic; font-size: 16px;} "),
-        &HtmlEditor::italicClicked);
+        &HtmlEditor::italicClicked, QKeySequence(Qt::CTRL | Qt::Key_I));
     button(QStringLiteral("u"),
         QStringLiteral(" QPushButton { font-style: regular; text-decoration: underline; font-size: 16px;} "),
-        &HtmlEditor::underlineClicked);
+        &HtmlEditor::underlineClicked, QKeySequence(Qt::CTRL | Qt::Key_U));
     m_colorButton
         = button(QString(), QStringLiteral(" QPushButton { background-color: black;}"), &HtmlEditor::textColor);
     m_colorButton->setToolTip(tr("Colour"));

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void boldTwiceIsNormal();
     void formattingWithoutSelection_data();
     void formattingWithoutSelection();
+    void formattingByKeys_data();
+    void formattingByKeys();
     void preview_data();
     void preview();
     void closing_data();
@@ -148,6 +150,39 @@ void TestHtmlEditor::boldTwiceIsNormal()
     editor.textSize(QStringLiteral("0"));
     editor.textSize(QStringLiteral("18"));
     QCOMPARE(editor.textEdit()->textCursor().charFormat().fontPointSize(), 18.0);
+    editor.closeEditorWithoutSave();
+}
+
+void TestHtmlEditor::formattingByKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("Ctrl+B bold") << int(Qt::Key_B) << "bold";
+    QTest::newRow("Ctrl+I italic") << int(Qt::Key_I) << "italic";
+    QTest::newRow("Ctrl+U underline") << int(Qt::Key_U) << "underline";
+}
+
+// The selected word is formatted by key while the text keeps the keyboard.
+void TestHtmlEditor::formattingByKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, format);
+    HtmlEditor editor(QStringLiteral("none.html"));
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.textEdit()->setPlainText(QStringLiteral("Wort"));
+    editor.textEdit()->selectAll();
+    editor.textEdit()->setFocus();
+    QTest::keyClick(editor.textEdit(), Qt::Key(key), Qt::ControlModifier);
+    // A button pressed by its key shows itself pressed for a moment before it acts.
+    auto chars = [&editor] { return editor.textEdit()->textCursor().charFormat(); };
+    QTRY_COMPARE(chars().fontWeight() == QFont::Bold || chars().fontItalic() || chars().fontUnderline(), true);
+    QCOMPARE(chars().fontWeight() == QFont::Bold, format == QLatin1String("bold"));
+    QCOMPARE(chars().fontItalic(), format == QLatin1String("italic"));
+    QCOMPARE(chars().fontUnderline(), format == QLatin1String("underline"));
+    QCOMPARE(editor.textEdit()->toPlainText(), QStringLiteral("Wort"));
     editor.closeEditorWithoutSave();
 }
 
