@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -67,7 +68,8 @@ public:
     }
 
     // Starts nwt in this home, working in its folder "work".
-    void start(QProcess& process, const QStringList& arguments, const QString& platform = QStringLiteral("offscreen")) const
+    void start(
+        QProcess& process, const QStringList& arguments, const QString& platform = QStringLiteral("offscreen")) const
     {
         process.setProcessEnvironment(environment(platform));
         process.setWorkingDirectory(filePath(QStringLiteral("work")));
@@ -154,7 +156,8 @@ inline void screenshot(const QString& name)
     const QString folder = qEnvironmentVariable("NWT_E2E_SCREENSHOTS");
     if (!folder.isEmpty())
         runTool(QStringLiteral("import"),
-            { QStringLiteral("-window"), QStringLiteral("root"), folder + QLatin1Char('/') + name + QStringLiteral(".png") });
+            { QStringLiteral("-window"), QStringLiteral("root"),
+                folder + QLatin1Char('/') + name + QStringLiteral(".png") });
 }
 
 inline QString demoRuntimeProgram()
@@ -202,7 +205,10 @@ public:
 
     void sendEnvelope(int id, const QString& commands)
     {
-        write(QStringLiteral("<ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS>%2</COMMANDS></ENVELOPE>\n").arg(id).arg(commands).toUtf8());
+        write(QStringLiteral("<ENVELOPE ID=\"%1\" PID=\"0\"><COMMANDS>%2</COMMANDS></ENVELOPE>\n")
+                  .arg(id)
+                  .arg(commands)
+                  .toUtf8());
     }
 
     QByteArray readLine(int timeoutMs = 20000)
@@ -253,5 +259,38 @@ private:
     QTcpSocket m_socket;
     QByteArray m_buffer;
 };
+
+// A FRONTCALL element as a runtime writes it; the parameters are XML text.
+inline QString frontCall(const QString& name, int expect, const QStringList& params = {})
+{
+    QString xml
+        = QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"%1\" EXPECT=\"%2\"><PARAMS>").arg(name).arg(expect);
+    for (const QString& p : params)
+        xml += QStringLiteral("<P>") + p.toHtmlEscaped() + QStringLiteral("</P>");
+    return xml + QStringLiteral("</PARAMS></FRONTCALL>");
+}
+
+// A FILE element carrying content to the workstation's temporary folder.
+inline QString fileElement(const QString& name, const QByteArray& content)
+{
+    return QStringLiteral("<FILE NAME=\"%1\">%2</FILE>").arg(name, QString::fromLatin1(content.toBase64()));
+}
+
+// The chunks of one REQUESTFILE, put together; empty when the reply is not a file.
+inline QByteArray requestFile(RuntimeConnection& runtime, int id, const QString& name, int timeoutMs = 20000)
+{
+    runtime.sendEnvelope(id, QStringLiteral("<REQUESTFILE FILEID=\"%1\"/>").arg(name));
+    static const QRegularExpression chunk("^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"[^\"]*\" FILELEN=\"(-?\\d+)\">"
+                                          "<SVS><SV>([A-Za-z0-9+/=]*)</SV></SVS></TRIGGERED>$");
+    QByteArray base64;
+    for (;;) {
+        const auto m = chunk.match(QString::fromLatin1(runtime.nextReply(timeoutMs)));
+        if (!m.hasMatch())
+            return QByteArray();
+        base64 += m.captured(2).toLatin1();
+        if (m.captured(1).toInt() >= 0)
+            return QByteArray::fromBase64(base64);
+    }
+}
 
 } // namespace E2e

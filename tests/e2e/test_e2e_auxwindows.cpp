@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -34,42 +33,6 @@ const QString kWaitForEvent = QStringLiteral("<WAITFOREVENT CACHED=\"0\" CHANGED
 QString startup(int id, const QString& program)
 {
     return QStringLiteral("<PROGRAMSTARTUP PROGRAMNAME=\"%1\" ID=\"%2\"/>").arg(program).arg(id);
-}
-
-QString sendFile(const QString& name, const QByteArray& content)
-{
-    return QStringLiteral("<FILE NAME=\"%1\">%2</FILE>").arg(name, QString::fromLatin1(content.toBase64()));
-}
-
-QString param(const QString& value)
-{
-    return QStringLiteral("<P>") + value.toHtmlEscaped() + QStringLiteral("</P>");
-}
-
-QString frontCall(const QString& name, const QStringList& params, int expect)
-{
-    QString xml
-        = QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"%1\" EXPECT=\"%2\"><PARAMS>").arg(name).arg(expect);
-    for (const QString& p : params)
-        xml += param(p);
-    return xml + QStringLiteral("</PARAMS></FRONTCALL>");
-}
-
-// The file as the workstation sends it back (REQUESTFILE), empty when it does not come.
-QByteArray requestFile(E2e::RuntimeConnection& runtime, int id, const QString& name)
-{
-    runtime.sendEnvelope(id, QStringLiteral("<REQUESTFILE FILEID=\"%1\"/>").arg(name));
-    static const QRegularExpression chunkForm(
-        "^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"[^\"]*\" FILELEN=\"(-?\\d+)\"><SVS><SV>([A-Za-z0-9+/=]*)</SV>");
-    QByteArray base64;
-    for (;;) {
-        const auto m = chunkForm.match(QString::fromLatin1(runtime.nextReply()));
-        if (!m.hasMatch())
-            return QByteArray();
-        base64 += m.captured(2).toLatin1();
-        if (m.captured(1).toInt() >= 0)
-            return QByteArray::fromBase64(base64);
-    }
 }
 
 void focusWindow(const QString& window)
@@ -245,11 +208,12 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
-        runtime.sendEnvelope(
-            id, startup(id, "e2ereport") + sendFile("bericht.html", kReport) + frontCall("ui.browser.create", {}, 1));
+        runtime.sendEnvelope(id,
+            startup(id, "e2ereport") + E2e::fileElement("bericht.html", kReport)
+                + E2e::frontCall("ui.browser.create", 1, {}));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         // The bare name of the file the program sent.
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "0", "bericht.html" }, 1));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "0", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         // The web engine starts with the first browser: give it time on a busy machine.
         const QString browser = E2e::waitForWindow(pid(), kReportTitle, 90000);
@@ -275,7 +239,7 @@ private Q_SLOTS:
 
         // A page the server names is shown in the same window.
         PageServer server("<html><head><title>Lagerbestand</title></head><body><p>Schrauben: 1200</p></body></html>");
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "0", server.url("lager.html") }, 1));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "0", server.url("lager.html") }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         QVERIFY2(!E2e::waitForWindow(pid(), "Lagerbestand", 30000).isEmpty(), "the server's page did not appear");
         QVERIFY(server.requests() > 0);
@@ -283,7 +247,7 @@ private Q_SLOTS:
         E2e::screenshot("browser-server-page");
 
         // The program closes its browser: the window goes, nothing is answered.
-        runtime.sendEnvelope(id, frontCall("ui.browser.close", { "0" }, 0));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.close", 0, { "0" }));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^(Lagerbestand|QUENDA.browser)$"), "the browser did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
     }
@@ -294,8 +258,9 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
         runtime.sendEnvelope(id,
-            startup(id, "e2ereport") + sendFile("bericht.html", kReport) + frontCall("ui.browser.create", {}, 1)
-                + frontCall("ui.browser.openurl", { "0", "bericht.html" }, 1));
+            startup(id, "e2ereport") + E2e::fileElement("bericht.html", kReport)
+                + E2e::frontCall("ui.browser.create", 1, {})
+                + E2e::frontCall("ui.browser.openurl", 1, { "0", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         const QString browser = E2e::waitForWindow(pid(), kReportTitle, 90000);
@@ -304,10 +269,11 @@ private Q_SLOTS:
         QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
         // The program shows its next page under the same number; closing it twice harms nothing.
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "0", "bericht.html" }, 1));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "0", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         QVERIFY2(!E2e::waitForWindow(pid(), kReportTitle, 60000).isEmpty(), "the report did not appear again");
-        runtime.sendEnvelope(id, frontCall("ui.browser.close", { "0" }, 0) + frontCall("ui.browser.close", { "0" }, 0));
+        runtime.sendEnvelope(
+            id, E2e::frontCall("ui.browser.close", 0, { "0" }) + E2e::frontCall("ui.browser.close", 0, { "0" }));
         QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
     }
@@ -336,9 +302,9 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
-        runtime.sendEnvelope(id, startup(id, "e2ereport") + frontCall("ui.browser.create", {}, 1));
+        runtime.sendEnvelope(id, startup(id, "e2ereport") + E2e::frontCall("ui.browser.create", 1, {}));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "0", location }, 1));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "0", location }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("-1"));
         QVERIFY(runtime.readLine(1000).isEmpty());
         QTest::qWait(1000);
@@ -352,12 +318,13 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
         runtime.sendEnvelope(id,
-            startup(id, "e2ereport") + frontCall("ui.browser.create", {}, 1) + frontCall("ui.browser.create", {}, 1));
+            startup(id, "e2ereport") + E2e::frontCall("ui.browser.create", 1, {})
+                + E2e::frontCall("ui.browser.create", 1, {}));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         QCOMPARE(runtime.nextReply(), asyncAnswer("1"));
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "2", "bericht.html" }, 1));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "2", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("408"));
-        runtime.sendEnvelope(id, frontCall("ui.browser.openurl", { "-1", "bericht.html" }, 1));
+        runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "-1", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("408"));
         QVERIFY(runtime.readLine(1000).isEmpty());
         QVERIFY2(newWindows(before).isEmpty(), qPrintable("shown: " + newWindows(before)));
@@ -371,9 +338,9 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
         runtime.sendEnvelope(id,
-            startup(id, "e2eletter") + sendFile("brief.html", kLetter)
-                + frontCall("ui.nwt.setclipboard", { "Preis: 5 \u20ac" }, 0)
-                + frontCall("ui.nwt.openeditor", { "", "brief.html" }, 1) + kWaitForEvent);
+            startup(id, "e2eletter") + E2e::fileElement("brief.html", kLetter)
+                + E2e::frontCall("ui.nwt.setclipboard", 0, { "Preis: 5 \u20ac" })
+                + E2e::frontCall("ui.nwt.openeditor", 1, { "", "brief.html" }) + kWaitForEvent);
         const QString title = QStringLiteral("brief.html - NWT HTML Editor");
         const QString editor = E2e::waitForWindow(pid(), title);
         QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
@@ -392,7 +359,7 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), syncAnswer("0"));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor"), "the editor did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
-        const QString saved = QString::fromLatin1(requestFile(runtime, id, "brief.html"));
+        const QString saved = QString::fromLatin1(E2e::requestFile(runtime, id, "brief.html"));
         QVERIFY2(saved.contains("Zahlung ueberfaellig Bitte bis Freitag. Preis: 5 &#8364;"), qPrintable(saved));
         // ISO-8859-1 throughout, and the file says so: a browser shows the letters as written.
         QVERIFY2(saved.contains(QStringLiteral("Herr M\u00fcller")), qPrintable(saved));
@@ -408,12 +375,12 @@ private Q_SLOTS:
         const int id = nextProgram();
         runtime.sendEnvelope(id,
             startup(id, "e2eletter")
-                + sendFile("kopf.html",
+                + E2e::fileElement("kopf.html",
                     "<html><head><title>Briefvorschau</title></head><body>"
                     "<div><img src=\"images/logo.png\"/>Quenda Beispiel AG</div>")
-                + sendFile("fuss.html", "<div>Amtsgericht Musterstadt</div></body></html>")
-                + sendFile("vorschau.html", kLetter) + frontCall("ui.nwt.openeditor", { "", "vorschau.html" }, 1)
-                + kWaitForEvent);
+                + E2e::fileElement("fuss.html", "<div>Amtsgericht Musterstadt</div></body></html>")
+                + E2e::fileElement("vorschau.html", kLetter)
+                + E2e::frontCall("ui.nwt.openeditor", 1, { "", "vorschau.html" }) + kWaitForEvent);
         const QString editor = E2e::waitForWindow(pid(), "vorschau.html - NWT HTML Editor");
         QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
         QTest::qWait(500);
@@ -430,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), syncAnswer("0"));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor|Briefvorschau"), "a window stayed");
         QVERIFY(runtime.readLine(1000).isEmpty());
-        const QByteArray framed = requestFile(runtime, id, "previewvorschau.html");
+        const QByteArray framed = E2e::requestFile(runtime, id, "previewvorschau.html");
         const qsizetype header = framed.indexOf("Quenda Beispiel AG");
         const qsizetype letter = framed.indexOf("Herr M\xfcller");
         const qsizetype footer = framed.indexOf("Amtsgericht Musterstadt");
@@ -459,8 +426,8 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         runtime.sendEnvelope(id,
-            startup(id, "e2eletter") + sendFile(file, kLetter) + frontCall("ui.nwt.openeditor", { "", file }, 1)
-                + kWaitForEvent);
+            startup(id, "e2eletter") + E2e::fileElement(file, kLetter)
+                + E2e::frontCall("ui.nwt.openeditor", 1, { "", file }) + kWaitForEvent);
         const QString editor = E2e::waitForWindow(pid(), title);
         QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
         if (modified) {
@@ -483,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), syncAnswer("0"));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor|File is modified"), "the editor did not close");
         QVERIFY(runtime.readLine(1000).isEmpty());
-        const QByteArray content = requestFile(runtime, id, file);
+        const QByteArray content = E2e::requestFile(runtime, id, file);
         if (saved)
             QVERIFY2(content.contains("Zahlung ueberfaellig Neu"), content.constData());
         else
@@ -498,8 +465,8 @@ private Q_SLOTS:
             QVERIFY(runtime.connectTo(m_port));
             const int id = nextProgram();
             runtime.sendEnvelope(id,
-                startup(id, "e2eletter") + sendFile("notiz.html", kLetter)
-                    + frontCall("ui.nwt.openeditor", { "", "notiz.html" }, 1) + kWaitForEvent);
+                startup(id, "e2eletter") + E2e::fileElement("notiz.html", kLetter)
+                    + E2e::frontCall("ui.nwt.openeditor", 1, { "", "notiz.html" }) + kWaitForEvent);
             QVERIFY2(!E2e::waitForWindow(pid(), title).isEmpty(), "the HTML editor did not appear");
             runtime.abort();
         }
@@ -517,8 +484,8 @@ private Q_SLOTS:
         QVERIFY(next.connectTo(m_port));
         const int id = nextProgram();
         next.sendEnvelope(id,
-            startup(id, "e2eletter") + sendFile("notiz.html", kLetter)
-                + frontCall("ui.nwt.openeditor", { "", "notiz.html" }, 1) + kWaitForEvent);
+            startup(id, "e2eletter") + E2e::fileElement("notiz.html", kLetter)
+                + E2e::frontCall("ui.nwt.openeditor", 1, { "", "notiz.html" }) + kWaitForEvent);
         const QString again = E2e::waitForWindow(pid(), title);
         QVERIFY2(!again.isEmpty(), "the HTML editor did not appear for the next program");
         QVERIFY(E2e::closeLikeWindowManager(again.toULong()));
@@ -555,12 +522,12 @@ private Q_SLOTS:
         const QString title = "QUENDA - Chart - " + file;
         QString commands = startup(id, "e2echart");
         if (data != "@missing")
-            commands += sendFile(file, data);
+            commands += E2e::fileElement(file, data);
         const QStringList before = shownWindows();
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         QFile::remove(m_home.filePath("work/test.png"));
-        runtime.sendEnvelope(id, commands + frontCall("ui.nwt.openchartwindow", { kind, file }, 1));
+        runtime.sendEnvelope(id, commands + E2e::frontCall("ui.nwt.openchartwindow", 1, { kind, file }));
         QCOMPARE(runtime.nextReply(30000), asyncAnswer(answer));
         if (answer != "0") {
             QTest::qWait(1000);
@@ -591,10 +558,10 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         const int id = nextProgram();
         QString commands = startup(id, "e2emenu");
-        commands += frontCall("ui.dashboard.additem", { "neue-aufgabe", "neu", "Neue Aufgabe", "" }, 0);
-        commands += frontCall("ui.dashboard.additem", { "auftraege", "auftraege", "Auftraege", "auftrag.4gl" }, 0);
-        commands += frontCall("ui.dashboard.additem", { "kunden", "blatt", "Kunden", "kunden.4gl" }, 0);
-        commands += frontCall("ui.dashboard.getabonnements", {}, 1);
+        commands += E2e::frontCall("ui.dashboard.additem", 0, { "neue-aufgabe", "neu", "Neue Aufgabe", "" });
+        commands += E2e::frontCall("ui.dashboard.additem", 0, { "auftraege", "auftraege", "Auftraege", "auftrag.4gl" });
+        commands += E2e::frontCall("ui.dashboard.additem", 0, { "kunden", "blatt", "Kunden", "kunden.4gl" });
+        commands += E2e::frontCall("ui.dashboard.getabonnements", 1, {});
         // The program then waits at its menu while the user works on the board.
         runtime.sendEnvelope(id, commands + kWaitForEvent);
         // Nothing is subscribed yet.
@@ -636,7 +603,7 @@ private Q_SLOTS:
         QTest::qWait(500);
         E2e::screenshot("dashboard-subscribed");
 
-        runtime.sendEnvelope(id, frontCall("ui.dashboard.getabonnements", {}, 1) + kWaitForEvent);
+        runtime.sendEnvelope(id, E2e::frontCall("ui.dashboard.getabonnements", 1, {}) + kWaitForEvent);
         QCOMPARE(runtime.nextReply(), asyncAnswer("kunden|"));
 
         // The tile now shows next to "neue-aufgabe"; a click starts its program, once.
@@ -646,7 +613,8 @@ private Q_SLOTS:
 
         // A tile added again takes the new command (here with characters XML must escape).
         runtime.sendEnvelope(id,
-            frontCall("ui.dashboard.additem", { "kunden", "blatt", "Kunden & Lieferanten", "kunden.4gl \"alle\"" }, 0)
+            E2e::frontCall(
+                "ui.dashboard.additem", 0, { "kunden", "blatt", "Kunden & Lieferanten", "kunden.4gl \"alle\"" })
                 + kWaitForEvent);
         QTest::qWait(1000);
         clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());

@@ -6,24 +6,9 @@
 #include "e2esupport.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
-
-QString frontCall(const QString& name, int expect, const QStringList& params = {})
-{
-    QString xml
-        = QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"%1\" EXPECT=\"%2\"><PARAMS>").arg(name).arg(expect);
-    for (const QString& p : params)
-        xml += QStringLiteral("<P>%1</P>").arg(p);
-    return xml + QStringLiteral("</PARAMS></FRONTCALL>");
-}
-
-QString fileElement(const QString& name, const QByteArray& content)
-{
-    return QStringLiteral("<FILE NAME=\"%1\">%2</FILE>").arg(name, QString::fromLatin1(content.toBase64()));
-}
 
 QByteArray fixture(const QString& name)
 {
@@ -42,23 +27,6 @@ QString syncReply(const QStringList& values)
 QString oneLine(const QByteArray& reply)
 {
     return QString::fromUtf8(reply).remove('\n');
-}
-
-// The chunks of one REQUESTFILE, put together; empty when the reply is not a file.
-QByteArray fetch(E2e::RuntimeConnection& runtime, int id, const QString& name)
-{
-    runtime.sendEnvelope(id, QStringLiteral("<REQUESTFILE FILEID=\"%1\"/>").arg(name));
-    static const QRegularExpression chunk("^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"[^\"]*\" FILELEN=\"(-?\\d+)\">"
-                                          "<SVS><SV>([A-Za-z0-9+/=]*)</SV></SVS></TRIGGERED>$");
-    QByteArray base64;
-    for (;;) {
-        const auto m = chunk.match(QString::fromLatin1(runtime.nextReply(60000)));
-        if (!m.hasMatch())
-            return QByteArray();
-        base64 += m.captured(2).toLatin1();
-        if (m.captured(1).toInt() >= 0)
-            return QByteArray::fromBase64(base64);
-    }
 }
 
 QString runTool(const QString& program, const QStringList& args, int timeoutMs, bool* ok)
@@ -151,13 +119,13 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         // The server's folders are dropped everywhere: the files are the temporary folder's.
         runtime.sendEnvelope(11,
-            fileElement("/srv/app/vorlagen/" + templateName, fixture(templateName))
-                + fileElement(sedName, fixture(sedName))
-                + frontCall("ui.nwt.repgen", 2,
+            E2e::fileElement("/srv/app/vorlagen/" + templateName, fixture(templateName))
+                + E2e::fileElement(sedName, fixture(sedName))
+                + E2e::frontCall("ui.nwt.repgen", 2,
                     { "/srv/app/vorlagen/" + templateName, sedName, "/srv/app/ausgabe/" + destination }));
         QCOMPARE(oneLine(runtime.nextReply(120000)), syncReply({ "0", "0" }));
 
-        const QByteArray document = fetch(runtime, 11, destination);
+        const QByteArray document = E2e::requestFile(runtime, 11, destination, 60000);
         QVERIFY(!document.isEmpty());
         const QString out = m_home.filePath("fetched");
         writeFile(out + '/' + destination, document);
@@ -187,8 +155,8 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         runtime.sendEnvelope(12,
-            fileElement("kaputt.ods", "not a zip archive") + fileElement("daten.sed", fixture("invoice.sed"))
-                + frontCall("ui.nwt.repgen", 2, { "kaputt.ods", "daten.sed", "kaputt-out.ods" }));
+            E2e::fileElement("kaputt.ods", "not a zip archive") + E2e::fileElement("daten.sed", fixture("invoice.sed"))
+                + E2e::frontCall("ui.nwt.repgen", 2, { "kaputt.ods", "daten.sed", "kaputt-out.ods" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "-1", "0" }));
         QVERIFY(!QFile::exists(tempDir() + "/kaputt-out.ods"));
     }
@@ -198,15 +166,15 @@ private Q_SLOTS:
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
         runtime.sendEnvelope(13,
-            fileElement("vorlage.ods", fixture("invoice.ods"))
-                + frontCall("ui.nwt.checkodffile", 1, { "vorlage.ods", "variablen.txt" }));
+            E2e::fileElement("vorlage.ods", fixture("invoice.ods"))
+                + E2e::frontCall("ui.nwt.checkodffile", 1, { "vorlage.ods", "variablen.txt" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "1" }));
-        const QStringList lines = QString::fromUtf8(fetch(runtime, 13, "variablen.txt")).split('\n');
+        const QStringList lines = QString::fromUtf8(E2e::requestFile(runtime, 13, "variablen.txt", 60000)).split('\n');
         QCOMPARE(lines.value(0), QString("EBENEN:012"));
         for (const char* entry : { "0:INVOICENO", "0:CUSTOMER", "1:ITEM", "2:SERIAL" })
             QVERIFY2(lines.contains(QLatin1String(entry)), qPrintable(entry + QString(" not in ") + lines.join('|')));
 
-        runtime.sendEnvelope(13, frontCall("ui.nwt.checkodffile", 1, { "fehlt.ods", "variablen.txt" }));
+        runtime.sendEnvelope(13, E2e::frontCall("ui.nwt.checkodffile", 1, { "fehlt.ods", "variablen.txt" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "0" }));
     }
 
@@ -217,8 +185,9 @@ private Q_SLOTS:
         QFile::remove(m_home.filePath("viewer.txt"));
         QElapsedTimer timer;
         timer.start();
-        runtime.sendEnvelope(
-            14, fileElement("liste.ods", fixture("invoice.ods")) + frontCall("ui.nwt.execute", 1, { "liste.ods" }));
+        runtime.sendEnvelope(14,
+            E2e::fileElement("liste.ods", fixture("invoice.ods"))
+                + E2e::frontCall("ui.nwt.execute", 1, { "liste.ods" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "1" }));
         QVERIFY2(timer.elapsed() >= 1900, "answered before the program ended");
         QFile received(m_home.filePath("viewer.txt"));

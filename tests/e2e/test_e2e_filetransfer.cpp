@@ -9,14 +9,6 @@
 
 namespace {
 
-QString frontCall(const QString& name, int expect, const QStringList& params = {})
-{
-    QString xml = QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"%1\" EXPECT=\"%2\"><PARAMS>").arg(name).arg(expect);
-    for (const QString& p : params)
-        xml += QStringLiteral("<P>%1</P>").arg(p);
-    return xml + QStringLiteral("</PARAMS></FRONTCALL>");
-}
-
 QString startup(const QString& dbLocale = QString())
 {
     QString env;
@@ -61,12 +53,13 @@ private Q_SLOTS:
         for (char& c : content)
             c = char(rng.bounded(256));
         // The server's folders are dropped: the file lands in the temporary folder.
-        runtime.sendEnvelope(11, QStringLiteral("<FILE NAME=\"/srv/app/export/daten.bin\">%1</FILE>"
-                                        "<REQUESTFILE FILEID=\"daten.bin\"/>")
-                                 .arg(QString::fromLatin1(content.toBase64())));
+        runtime.sendEnvelope(11,
+            QStringLiteral("<FILE NAME=\"/srv/app/export/daten.bin\">%1</FILE>"
+                           "<REQUESTFILE FILEID=\"daten.bin\"/>")
+                .arg(QString::fromLatin1(content.toBase64())));
         static const QRegularExpression chunkForm(
-                "^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"daten.bin\" FILELEN=\"(-?\\d+)\"><SVS><SV>([A-Za-z0-9+/=]*)"
-                "</SV></SVS></TRIGGERED>$");
+            "^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"daten.bin\" FILELEN=\"(-?\\d+)\"><SVS><SV>([A-Za-z0-9+/=]*)"
+            "</SV></SVS></TRIGGERED>$");
         QByteArray base64;
         QList<int> lengths;
         for (;;) {
@@ -92,7 +85,8 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         // After the start-up the program has its placeholder window and is busy: the version
         // reply is held. The asynchronous one behind it is not, so it arrives first.
-        runtime.sendEnvelope(21, startup() + frontCall("ui.nwt.version", 1) + frontCall("ui.dashboard.getabonnements", 1));
+        runtime.sendEnvelope(
+            21, startup() + E2e::frontCall("ui.nwt.version", 1) + E2e::frontCall("ui.dashboard.getabonnements", 1));
         const QByteArray first = runtime.nextReply();
         QCOMPARE(first, QByteArray("<TRIGGERED ID=\"-123\"><SVS><SV>umsatz|</SV></SVS></TRIGGERED>"));
         runtime.sendEnvelope(21, "<WAITFOREVENT/>");
@@ -109,11 +103,12 @@ private Q_SLOTS:
         const QByteArray utf8("AUFW\xc3\x84RTS");
 
         // No window yet: the reply goes out at once, as Latin-1.
-        runtime.sendEnvelope(31, frontCall("ui.nwt.get_last_sort", 1, { "kunden" }));
+        runtime.sendEnvelope(31, E2e::frontCall("ui.nwt.get_last_sort", 1, { "kunden" }));
         const QByteArray before = runtime.nextReply();
         QVERIFY2(before.contains("<SV>1 " + latin1 + "</SV>"), before.toHex().constData());
 
-        runtime.sendEnvelope(31, startup("de_DE.UTF8") + frontCall("ui.nwt.get_last_sort", 1, { "kunden" }) + "<WAITFOREVENT/>");
+        runtime.sendEnvelope(
+            31, startup("de_DE.UTF8") + E2e::frontCall("ui.nwt.get_last_sort", 1, { "kunden" }) + "<WAITFOREVENT/>");
         const QByteArray after = runtime.nextReply();
         QVERIFY2(after.contains("<SV>1 " + utf8 + "</SV>"), after.toHex().constData());
     }

@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -18,43 +17,15 @@ namespace {
 const QByteArray kAnswer("<TRIGGERED ID=\"-123\"><SVS><SV>1</SV></SVS></TRIGGERED>");
 const QString kTitle = QStringLiteral("QUENDA - Text Editor");
 
-
-
-
-
-
 QString startup(int id)
 {
     return QStringLiteral("<PROGRAMSTARTUP PROGRAMNAME=\"e2enote\" ID=\"%1\"/>").arg(id);
 }
 
-QString sendFile(const QString& name, const QByteArray& content)
-{
-    return QStringLiteral("<FILE NAME=\"%1\">%2</FILE>").arg(name, QString::fromLatin1(content.toBase64()));
-}
-
 QString openEditor(const QString& name)
 {
-    return QStringLiteral("<FRONTCALL MODULE=\"INTERNAL\" NAME=\"ui.nwt.texteditor\" EXPECT=\"1\"><PARAMS>"
-                          "<P>%1</P><P>nowrap</P><P>0</P></PARAMS></FRONTCALL>")
-        .arg(name);
-}
-
-// The file as the workstation sends it back (REQUESTFILE), empty when it does not come.
-QByteArray requestFile(E2e::RuntimeConnection& runtime, int id, const QString& name)
-{
-    runtime.sendEnvelope(id, QStringLiteral("<REQUESTFILE FILEID=\"%1\"/>").arg(name));
-    static const QRegularExpression chunkForm(
-        "^<TRIGGERED ID=\"FILEREQUEST\" FILEID=\"[^\"]*\" FILELEN=\"(-?\\d+)\"><SVS><SV>([A-Za-z0-9+/=]*)</SV>");
-    QByteArray base64;
-    for (;;) {
-        const auto m = chunkForm.match(QString::fromLatin1(runtime.nextReply()));
-        if (!m.hasMatch())
-            return QByteArray();
-        base64 += m.captured(2).toLatin1();
-        if (m.captured(1).toInt() >= 0)
-            return QByteArray::fromBase64(base64);
-    }
+    return E2e::frontCall(
+        QStringLiteral("ui.nwt.texteditor"), 1, { name, QStringLiteral("nowrap"), QStringLiteral("0") });
 }
 
 } // namespace
@@ -91,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(runtime.connectTo(m_port));
         runtime.sendEnvelope(71,
             startup(71)
-                + sendFile("note-71.txt",
+                + E2e::fileElement("note-71.txt",
                     "Kunde ruft an.\nGr\xfc\xdf"
                     "e\n")
                 + openEditor("note-71.txt"));
@@ -113,7 +84,7 @@ private Q_SLOTS:
         // Exactly one answer.
         QVERIFY(runtime.nextReply(1000).isEmpty());
         // The file was saved before the answer, in the connection's encoding (ISO-8859-15).
-        QCOMPARE(requestFile(runtime, 71, "note-71.txt"),
+        QCOMPARE(E2e::requestFile(runtime, 71, "note-71.txt"),
             QByteArray("Kunde ruft an.\nGr\xfc\xdf"
                        "e\nRueckruf morgen"));
     }
@@ -133,7 +104,7 @@ private Q_SLOTS:
         // Each row is a program of its own: the previous row's program may still be ending.
         const int id = modified ? 74 : 72;
         const QString file = QStringLiteral("note-%1.txt").arg(id);
-        runtime.sendEnvelope(id, startup(id) + sendFile(file, "Alt\n") + openEditor(file));
+        runtime.sendEnvelope(id, startup(id) + E2e::fileElement(file, "Alt\n") + openEditor(file));
         const QString editor = E2e::waitForWindowMatching(pid(), "^" + kTitle + "$");
         QVERIFY2(!editor.isEmpty(), "the text editor did not appear");
         if (modified) {
@@ -159,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), kAnswer);
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + kTitle), "the editor did not close");
         QVERIFY(runtime.nextReply(1000).isEmpty());
-        QCOMPARE(requestFile(runtime, id, file), QByteArray("Alt\n"));
+        QCOMPARE(E2e::requestFile(runtime, id, file), QByteArray("Alt\n"));
     }
 
     void editorOutlivesItsConnection()
@@ -167,8 +138,10 @@ private Q_SLOTS:
         {
             E2e::RuntimeConnection runtime;
             QVERIFY(runtime.connectTo(m_port));
-            runtime.sendEnvelope(73, startup(73) + sendFile("note-73.txt", "Bleibt\n") + openEditor("note-73.txt"));
-            QVERIFY2(!E2e::waitForWindowMatching(pid(), "^" + kTitle + "$").isEmpty(), "the text editor did not appear");
+            runtime.sendEnvelope(
+                73, startup(73) + E2e::fileElement("note-73.txt", "Bleibt\n") + openEditor("note-73.txt"));
+            QVERIFY2(
+                !E2e::waitForWindowMatching(pid(), "^" + kTitle + "$").isEmpty(), "the text editor did not appear");
             runtime.abort();
         }
         QTest::qWait(1000);

@@ -3,6 +3,7 @@
 #include "windows/chartdata.h"
 #include "windows/chartwidget.h"
 #include "windows/editorfiles.h"
+#include "windowstestsupport.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,14 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using namespace WindowsTest;
 
-void writeTemp(const QString& name, const QByteArray& bytes)
-{
-    QFile file(Nwt::temporaryFile(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+namespace {
 
 // The values a chart draws, whatever its kind.
 QList<double> drawnValues(QChart* chart)
@@ -142,8 +138,8 @@ void TestChartWidget::encodings_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("label");
-    QTest::newRow("UTF-8") << QByteArray("Auftr\xc3\xa4ge|\xe2\x82\xac\nM\xc3\xbcller|1\n") << QStringLiteral("Aufträge")
-                           << QStringLiteral("Müller");
+    QTest::newRow("UTF-8") << QByteArray("Auftr\xc3\xa4ge|\xe2\x82\xac\nM\xc3\xbcller|1\n")
+                           << QStringLiteral("Aufträge") << QStringLiteral("Müller");
     QTest::newRow("ISO-8859-15") << QByteArray("Auftr\xe4ge|\xa4\nM\xfcller|1\n") << QStringLiteral("Aufträge")
                                  << QStringLiteral("Müller");
 }

@@ -4,6 +4,7 @@
 #include "windows/editorfiles.h"
 #include "windows/htmleditor.h"
 #include "windows/htmlstyles.h"
+#include "windowstestsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,34 +18,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
-namespace {
-
-void writeTemp(const QString& name, const QByteArray& bytes)
-{
-    QFile file(Nwt::temporaryFile(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readTemp(const QString& name)
-{
-    QFile file(Nwt::temporaryFile(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void click(Dialog* dialog, const QString& text)
-{
-    QVERIFY(dialog);
-    for (QAbstractButton* b : dialog->buttons()) {
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    }
-    QFAIL(qPrintable("no button " + text));
-}
-
-} // namespace
+using namespace WindowsTest;
 
 class TestHtmlEditor : public QObject {
     Q_OBJECT
@@ -319,14 +293,9 @@ void TestHtmlEditor::questionKeys()
     QTest::keyClicks(editor->textEdit(), QStringLiteral(" neu"));
     editor->close();
     QPointer<Dialog> question = editor->modifiedQuestion();
-    QVERIFY(question && question->isVisible());
-    QWidget* target = question;
-    if (settled) {
-        QTRY_COMPARE(QApplication::activeWindow(), question.data());
-        target = QApplication::focusWidget();
-        QVERIFY(target && target->window() == question);
-    }
-    QTest::keyClick(target, Qt::Key(key));
+    pressOnQuestion(question, key, settled);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(closed.size(), 1);
     QTRY_VERIFY(!editor);
     QVERIFY(!question);

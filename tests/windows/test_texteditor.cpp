@@ -6,6 +6,7 @@
 #include "windows/latin9.h"
 #include "windows/texteditor.h"
 #include "windows/texteditorwidget.h"
+#include "windowstestsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,33 +19,11 @@
 #include <QToolBar>
 #include <QtTest>
 
+using namespace WindowsTest;
+
 namespace {
 
 const QString kReplyOne = QStringLiteral("<TRIGGERED ID=\"-123\"><SVS><SV>1</SV></SVS></TRIGGERED>");
-
-void writeTemp(const QString& name, const QByteArray& bytes)
-{
-    QFile file(Nwt::temporaryFile(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readTemp(const QString& name)
-{
-    QFile file(Nwt::temporaryFile(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void click(Dialog* dialog, const QString& text)
-{
-    for (QAbstractButton* b : dialog->buttons()) {
-        if (b->text() == text) {
-            b->click();
-            return;
-        }
-    }
-    QFAIL(qPrintable("no button " + text));
-}
 
 } // namespace
 
@@ -235,14 +214,9 @@ void TestTextEditor::questionKeys()
     QTest::keyClicks(editor->editor(), QStringLiteral("new "));
     editor->close();
     QPointer<Dialog> question = editor->modifiedQuestion();
-    QVERIFY(question && question->isVisible());
-    QWidget* target = question;
-    if (settled) {
-        QTRY_COMPARE(QApplication::activeWindow(), question.data());
-        target = QApplication::focusWidget();
-        QVERIFY(target && target->window() == question);
-    }
-    QTest::keyClick(target, Qt::Key(key));
+    pressOnQuestion(question, key, settled);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(answers.size(), 1);
     QCOMPARE(answers.at(0).at(0).toString(), kReplyOne);
     QTRY_VERIFY(!editor);
