@@ -5,7 +5,7 @@
 #include "common/trace.h"
 #include "messageservice.h"
 #include "messagewindow.h"
-#include "notice.h"
+#include "menus/notice.h"
 #include "platform/programstarter.h"
 
 #include <QAction>

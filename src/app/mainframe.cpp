@@ -1,7 +1,7 @@
 #include "mainframe.h"
 
 #include "loginform.h"
-#include "notice.h"
+#include "menus/notice.h"
 #include "optionstab.h"
 #include "screenhandlerregistry.h"
 #include "typeaheadfilter.h"

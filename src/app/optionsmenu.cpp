@@ -4,7 +4,7 @@
 #include "common/trace.h"
 #include "compressionwindow.h"
 #include "menus/dialog.h"
-#include "notice.h"
+#include "menus/notice.h"
 #include "officechoicewindow.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "common/trace.h"
 #include "menus/dialog.h"
-#include "notice.h"
+#include "menus/notice.h"
 #include "update/downloadmanager.h"
 #include "update/masterupdate.h"
 

@@ -5,12 +5,12 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/notice.h"
 #include "protocol/frontcalldispatcher.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
 #include "windows/questionkeys.h"
 #include "windows/texteditor.h"
-#include "windows/windownotice.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -285,7 +285,7 @@ bool TextEditorWidget::saveAs(const QString& target)
         ? Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8())
         : Nwt::saveTextAs(text, target);
     if (!saved)
-        WindowNotice::show(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+        Nwt::showInformation(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
     return saved;
 }
 

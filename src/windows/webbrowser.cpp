@@ -2,11 +2,11 @@
 
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/notice.h"
 #include "windows/browserlocation.h"
 #include "windows/browserview.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
-#include "windows/windownotice.h"
 
 #include <QAction>
 #include <QDebug>
@@ -120,7 +120,7 @@ void WebBrowser::changeLocation()
 {
     // The user typed it: a refused location is said, not only logged.
     if (!showLocation(m_locationEdit->text())) {
-        WindowNotice::show(this, QStringLiteral("locationNotice"),
+        Nwt::showInformation(this, QStringLiteral("locationNotice"),
             tr("%1 cannot be shown here: only web pages and the program's files are shown.")
                 .arg(m_locationEdit->text().trimmed()));
         return;
@@ -250,7 +250,7 @@ void WebBrowser::printpage()
     const QString scheme = QUrl(m_location).scheme();
     if (m_location.contains(QLatin1String("www")) || scheme == QLatin1String("http")
         || scheme == QLatin1String("https")) {
-        WindowNotice::show(this, QStringLiteral("printNotice"), tr("Printing is only allowed for local files."));
+        Nwt::showInformation(this, QStringLiteral("printNotice"), tr("Printing is only allowed for local files."));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -275,7 +275,7 @@ bool WebBrowser::saveAs(const QString& target)
     // A web page has no file of its own; a failed save must not pass for a saved one.
     if (!currentFile().isEmpty() && Nwt::saveReportAs(currentFile(), target))
         return true;
-    WindowNotice::show(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+    Nwt::showInformation(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
     return false;
 }
 

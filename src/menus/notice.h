@@ -16,4 +16,7 @@ namespace Nwt {
 Dialog* showNotice(QWidget* parent, const QString& title, const QString& text, const QString& image,
     const QList<QStringList>& buttons, const std::function<void(int)>& onClick = {});
 
+// An information with its one "Ok" (F12), named objectName so that it can be found again.
+Dialog* showInformation(QWidget* parent, const QString& objectName, const QString& text);
+
 } // namespace Nwt

@@ -1,7 +1,8 @@
-#include "notice.h"
+#include "menus/notice.h"
 
 #include "menus/dialog.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QPushButton>
 
@@ -29,6 +30,15 @@ Dialog* showNotice(QWidget* parent, const QString& title, const QString& text, c
     notice->show();
     notice->raise();
     notice->activateWindow();
+    return notice;
+}
+
+Dialog* showInformation(QWidget* parent, const QString& objectName, const QString& text)
+{
+    const QString ok = QCoreApplication::translate("Nwt", "Ok");
+    Dialog* notice = showNotice(parent, QCoreApplication::translate("Nwt", "Information"), text,
+        QStringLiteral("information"), { { ok, QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
+    notice->setObjectName(objectName);
     return notice;
 }
 
