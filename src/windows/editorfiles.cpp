@@ -23,6 +23,12 @@ bool isHtmlReport(const QString& name, const QString& text)
     return Qt::mightBeRichText(text);
 }
 
+bool savesAsHtml(const QString& target)
+{
+    // ".html" contains ".htm": one test covers both names.
+    return target.contains(QLatin1String(".htm"));
+}
+
 QString temporaryFile(const QString& name)
 {
     return QDir::tempPath() + QLatin1Char('/') + name;
@@ -98,7 +104,7 @@ bool saveReportAs(const QString& source, const QString& target)
     }
     const QByteArray bytes = in.readAll();
     QByteArray out;
-    if (target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm"))) {
+    if (savesAsHtml(target)) {
         out = bytes;
     } else if (isHtmlReport(source, fromLatin9(bytes))) {
         QTextDocument document;

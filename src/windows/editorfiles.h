@@ -28,5 +28,8 @@ bool writeFileAtomically(const QString& target, const QByteArray& out);
 // Whether a report file holds HTML: by its suffix (".html", ".htm" yes, ".txt" no), else by its text.
 //   ("liste.html", "x") -> true     ("liste.txt", "<b>x</b>") -> false     ("liste", "<b>x</b>") -> true
 bool isHtmlReport(const QString& name, const QString& text);
+// Whether a Save as target asks for the HTML itself rather than its text: its name holds ".htm".
+//   "bericht.html" -> true     "bericht.htm.txt" -> true     "bericht.txt" -> false
+bool savesAsHtml(const QString& target);
 
 } // namespace Nwt

@@ -281,7 +281,7 @@ bool TextEditorWidget::saveAs(const QString& target)
     // The text as shown, also before it was saved: a copy of the file would miss the latest
     // changes, and reading the plain text as HTML would join its lines.
     const QString text = m_editor->toPlainText();
-    const bool saved = target.contains(QLatin1String(".html")) || target.contains(QLatin1String(".htm"))
+    const bool saved = Nwt::savesAsHtml(target)
         ? Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8())
         : Nwt::saveTextAs(text, target);
     if (!saved)
