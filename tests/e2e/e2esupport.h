@@ -5,8 +5,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -170,6 +172,35 @@ inline QString base64Fixture(const QString& name)
 {
     QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toBase64()) : QString();
+}
+
+// Why a test that types through the X server cannot run here; empty when it can.
+inline QString missingForXTest(bool needsDemoRuntime)
+{
+    if (!QFileInfo(nwtProgram()).isExecutable())
+        return nwtProgram() + QStringLiteral(" is not built");
+    if (needsDemoRuntime && !QFileInfo(demoRuntimeProgram()).isExecutable())
+        return demoRuntimeProgram() + QStringLiteral(" is not built");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is missing (scripts/install-deps.sh installs it)");
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("needs the X server of the test wrapper");
+    return QString();
+}
+
+// Writes a scripted conversation to path and starts the demo runtime playing it against the
+// client on port; false when the file cannot be written or the runtime does not start.
+inline bool startScript(QProcess& runtime, const QString& path, const QString& conversation, quint16 port)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(conversation.toUtf8()) < 0)
+        return false;
+    file.close();
+    runtime.setProcessChannelMode(QProcess::MergedChannels);
+    runtime.start(demoRuntimeProgram(),
+        { QStringLiteral("--script"), path, QStringLiteral("--port"), QString::number(port), QStringLiteral("--retry"),
+            QStringLiteral("20") });
+    return runtime.waitForStarted(10000);
 }
 
 inline void stopNwt(QProcess& process)

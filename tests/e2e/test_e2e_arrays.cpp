@@ -122,11 +122,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        const QString missing = E2e::missingForXTest(true);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         m_port = E2e::freePort();
         QVERIFY(m_port > 0);
         QVERIFY(m_home.chooseTwoDecimalFormat());
@@ -140,17 +137,10 @@ private Q_SLOTS:
     void displayArrayMovedAndTakenThenInputArrayWithAnInsertedRow()
     {
         const QString script = m_home.filePath("arrays.conv");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(conversation().toUtf8());
-        file.close();
+        QProcess runtime;
+        QVERIFY(E2e::startScript(runtime, script, conversation(), m_port));
         if (!qEnvironmentVariableIsEmpty("NWT_E2E_SCREENSHOTS"))
             QFile::copy(script, qEnvironmentVariable("NWT_E2E_SCREENSHOTS") + "/arrays.conv");
-
-        QProcess runtime;
-        runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
-        QVERIFY(runtime.waitForStarted(10000));
         const QString window = E2e::waitForWindow(m_nwt.processId(), "w_liste");
         QVERIFY2(!window.isEmpty(), "the array window did not appear");
         // The keys the runtime types go to the window the user would have clicked (there is no

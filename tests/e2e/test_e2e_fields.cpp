@@ -118,11 +118,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        const QString missing = E2e::missingForXTest(true);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         m_port = E2e::freePort();
         QVERIFY(m_port > 0);
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -136,15 +133,8 @@ private Q_SLOTS:
     void typedValuesAndKeysReachTheRuntimeExactly()
     {
         const QString script = m_home.filePath("fields.conv");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(conversation().toUtf8());
-        file.close();
-
         QProcess runtime;
-        runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
-        QVERIFY(runtime.waitForStarted(10000));
+        QVERIFY(E2e::startScript(runtime, script, conversation(), m_port));
         QVERIFY(runtime.waitForFinished(120000));
         const QString report = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));

@@ -86,11 +86,8 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        const QString missing = E2e::missingForXTest(true);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
     void cleanup() { E2e::stopNwt(m_nwt); }

@@ -120,11 +120,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        QVERIFY2(QFileInfo(E2e::demoRuntimeProgram()).isExecutable(), qPrintable(E2e::demoRuntimeProgram()));
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        const QString missing = E2e::missingForXTest(true);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         m_port = E2e::freePort();
         QVERIFY(m_port > 0);
         // The trace ("-D") shows what the status line is given; it goes to standard error.
@@ -137,15 +134,8 @@ private Q_SLOTS:
     void questionsPromptProgressAndTheWaitingIndicator()
     {
         const QString script = m_home.filePath("messages.conv");
-        QFile file(script);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(conversation().toUtf8());
-        file.close();
-
         QProcess runtime;
-        runtime.setProcessChannelMode(QProcess::MergedChannels);
-        runtime.start(E2e::demoRuntimeProgram(), { "--script", script, "--port", QString::number(m_port), "--retry", "20" });
-        QVERIFY(runtime.waitForStarted(10000));
+        QVERIFY(E2e::startScript(runtime, script, conversation(), m_port));
         const qint64 pid = m_nwt.processId();
         // On a failure the runtime's report says which reply it was waiting for.
         struct Report {

@@ -99,10 +99,8 @@ private Q_SLOTS:
         // Checked before anything of ours starts: afterwards 1350 may be ours.
         m_port1350WasFree = portFree(1350);
         QVERIFY(m_home.isValid());
-        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        const QString missing = E2e::missingForXTest(false);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
     }
 
     void cleanup()

@@ -43,10 +43,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        QVERIFY2(QFileInfo(E2e::nwtProgram()).isExecutable(), qPrintable(E2e::nwtProgram()));
-        if (QStandardPaths::findExecutable("xdotool").isEmpty())
-            QFAIL("xdotool is missing (scripts/install-deps.sh installs it)");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs the X server of the test wrapper");
+        const QString missing = E2e::missingForXTest(false);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
         m_port = E2e::freePort();
         QVERIFY(m_port > 0);
         m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
