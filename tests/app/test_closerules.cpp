@@ -8,6 +8,8 @@
 #include "menus/dialog.h"
 #include "screen/screenhandler.h"
 
+#include "../support/dialogs.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +17,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace TestSupport;
 
 namespace {
 
@@ -35,24 +39,6 @@ public:
 private:
     QString m_name;
 };
-
-Dialog* findDialog(const QString& objectName)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<Dialog*>(w); d && d->objectName() == objectName && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
-QPushButton* buttonNamed(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-        if (QString(b->text()).remove('&') == text)
-            return b;
-    }
-    return nullptr;
-}
 
 } // namespace
 

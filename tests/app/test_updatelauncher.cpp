@@ -14,6 +14,8 @@
 #include "screen/screenhandler.h"
 #include "update/downloadmanager.h"
 
+#include "../support/dialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +24,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace TestSupport;
 
 namespace {
 const QString kServedFolder = QStringLiteral("/wp-content/uploads/downloads/autoupdate");
@@ -64,23 +68,6 @@ public:
     void closeProgramm() override { g_closed.append(form->isVisible() ? "window open" : "closed"); }
 };
 
-Dialog* findDialog(const QString& objectName)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<Dialog*>(w); d && d->objectName() == objectName && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
-QPushButton* buttonNamed(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-        if (QString(b->text()).remove('&') == text)
-            return b;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestUpdateLauncher : public QObject {
