@@ -68,14 +68,14 @@ void FglForm::connectContextMenus()
     const QList<TableView*> tables = m_formWidget->findChildren<TableView*>();
     for (TableView* table : tables) {
         table->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(
-            table, &QWidget::customContextMenuRequested, this,
-            [this, table](const QPoint& pos) {
-                QMenu* menu = contextMenuFor(table);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(table->viewport()->mapToGlobal(pos));
-            },
-            Qt::UniqueConnection);
+        // A lambda cannot be connected uniquely (Qt refuses and connects nothing), so an earlier
+        // connection of this form is dropped before the one that serves the table now.
+        disconnect(table, &QWidget::customContextMenuRequested, this, nullptr);
+        connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& pos) {
+            QMenu* menu = contextMenuFor(table);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(table->viewport()->mapToGlobal(pos));
+        });
     }
 }
 

@@ -135,6 +135,28 @@ private Q_SLOTS:
         QCOMPARE(entries(menu.get()), expected);
     }
 
+    // The press itself: the right button over a field or a table opens its menu.
+    void aRightClickOpensTheMenu_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("line edit") << "line edit";
+        QTest::newRow("table") << "table";
+    }
+
+    void aRightClickOpensTheMenu()
+    {
+        QFETCH(QString, kind);
+        Program program;
+        QWidget* widget = kind == "table" ? program.table() : program.field("kd_nr");
+        QVERIFY(widget);
+        widget->setEnabled(true);
+        Q_EMIT widget->customContextMenuRequested(QPoint(2, 2));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(entry(menu, "&HardCopy save"));
+        menu->close();
+    }
+
     void disabledFieldCopiesItsText()
     {
         Program program;
