@@ -4,6 +4,9 @@ BUILD ?= build
 # UndefinedBehaviorSanitizer (only those targets).
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# Run as root with NWT_TEST_USER set (CI does), the tests run as that unprivileged user, except the
+# few labelled "root", which run as root; see scripts/run-tests.sh.
+export NWT_TEST_USER
 SUPPRESSIONS := $(CURDIR)/tests/sanitizers
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/lsan.supp:print_suppressions=0 \
@@ -21,7 +24,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/run-tests.sh $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory sanitize-test
 
 sanitize-build: deps
@@ -31,7 +34,8 @@ sanitize-build: deps
 
 # The libFuzzer target has a sanitizer build of its own and runs in the main test run.
 sanitize-test: sanitize-build
-	@cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest -L sanitize -E '^fuzz_' --output-on-failure -j $(JOBS) --timeout 600
+	@$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -L sanitize -E '^fuzz_' --output-on-failure -j $(JOBS) \
+		--timeout 600
 
 demo: build
 	@scripts/run-demo.sh $(BUILD)

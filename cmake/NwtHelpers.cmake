@@ -33,33 +33,40 @@ function(nwt_add_library NAME)
     nwt_log_category(${NAME} ${category})
 endfunction()
 
-# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [TIMEOUT s])
+# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [ROOT] [TIMEOUT s])
 # GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
-# tests run in a D-Bus session of their own with an unlocked secret store.
+# tests run in a D-Bus session of their own with an unlocked secret store. ROOT tests need root for
+# their peers (a system user the private sshd or telnetd logs in by password): they carry the CTest
+# label "root", and every other test passes for an unprivileged user.
 # nwt_log_category(TARGET folder): the target's own sources log under "nwt.<folder>".
 function(nwt_log_category TARGET FOLDER)
     target_compile_definitions(${TARGET} PRIVATE NWT_LOG_CATEGORY="nwt.${FOLDER}")
 endfunction()
 
+# Every test runs through run-in-scratch.sh: HOME, the XDG folders and TMPDIR are fresh folders of
+# its own for each run.
+set(NWT_TEST_SCRATCH ${CMAKE_SOURCE_DIR}/tests/run-in-scratch.sh)
 function(nwt_add_test NAME)
-    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE Qt6::Test ${ARG_LIBS})
     target_compile_definitions(${NAME} PRIVATE
         NWT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NWT_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set(command $<TARGET_FILE:${NAME}>)
     if(ARG_XVFB)
-        add_test(NAME ${NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-xvfb.sh $<TARGET_FILE:${NAME}>)
+        set(command ${CMAKE_SOURCE_DIR}/tests/run-with-xvfb.sh ${command})
     elseif(ARG_KEYRING)
-        add_test(NAME ${NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/run-with-keyring.sh $<TARGET_FILE:${NAME}>)
-    else()
-        add_test(NAME ${NAME} COMMAND ${NAME})
+        set(command ${CMAKE_SOURCE_DIR}/tests/run-with-keyring.sh ${command})
     endif()
-    set(env "HOME=${CMAKE_BINARY_DIR}/testhome/${NAME}" "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${NAME}/data"
-            "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox")
+    add_test(NAME ${NAME} COMMAND ${NWT_TEST_SCRATCH} ${command})
+    set(env "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox")
     if(NOT ARG_XVFB)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()
     set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${env}")
+    if(ARG_ROOT)
+        set_tests_properties(${NAME} PROPERTIES LABELS root)
+    endif()
     if(ARG_TIMEOUT)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     else()

@@ -80,9 +80,9 @@ QString HelpMenu::quickSupportProgram()
     QString installFolder = Nwt::setting(Nwt::Settings::nwtInstallDir);
     if (installFolder.isEmpty())
         installFolder = QCoreApplication::applicationDirPath();
-    QDir folder(installFolder);
-    folder.cdUp();
-    return QDir::toNativeSeparators(folder.absoluteFilePath(QStringLiteral("Fernwartung/QUENDA_QS.exe")));
+    // The parent is worked out on the path alone: the folders need not exist on this machine.
+    const QString parent = QDir::cleanPath(QDir(installFolder).absolutePath() + QStringLiteral("/.."));
+    return QDir::toNativeSeparators(QDir::cleanPath(parent + QStringLiteral("/Fernwartung/QUENDA_QS.exe")));
 }
 
 void HelpMenu::showDocumentation()

@@ -69,6 +69,9 @@ inline constexpr SettingKey<QString> debugNwt { SettingsFile::Local, "", "debugN
 inline constexpr SettingKey<QString> allowedHosts { SettingsFile::Local, "", "allowedHosts", "" };
 // Where releases are published; empty: the maker's server.
 inline constexpr SettingKey<QString> updateServer { SettingsFile::Local, "", "updateServer", "" };
+// Folder on the customer's server whose update files are fetched over SFTP before the maker's
+// server is asked.
+inline constexpr SettingKey<QString> updateFolder { SettingsFile::Local, "", "updateFolder", "/opt/quenda/ECHT/nwt/" };
 // PEM public key that signs update packages; empty: the key the program ships with.
 inline constexpr SettingKey<QString> updatePublicKey { SettingsFile::Local, "", "updatePublicKey", "" };
 // Addresses of the maker's documentation page and message service, and the remote-support

@@ -44,8 +44,12 @@ ScpConnector::ScpConnector(
     , m_server(server)
     , m_fileName(fileName)
     , m_localFolder(QDir::tempPath())
-    , m_remoteFolder(QStringLiteral("/opt/quenda/ECHT/nwt/"))
+    , m_remoteFolder(Nwt::setting(Nwt::Settings::updateFolder).trimmed())
 {
+    if (m_remoteFolder.isEmpty())
+        m_remoteFolder = QString::fromLatin1(Nwt::Settings::updateFolder.defaultValue);
+    if (!m_remoteFolder.endsWith(QLatin1Char('/')))
+        m_remoteFolder += QLatin1Char('/');
     NWT_TRACE(user + QLatin1String(", ") + server + QLatin1String(", ") + fileName);
     m_port = Nwt::sshPort();
 }

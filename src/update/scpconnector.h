@@ -1,7 +1,7 @@
 #pragma once
-// Fetches one file from the fixed update folder of the customer's server over SFTP, with the SSH
-// login of the user, into the system temp folder. Runs in its own thread; bytesChanged() reports
-// progress, finished() the end, resultFlag() whether it failed.
+// Fetches one file from the update folder of the customer's server (local setting "updateFolder")
+// over SFTP, with the SSH login of the user, into the system temp folder. Runs in its own thread;
+// bytesChanged() reports progress, finished() the end, resultFlag() whether it failed.
 #include <QString>
 #include <QThread>
 #include <atomic>

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void aboutFacts();
     void releaseDate_data();
     void releaseDate();
+    void quickSupportBesideInstallation_data();
+    void quickSupportBesideInstallation();
     void quickSupportStartsTheProgram();
     void documentationPage();
 
@@ -300,13 +302,29 @@ void TestHelpMenu::releaseDate()
     QCOMPARE(AboutWindow::releaseDate(path), date);
 }
 
+void TestHelpMenu::quickSupportBesideInstallation_data()
+{
+    QTest::addColumn<QString>("installFolder");
+    QTest::addColumn<QString>("program");
+    // None of these folders exists on the machine that runs the test: the path alone decides.
+    QTest::newRow("installation folder") << "/opt/quenda-missing/nwt" << "/opt/quenda-missing/Fernwartung/QUENDA_QS.exe";
+    QTest::newRow("trailing slash") << "/opt/quenda-missing/nwt/" << "/opt/quenda-missing/Fernwartung/QUENDA_QS.exe";
+    QTest::newRow("dots in the path") << "/opt/quenda-missing/x/../nwt" << "/opt/quenda-missing/Fernwartung/QUENDA_QS.exe";
+    QTest::newRow("below the root") << "/nwt-missing" << "/Fernwartung/QUENDA_QS.exe";
+}
+
+void TestHelpMenu::quickSupportBesideInstallation()
+{
+    QFETCH(QString, installFolder);
+    QFETCH(QString, program);
+    QVERIFY(!QFileInfo::exists(installFolder));
+    // Without a setting the program lies beside the installation, in "Fernwartung".
+    Nwt::setSetting(Nwt::Settings::nwtInstallDir, installFolder);
+    QCOMPARE(HelpMenu::quickSupportProgram(), QDir::toNativeSeparators(program));
+}
+
 void TestHelpMenu::quickSupportStartsTheProgram()
 {
-    // Without a setting the program lies beside the installation, in "Fernwartung".
-    Nwt::setSetting(Nwt::Settings::nwtInstallDir, QStringLiteral("/opt/quenda/nwt"));
-    QCOMPARE(HelpMenu::quickSupportProgram(),
-        QDir::toNativeSeparators(QStringLiteral("/opt/quenda/Fernwartung/QUENDA_QS.exe")));
-
     // A path with a blank and a quote stays one argument; nothing passes through a shell.
     QTemporaryDir folder;
     const QString program = folder.filePath(QStringLiteral("quick \"support\".sh"));

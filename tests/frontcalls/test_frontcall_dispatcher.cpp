@@ -52,12 +52,18 @@ class TestFrontCallDispatcher : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir m_settings;
+    QTemporaryDir m_temp;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_settings.isValid());
+        QVERIFY(m_temp.isValid());
         qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
+        // Templates are looked up in the temporary folder: this test's own, never the shared one,
+        // where another user's leftovers may sit under the same names.
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QCOMPARE(QDir::tempPath(), m_temp.path());
     }
     void cleanup()
     {

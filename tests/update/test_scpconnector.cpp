@@ -13,8 +13,6 @@
 #include <QtTest>
 
 namespace {
-const QString kRemoteFolder = QStringLiteral("/opt/quenda/ECHT/nwt/");
-
 QByteArray randomBytes(qsizetype size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -34,9 +32,12 @@ private:
     SshdFixture m_sshd;
     QStringList m_remoteFiles;
 
+    // The update folder on the "server": inside the sshd's own folder, which its test user reads.
+    QString remoteFolder() const { return m_sshd.dir() + QStringLiteral("/mirror/"); }
+
     void putRemote(const QString& name, const QByteArray& content)
     {
-        QFile file(kRemoteFolder + name);
+        QFile file(remoteFolder() + name);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(content), content.size());
         m_remoteFiles.append(file.fileName());
@@ -64,7 +65,8 @@ private Q_SLOTS:
     {
         qputenv("TMPDIR", m_temp.path().toLocal8Bit());
         qputenv("NWT_SETTINGS_DIR", m_settings.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(kRemoteFolder));
+        QVERIFY(QDir().mkpath(remoteFolder()));
+        Nwt::writeLocalSetting(QString(), QStringLiteral("updateFolder"), remoteFolder());
         QVERIFY(m_sshd.start());
         QVERIFY(m_sshd.writeKnownHosts(QDir::homePath() + QStringLiteral("/.ssh/known_hosts")));
         QCOMPARE(QDir::tempPath(), m_temp.path());
@@ -170,6 +172,26 @@ private Q_SLOTS:
         fetch(connector);
         m_sshd.writeKnownHosts(knownHosts);
         QCOMPARE(connector.resultFlag(), 1);
+    }
+
+    void remoteFolderFromSettings_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("remotePath");
+        QTest::newRow("folder") << "/srv/updates/" << "/srv/updates/nwtupdate.xml";
+        QTest::newRow("without trailing slash") << "/srv/updates" << "/srv/updates/nwtupdate.xml";
+        QTest::newRow("empty: the customary folder") << "" << "/opt/quenda/ECHT/nwt/nwtupdate.xml";
+    }
+
+    void remoteFolderFromSettings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, remotePath);
+        Nwt::writeLocalSetting(QString(), QStringLiteral("updateFolder"), stored);
+        ScpConnector connector(
+            SshdFixture::user(), SshdFixture::password(), QStringLiteral("127.0.0.1"), QStringLiteral("nwtupdate.xml"));
+        Nwt::writeLocalSetting(QString(), QStringLiteral("updateFolder"), remoteFolder());
+        QCOMPARE(connector.remotePath(), remotePath);
     }
 
     void portFromSettings()

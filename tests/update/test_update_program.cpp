@@ -21,7 +21,6 @@
 
 namespace {
 const QString kServedFolder = QStringLiteral("/wp-content/uploads/downloads/autoupdate");
-const QString kMirrorFolder = QStringLiteral("/opt/quenda/ECHT/nwt/");
 const QString kPassword = QStringLiteral("s3cret-pw");
 
 QByteArray description(const QString& date, const QString& checksum)
@@ -268,16 +267,17 @@ private Q_SLOTS:
     // The customer's own server comes first: with a working SSH login nothing is fetched over HTTP.
     void installsFromLocalMirror()
     {
+        // The sshd's folder lies in this test's temporary folder; its test user reads the mirror there.
+        QVERIFY(QFile::setPermissions(m_temp.path(), QFile::permissions(m_temp.path()) | QFileDevice::ExeOther));
         SshdFixture sshd;
         QVERIFY(sshd.start());
         QVERIFY(sshd.writeKnownHosts(QDir::homePath() + "/.ssh/known_hosts"));
-        QVERIFY(QDir().mkpath(kMirrorFolder));
-        const QStringList mirrored { "nwtupdate.xml", "NWTUpdateWin.zip", "NWTUpdateWin.zip.sig" };
-        for (const QString& name : mirrored)
-            QFile::remove(kMirrorFolder + name);
-        QVERIFY(FileTree::write(kMirrorFolder,
+        const QString mirror = sshd.dir() + "/mirror/";
+        QVERIFY(QDir().mkpath(mirror));
+        Nwt::writeLocalSetting(QString(), "updateFolder", mirror);
+        QVERIFY(FileTree::write(mirror,
             { { "nwtupdate.xml", description("02.03.2024", "new") }, { "NWTUpdateWin.zip", m_package } }));
-        QVERIFY(m_key.sign(kMirrorFolder + "NWTUpdateWin.zip", kMirrorFolder + "NWTUpdateWin.zip.sig"));
+        QVERIFY(m_key.sign(mirror + "NWTUpdateWin.zip", mirror + "NWTUpdateWin.zip.sig"));
         // The web server offers nothing, so only the mirror can deliver.
         QVERIFY(QFile::remove(served("nwtupdate.xml")));
 
@@ -291,8 +291,6 @@ private Q_SLOTS:
             run.installed = run.ended && ended.first().first().toBool();
             run.status = window.status();
         }
-        for (const QString& name : mirrored)
-            QFile::remove(kMirrorFolder + name);
         QVERIFY(run.ended);
         QVERIFY2(run.installed, qPrintable(run.status + "\n" + readFile(appFolder() + "/logs/patchlog.log")));
         QCOMPARE(FileTree::read(installFolder()).value("versions.xml"), description("02.03.2024", "new"));
