@@ -1,8 +1,11 @@
 # The installable package: `cpack` (target `package`) builds a .deb with nwt, update and the demo
-# runtime in /usr/lib/nwt (the installation folder the updater replaces), nwt and the demo runtime
-# on the PATH, a desktop entry, the icon in the hicolor theme and AppStream metadata.
+# runtime in /usr/lib/nwt (the package manager's: the updater never replaces it), nwt and the demo
+# runtime on the PATH, a desktop entry, the icon in the hicolor theme and AppStream metadata.
 set(NWT_INSTALL_FOLDER lib/nwt)
 install(TARGETS nwt update demo-runtime RUNTIME DESTINATION ${NWT_INSTALL_FOLDER})
+# Marks a package install (common/installation.h): updates come through the package manager and
+# the log goes to the user's state folder.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/package-install DESTINATION ${NWT_INSTALL_FOLDER})
 
 set(link_dir ${CMAKE_BINARY_DIR}/package-links)
 file(MAKE_DIRECTORY ${link_dir})

@@ -1,11 +1,13 @@
 #include "aboutwindow.h"
 
 #include "buildrevision.h"
+#include "common/log.h"
 #include "common/settings.h"
 #include "menus/dialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QLabel>
@@ -70,7 +72,7 @@ AboutWindow::Facts AboutWindow::currentFacts()
 {
     return { buildRevision(), releaseDate(QCoreApplication::applicationDirPath() + QStringLiteral("/versions.xml")),
         orUnknown(Nwt::setting(Nwt::Settings::a4glVersion)), orUnknown(Nwt::setting(Nwt::Settings::xmlVersion)),
-        QString::fromLatin1(qVersion()) };
+        QString::fromLatin1(qVersion()), QDir::toNativeSeparators(Nwt::logFilePath()) };
 }
 
 QString AboutWindow::aboutText(const Facts& facts)
@@ -81,6 +83,6 @@ QString AboutWindow::aboutText(const Facts& facts)
     return QStringLiteral("<b>NWT - QUENDA Desktop Client for A4GL</b><br/><br/>")
         + line(tr("Client Revisions number: "), facts.revision) + line(tr("Release Date: "), facts.releaseDate)
         + line(tr("A4GL Version: "), facts.a4glVersion) + line(tr("XML Protocol Version: "), facts.xmlVersion)
-        + line(tr("Qt Version: "), facts.qtVersion) + QStringLiteral("<br/>")
+        + line(tr("Qt Version: "), facts.qtVersion) + line(tr("Log file: "), facts.logFile) + QStringLiteral("<br/>")
         + tr("For support please contact QUENDA AG: support@quenda.de");
 }

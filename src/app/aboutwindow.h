@@ -1,6 +1,6 @@
 #pragma once
 // The about box: the program's revision, the release it belongs to, the 4GL runtime and protocol
-// versions the server reported, and the toolkit version the program runs on.
+// versions the server reported, the toolkit version the program runs on, and where the log is.
 #include <QString>
 #include <QWidget>
 
@@ -16,13 +16,14 @@ public:
         QString a4glVersion;
         QString xmlVersion;
         QString qtVersion;
+        QString logFile;
     };
 
     explicit AboutWindow(QWidget* parent = nullptr);
 
     // What this installation says about itself: the build's revision, the release date of the
-    // program folder's "versions.xml", the versions in settings.ini, the running toolkit's version.
-    // Missing values read "unknown".
+    // program folder's "versions.xml", the versions in settings.ini, the running toolkit's version
+    // and the file the log goes to. Missing values read "unknown".
     static Facts currentFacts();
     static QString buildRevision();
     // The first text under "WINDOWS" in a version description; "unknown" when there is none.

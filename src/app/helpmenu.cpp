@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "messageservice.h"
 #include "messagewindow.h"
+#include "menus/dialog.h"
 #include "menus/notice.h"
 #include "platform/programstarter.h"
 
@@ -108,11 +109,22 @@ void HelpMenu::sendMessageWidget()
 
 void HelpMenu::openQuickSupport()
 {
+    const bool configured = !Nwt::setting(Nwt::Settings::remoteSupportProgram).trimmed().isEmpty();
     const QString program = quickSupportProgram();
     nwtDebug().noquote() << "starting program: " + program;
-    // A missing program fails without a word to the user, as it always has; the log says why.
-    if (!Nwt::startProgram(program))
-        nwtDebug().noquote() << "The remote-support program could not be started: " + program;
+    if (Nwt::startProgram(program))
+        return;
+    nwtWarning().noquote() << "The remote-support program could not be started: " + program;
+    // The default is the maker's Windows program: elsewhere the user must learn what to set up.
+    const QString text = configured
+        ? tr("The remote-support program could not be started:\n%1\n\nCheck the setting \"remoteSupportProgram\" in %2.")
+              .arg(QDir::toNativeSeparators(program), QDir::toNativeSeparators(Nwt::localSettingsFilePath()))
+        : tr("No remote-support program is set up on this workstation.\n\nName it in the setting "
+             "\"remoteSupportProgram\" in %1.")
+              .arg(QDir::toNativeSeparators(Nwt::localSettingsFilePath()));
+    Dialog* notice = Nwt::showNotice(m_window, tr("QuickSupport"), text, QStringLiteral("information"),
+        { { tr("Ok"), QStringLiteral("ok_gruen.png"), QStringLiteral("F12") } });
+    notice->setObjectName(QStringLiteral("quickSupportNotice"));
 }
 
 void HelpMenu::aboutNWT()

@@ -77,6 +77,8 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     });
     m_update->setProgramCloser([this] { closePrograms(); });
     m_update->setQuitFunction([this] {
+        if (!m_closing)
+            savePosition();
         m_closing = true;
         if (m_exitFunction)
             m_exitFunction(0);
@@ -227,12 +229,12 @@ bool MainFrame::listenToPort(int port)
     // Every address: the 4GL program connects from its server, not from this workstation.
     listener->listen(QHostAddress::Any, quint16(port));
 
-    if (m_options.quietListenErrors())
+    if (listener->isListening())
         return true;
-
-    const QString error = listener->isListening() ? QString() : listener->errorString();
-    nwtDebug().noquote() << "clientTcp->serverError(): " + error;
-    if (error.isEmpty())
+    // Only a real failure is logged, with its text: an empty line at every start would hide it.
+    const QString error = listener->errorString();
+    nwtWarning().noquote() << "clientTcp->serverError(): " + error;
+    if (m_options.quietListenErrors())
         return true;
 
     if (listener->serverError() == QAbstractSocket::AddressInUseError) {
@@ -351,8 +353,6 @@ void MainFrame::closeAction()
 void MainFrame::closeNWT()
 {
     NWT_TRACE("");
-    Nwt::setSetting(Nwt::Settings::mainWindowPosX, pos().x());
-    Nwt::setSetting(Nwt::Settings::mainWindowPosY, pos().y());
     closePrograms();
     endProcess();
 }
@@ -388,8 +388,26 @@ LoginForm* MainFrame::loginForm() const
     return qobject_cast<LoginForm*>(centralWidget());
 }
 
+void MainFrame::savePosition()
+{
+    // A second instance that only said "already running" was never shown: it keeps the first's.
+    if (!m_shown)
+        return;
+    Nwt::setSetting(Nwt::Settings::mainWindowPosX, pos().x());
+    Nwt::setSetting(Nwt::Settings::mainWindowPosY, pos().y());
+}
+
+void MainFrame::showEvent(QShowEvent* event)
+{
+    m_shown = true;
+    QMainWindow::showEvent(event);
+}
+
 void MainFrame::endProcess()
 {
+    // Every way out (Cancel, the tray's Exit, the quit question, the updater) keeps the position.
+    if (!m_closing)
+        savePosition();
     m_closing = true;
     // A moment for the last replies (program end) to leave the sockets.
     QTimer::singleShot(200, this, [this] {

@@ -93,11 +93,13 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void readSettings();
     void createTrayIcon();
     void endProcess();
+    void savePosition();
 
     CommandLineOptions m_options;
     ScreenHandlerRegistry* m_registry = nullptr;
@@ -107,6 +109,7 @@ private:
     QList<QPointer<ClientTcp>> m_listeners;
     bool m_logging = false;
     bool m_closing = false;
+    bool m_shown = false;
     QErrorMessage* m_errorMessage = nullptr;
     UpdateLauncher* m_update = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

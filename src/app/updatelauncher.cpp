@@ -1,5 +1,6 @@
 #include "updatelauncher.h"
 
+#include "common/installation.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
 #include "menus/notice.h"
@@ -24,6 +25,15 @@ void UpdateLauncher::check(bool showMessages)
     // The SFTP fetch keeps the window live; a second command meanwhile would start a second updater.
     if (m_running) {
         nwtDebug() << "An update check is already running";
+        return;
+    }
+    // The package manager owns a package install and brings its updates: the updater must not
+    // replace that folder behind its back, and the package ships no version files to compare.
+    if (Nwt::isPackageInstall(m_applicationFolder)) {
+        nwtDebug() << "Package install: updates come through the system's package manager";
+        if (showMessages)
+            showUpdateNotice(packageUpdateText(), QStringLiteral("information"));
+        Q_EMIT checkEnded();
         return;
     }
     m_running = true;
@@ -61,6 +71,12 @@ void UpdateLauncher::check(bool showMessages)
     if (login.sshPort > 0)
         manager->setSshPort(login.sshPort);
     manager->start(login.user, login.password, login.server);
+}
+
+QString UpdateLauncher::packageUpdateText()
+{
+    return tr("NWT was installed with the system's package manager.\nUpdates come through it: "
+              "update NWT with the system's software updates (for example \"sudo apt upgrade\").");
 }
 
 void UpdateLauncher::showUpdateNotice(const QString& text, const QString& image)

@@ -36,10 +36,13 @@ public:
     void setApplicationFolder(const QString& folder) { m_applicationFolder = folder; }
 
     bool isRunning() const { return m_running; }
+    // The notice of a package install, whose updates come through the system's package manager.
+    static QString packageUpdateText();
     DownloadManager* downloadManager() const { return m_manager; }
 
 public Q_SLOTS:
     // showMessages: the user asked (menu); false at a program's start, where every outcome is silent.
+    // A package install never checks: the user's request is answered with packageUpdateText().
     void check(bool showMessages);
 
 Q_SIGNALS:

@@ -1,9 +1,11 @@
 #include "log.h"
+#include "installation.h"
 #include "trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <atomic>
@@ -56,13 +58,23 @@ QString formatLogLine(const QDateTime& when, const QString& text)
         + when.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("] ") + text + QLatin1Char('\n');
 }
 
+QString logFolderFor(const QString& programFolder)
+{
+    // A user cannot write into a package's folder (and must not even as root): the log would be lost.
+    if (!isPackageInstall(programFolder) && QFileInfo(programFolder).isWritable())
+        return programFolder;
+    return userStateFolder();
+}
+
 QString logFolder()
 {
-    QString dir = qEnvironmentVariable("NWT_LOG_DIR");
-    if (dir.isEmpty())
-        dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return dir;
+    const QString dir = qEnvironmentVariable("NWT_LOG_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return logFolderFor(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
 }
+
+QString logFilePath() { return QDir(logFolder()).filePath(QStringLiteral("logs/NWT.log")); }
 
 void logMessage(const QString& channel, const QString& text)
 {

@@ -1,6 +1,7 @@
 // Closing NWT: without programs "Exit" ends at once; with programs it asks first, "No" keeps
 // everything, "Yes" closes every program's window, tells the server, saves the position and exits.
 // The window's close button never ends NWT. Also the ports in the status bar and the font window.
+#include "app/loginform.h"
 #include "app/mainframe.h"
 #include "app/optionstab.h"
 #include "app/screenhandlerregistry.h"
@@ -23,6 +24,7 @@ using namespace TestSupport;
 namespace {
 
 QList<QString> g_closed; // program names in the order their closeProgramm ran
+QStringList g_messages;
 
 class FakeProgram : public ScreenHandler {
 public:
@@ -78,6 +80,38 @@ private Q_SLOTS:
         QVERIFY(m_frame->isClosing());
         QVERIFY(!findDialog("quitQuestion"));
         QTRY_COMPARE(m_exits, QList<int>({ 0 }));
+    }
+
+    // The position is kept on every way out, not only after the quit question.
+    void everyWayOutSavesThePosition_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("tray Exit") << "exit";
+        QTest::newRow("Cancel in the login window") << "cancel";
+        QTest::newRow("Escape in the login window") << "escape";
+    }
+    void everyWayOutSavesThePosition()
+    {
+        QFETCH(QString, way);
+        Nwt::removeSetting(Nwt::Settings::mainWindowPosX);
+        Nwt::removeSetting(Nwt::Settings::mainWindowPosY);
+        m_frame->move(70, 50);
+        const QPoint where = m_frame->pos();
+        if (way == "exit") {
+            m_frame->closeAction();
+        } else {
+            QPushButton* cancel = buttonNamed(m_frame->loginForm(), "Cancel");
+            QVERIFY(cancel);
+            if (way == "cancel") {
+                cancel->click();
+            } else {
+                m_frame->activateWindow();
+                QTest::keyClick(m_frame->loginForm(), Qt::Key_Escape);
+            }
+        }
+        QTRY_COMPARE(m_exits, QList<int>({ 0 }));
+        QCOMPARE(Nwt::setting(Nwt::Settings::mainWindowPosX), where.x());
+        QCOMPARE(Nwt::setting(Nwt::Settings::mainWindowPosY), where.y());
     }
 
     void exitWithProgramsAsksAndNoKeepsEverything()
@@ -169,6 +203,30 @@ private Q_SLOTS:
             quit->click();
         QTRY_VERIFY(frame.isClosing());
         QTRY_COMPARE(exits, QList<int>({ 0 }));
+    }
+
+    // A working listener logs nothing about errors; a failing one its error with the text.
+    void listenerLogsOnlyRealErrors()
+    {
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::Any, 0));
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::Any, 0));
+        const quint16 freePort = probe.serverPort();
+        probe.close();
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { g_messages.append(text); });
+        {
+            MainFrame frame({ "nwt", "-squish" });
+            QVERIFY(frame.listenToPort(freePort));
+            QVERIFY(frame.listenToPort(other.serverPort()));
+        }
+        qInstallMessageHandler(previous);
+        const QStringList errors = g_messages.filter("serverError");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().size() > QString("clientTcp->serverError(): ").size(), qPrintable(errors.first()));
+        QVERIFY(errors.first().contains("in use") || errors.first().contains("address"));
     }
 
     void freePortListens()

@@ -2,11 +2,14 @@
 // real HTTP server on loopback receives, the five-minute wait, an unreachable service), the about
 // box's facts and the remote-support program.
 #include "aboutwindow.h"
+#include "common/log.h"
 #include "common/settings.h"
 #include "helpmenu.h"
 #include "messageservice.h"
 #include "messagewindow.h"
 #include "platform/programstarter.h"
+
+#include "../support/dialogs.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -42,6 +45,8 @@ private Q_SLOTS:
     void quickSupportBesideInstallation_data();
     void quickSupportBesideInstallation();
     void quickSupportStartsTheProgram();
+    void quickSupportMissingProgramIsExplained_data();
+    void quickSupportMissingProgramIsExplained();
     void documentationPage();
 
 private:
@@ -244,6 +249,8 @@ void TestHelpMenu::aboutFacts()
     QCOMPARE(facts.qtVersion, QString::fromLatin1(qVersion()));
     QCOMPARE(facts.a4glVersion, QStringLiteral("1.2.3"));
     QCOMPARE(facts.xmlVersion, QStringLiteral("unknown"));
+    QCOMPARE(facts.logFile, QDir::toNativeSeparators(Nwt::logFilePath()));
+    QVERIFY(facts.logFile.endsWith(QStringLiteral("/logs/NWT.log")));
     // Built from a checkout: git's revision, never an invented number.
     QVERIFY(!facts.revision.isEmpty());
     // It names a commit of this repository (the one built, which need not be HEAD any more).
@@ -267,7 +274,7 @@ void TestHelpMenu::aboutFacts()
     const QString text = window.textLabel()->text();
     const QStringList order { "NWT - QUENDA Desktop Client for A4GL",
         "Client Revisions number: ", "Release Date: ", "A4GL Version: 1.2.3", "XML Protocol Version: unknown",
-        "Qt Version: " + QString::fromLatin1(qVersion()) };
+        "Qt Version: " + QString::fromLatin1(qVersion()), "Log file: " + facts.logFile };
     int at = 0;
     for (const QString& part : order) {
         const int found = text.indexOf(part, at);
@@ -343,10 +350,35 @@ void TestHelpMenu::quickSupportStartsTheProgram()
     QVERIFY(started.open(QIODevice::ReadOnly));
     QCOMPARE(started.readAll().trimmed(), QByteArray("0"));
 
-    // A missing program: nothing happens, nothing is shown.
-    Nwt::setSetting(Nwt::Settings::remoteSupportProgram, folder.filePath(QStringLiteral("missing")));
-    QVERIFY(!Nwt::startProgram(HelpMenu::quickSupportProgram()));
+    QVERIFY(!TestSupport::findDialog(QStringLiteral("quickSupportNotice")));
+}
+
+void TestHelpMenu::quickSupportMissingProgramIsExplained_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("says");
+    // The default is the maker's Windows program beside the installation, absent here.
+    QTest::newRow("nothing set up") << false << "No remote-support program is set up";
+    QTest::newRow("set up, missing") << true << "could not be started";
+}
+
+void TestHelpMenu::quickSupportMissingProgramIsExplained()
+{
+    QFETCH(bool, configured);
+    QFETCH(QString, says);
+    QTemporaryDir installation;
+    Nwt::setSetting(Nwt::Settings::nwtInstallDir, installation.filePath(QStringLiteral("nwt")));
+    if (configured)
+        Nwt::setSetting(Nwt::Settings::remoteSupportProgram, installation.filePath(QStringLiteral("missing")));
+    QWidget window;
+    HelpMenu menu(new QMenuBar(&window), &window);
     menu.action(QStringLiteral("quickSupport"))->trigger();
+    Dialog* notice = TestSupport::findDialog(QStringLiteral("quickSupportNotice"));
+    QVERIFY(notice);
+    QVERIFY2(notice->messageText().contains(says), qPrintable(notice->messageText()));
+    QVERIFY(notice->messageText().contains(QStringLiteral("\"remoteSupportProgram\"")));
+    QVERIFY(notice->messageText().contains(QDir::toNativeSeparators(Nwt::localSettingsFilePath())));
+    notice->close();
 }
 
 void TestHelpMenu::documentationPage()

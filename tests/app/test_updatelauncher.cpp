@@ -7,6 +7,7 @@
 #include "app/optionsmenu.h"
 #include "app/screenhandlerregistry.h"
 #include "app/updatelauncher.h"
+#include "common/installation.h"
 #include "common/settings.h"
 #include "fixtures/update/filetree.h"
 #include "fixtures/update/httpserverfixture.h"
@@ -204,6 +205,45 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record("args")), 30000);
         QVERIFY(!findDialog("updateQuestion"));
         QTRY_COMPARE_WITH_TIMEOUT(m_exits, QList<int> { 0 }, 5000);
+    }
+
+    // The package manager brings a package install's updates: one clear notice for the user's
+    // request, nothing at a program's start, and never the updater, even with an update offered.
+    void packageInstallLeavesUpdatesToThePackageManager_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Search for Update") << true;
+        QTest::newRow("program start") << false;
+    }
+    void packageInstallLeavesUpdatesToThePackageManager()
+    {
+        QFETCH(bool, fromMenu);
+        QVERIFY(FileTree::write(installFolder(), { { QString::fromLatin1(Nwt::packageMarkerName), QByteArray() } }));
+        Nwt::removeLocalSetting(QString(), "updateWithoutAsk");
+        offer(description("02.03.2024", "new"));
+        QSignalSpy ended(m_frame->updateLauncher(), &UpdateLauncher::checkEnded);
+        FakeProgram program;
+        if (fromMenu)
+            m_frame->loginForm()->optionsMenu()->action("searchForUpdate")->trigger();
+        else
+            program.checkForUpdate();
+        QTRY_VERIFY(!ended.isEmpty());
+        QTest::qWait(UpdateLauncher::kQuitDelayMs);
+        if (fromMenu) {
+            Dialog* notice = findDialog("updateNotice");
+            QVERIFY(notice);
+            QCOMPARE(notice->windowTitle(), QString("NWT Update"));
+            QCOMPARE(notice->messageText(), UpdateLauncher::packageUpdateText());
+            QVERIFY(notice->messageText().contains("package manager"));
+        } else {
+            QVERIFY(!findDialog("updateNotice"));
+        }
+        QVERIFY(!findDialog("updateQuestion"));
+        QVERIFY(!m_frame->updateLauncher()->downloadManager());
+        QVERIFY(!QFileInfo::exists(DownloadManager::updaterFolder()));
+        QVERIFY(!QFile::exists(record("args")));
+        QVERIFY(g_closed.isEmpty());
+        QVERIFY(m_exits.isEmpty());
     }
 
     void programStartWithoutA4glVersionDoesNothing()

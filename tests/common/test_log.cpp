@@ -1,9 +1,11 @@
 #include "common/fileutils.h"
+#include "common/installation.h"
 #include "common/log.h"
 #include "common/trace.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace Nwt;
 
@@ -151,6 +153,50 @@ private Q_SLOTS:
         QCOMPARE(g_messages.size(), 1);
         QCOMPARE(g_messages.first().type, QtWarningMsg);
         QCOMPARE(g_messages.first().category, QStringLiteral("nwt.logtest"));
+    }
+
+    void logFolderOfAnInstallation_data()
+    {
+        QTest::addColumn<bool>("packaged");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("besideProgram");
+        QTest::newRow("portable, writable folder") << false << true << true;
+        // The package's folder is never written, even by root, who could.
+        QTest::newRow("package install") << true << true << false;
+        QTest::newRow("package install, read-only") << true << false << false;
+        QTest::newRow("portable, read-only folder") << false << false << false;
+    }
+    void logFolderOfAnInstallation()
+    {
+        QFETCH(bool, packaged);
+        QFETCH(bool, writable);
+        QFETCH(bool, besideProgram);
+        if (!writable && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QTemporaryDir program;
+        QTemporaryDir state;
+        if (packaged) {
+            QFile marker(program.filePath(QLatin1String(packageMarkerName)));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        }
+        if (!writable)
+            QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const QString folder = logFolderFor(program.path());
+        QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(isPackageInstall(program.path()), packaged);
+        QCOMPARE(folder, besideProgram ? program.path() : state.path() + QStringLiteral("/nwt"));
+    }
+
+    void stateFolderFollowsXdg()
+    {
+        qputenv("XDG_STATE_HOME", "/srv/state");
+        QCOMPARE(userStateFolder(), QStringLiteral("/srv/state/nwt"));
+        // A relative value is not a state folder: the default below the home folder.
+        qputenv("XDG_STATE_HOME", "state");
+        QCOMPARE(userStateFolder(), QDir::homePath() + QStringLiteral("/.local/state/nwt"));
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(userStateFolder(), QDir::homePath() + QStringLiteral("/.local/state/nwt"));
     }
 
     void traceNames()

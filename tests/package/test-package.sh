@@ -72,3 +72,72 @@ PY
 [ "$answer" = "UIVERSION 1.0" ] || { cat "$SCRATCH/nwt.log"; fail "installed nwt answered: $answer"; }
 grep -q "/usr/lib/nwt" <<<"$(readlink -f /proc/$NWT_PID/exe)" || fail "the running nwt is not the installed one"
 echo "package $(basename "$DEB") installs and its nwt answers the handshake"
+kill "$NWT_PID"; wait "$NWT_PID" 2>/dev/null || true
+NWT_PID=
+
+# The installed program as a normal user meets it on the X server: a fresh home and nothing that
+# points its folders elsewhere. It logs into the user's state folder (the program folder belongs to
+# the package manager), leaves updates to the package manager, explains a missing remote-support
+# program, keeps its position when left with Cancel, and logs no listener error that did not happen.
+[ -f "$ROOT/usr/lib/nwt/package-install" ] || fail "the package does not mark itself as a package install"
+if [ -z "${DISPLAY:-}" ]; then echo "no X server: the user's session is left out"; exit 0; fi
+USER_HOME=$SCRATCH/user
+SETTINGS="$USER_HOME/.local/share/QUENDA/NWT - Quenda Desktop Client/.nwt"
+mkdir -p "$SETTINGS" "$USER_HOME/tmp"
+# The user ticked "Debug" in an earlier session.
+printf 'debugNWT=yes\n' >"$SETTINGS/settings-local.ini"
+user_nwt() {
+    (cd "$USER_HOME" && exec env -i PATH="$PATH" HOME="$USER_HOME" DISPLAY="$DISPLAY" TMPDIR="$USER_HOME/tmp" \
+        QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox "$ROOT/usr/bin/nwt" "$@")
+}
+window() { xdotool search --sync --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -1; }
+user_nwt -p "$PORT" -squish >"$SCRATCH/user.log" 2>&1 &
+NWT_PID=$!
+LOGIN=$(timeout 30 bash -c "$(declare -f window); window $NWT_PID 'NWT - Quenda Desktop Client'") \
+    || { cat "$SCRATCH/user.log"; fail "no login window"; }
+xdotool windowfocus --sync "$LOGIN"; sleep 0.5
+xdotool windowmove --sync "$LOGIN" 123 77; sleep 0.5
+
+# "Debug" is on: a connection attempt begins the log, in ~/.local/state/nwt/logs.
+xdotool type --delay 20 "anna"; xdotool key Tab; xdotool type --delay 20 "geheim"; xdotool key Return; sleep 2
+LOG=$USER_HOME/.local/state/nwt/logs/NWT.log
+grep -q "Begin log NWT messages" "$LOG" 2>/dev/null || { cat "$SCRATCH/user.log"; fail "no log in $LOG"; }
+[ ! -e "$ROOT/usr/lib/nwt/logs" ] || fail "the package install wrote logs into its program folder"
+# Whatever the failed connection showed is answered.
+for w in $(xdotool search --onlyvisible --pid "$NWT_PID" --name "." 2>/dev/null); do
+    [ "$w" = "$LOGIN" ] || { xdotool windowfocus --sync "$w"; xdotool key Return; sleep 0.3; }
+done
+xdotool windowfocus --sync "$LOGIN"; sleep 0.5
+
+# "Search for Update": one notice that the package manager brings updates; no updater.
+xdotool key alt+o; sleep 0.5; xdotool key s
+NOTICE=$(timeout 20 bash -c "$(declare -f window); window $NWT_PID 'NWT Update'") || fail "no update notice"
+grep -q "updates come through the system's package manager" "$LOG" || fail "the update search did not stop: $(cat "$LOG")"
+[ ! -e "$USER_HOME/tmp/NWT_UPDATE" ] || fail "the updater was prepared in a package install"
+xdotool windowfocus --sync "$NOTICE"; xdotool key F12; sleep 0.5
+xdotool windowfocus --sync "$LOGIN"; sleep 0.5
+
+# "&QuickSupport" without a remote-support program on this platform: a notice naming the setting.
+xdotool key alt+h; sleep 0.5; xdotool key q
+NOTICE=$(timeout 20 bash -c "$(declare -f window); window $NWT_PID 'QuickSupport'") || fail "no remote-support notice"
+grep -q "could not be started" "$LOG" || fail "the failed start of the remote-support program is not logged"
+xdotool windowfocus --sync "$NOTICE"; xdotool key F12; sleep 0.5
+
+# Left with Cancel (Escape), NWT keeps its position.
+xdotool windowfocus --sync "$LOGIN"; sleep 0.5
+xdotool key Escape
+for _ in $(seq 1 50); do kill -0 "$NWT_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$NWT_PID" 2>/dev/null && fail "Cancel did not end NWT"
+NWT_PID=
+grep -qx 'posX=123' "$SETTINGS/settings.ini" && grep -qx 'posY=77' "$SETTINGS/settings.ini" \
+    || fail "position not saved on Cancel: $(cat "$SETTINGS/settings.ini" 2>/dev/null)"
+
+# A working listener logs no error; a second NWT finds the port taken and logs why.
+grep -q "serverError" "$SCRATCH/user.log" "$LOG" && fail "a listener error was logged though the listener worked"
+user_nwt -p "$PORT" -squish >"$SCRATCH/first.log" 2>&1 &
+NWT_PID=$!
+timeout 30 bash -c "$(declare -f window); window $NWT_PID 'NWT - Quenda Desktop Client'" >/dev/null || fail "NWT did not start again"
+timeout 8 bash -c "cd '$USER_HOME' && exec env -i PATH='$PATH' HOME='$USER_HOME' QT_QPA_PLATFORM=offscreen \
+    '$ROOT/usr/bin/nwt' -p '$PORT' -squish" >"$SCRATCH/second.log" 2>&1 || true
+grep -q "serverError(): .*in use" "$SCRATCH/second.log" || fail "the taken port was not logged with its error: $(cat "$SCRATCH/second.log")"
+echo "as a user: log in $LOG, the update search and the remote support explained, the position kept"
