@@ -9,6 +9,7 @@
 #   the tests labelled "root" run as root.
 # - Root without NWT_TEST_USER: every test runs as root.
 set -euo pipefail
+checkout=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 shift
 cd "$build"
@@ -23,8 +24,20 @@ if ! id "$NWT_TEST_USER" >/dev/null 2>&1; then
     useradd --create-home --shell /bin/bash "$NWT_TEST_USER"
 fi
 chown -R "$NWT_TEST_USER": .
+# A checkout below a private folder (root's home, say) is made reachable, not readable: the test user
+# gets the right to pass through each folder above the checkout that it could not pass through.
+for top in "$PWD" "$checkout"; do
+    dir=$top
+    while [ "$dir" != / ]; do
+        dir=$(dirname "$dir")
+        if ! runuser -u "$NWT_TEST_USER" -- test -x "$dir"; then
+            echo "Letting $NWT_TEST_USER pass through $dir (mode o+x) to reach $top."
+            chmod o+x "$dir"
+        fi
+    done
+done
 if ! runuser -u "$NWT_TEST_USER" -- test -r "$PWD/CTestTestfile.cmake" -a -x "$(dirname "$(command -v ctest)")"; then
-    echo "$NWT_TEST_USER cannot reach $PWD: put the checkout where every user may read it (not below /root)." >&2
+    echo "$NWT_TEST_USER cannot reach $PWD: the checkout must be readable by every user." >&2
     exit 1
 fi
 rc=0
