@@ -344,6 +344,42 @@ private Q_SLOTS:
         QCOMPARE(program.column(), 2);
     }
 
+    // OPTIONS FIELD ORDER: Tab follows the form's order of the fields instead of the statement's.
+    void optionsFieldOrder_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("replies");
+        QTest::newRow("unconstrained: the statement's order") << "0" << "name" << QStringList();
+        QTest::newRow("constrained: the form's order, past its last field") << "1" << "ort"
+                                                                           << QStringList { "ACCEPT" };
+    }
+
+    void optionsFieldOrder()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, field);
+        QFETCH(QStringList, replies);
+        Program program;
+        program.screen.setOptions("f", value);
+        program.form()->setServerWaiting(false);
+        program.screen.setFormOpts("INPUT", true, 1);
+        for (const QString name : { "ort", "name" })
+            program.screen.setFieldEnabled(name, true, false, 0);
+        program.screen.setFieldOrder({ "ort", "name" });
+        program.screen.setFieldFocus();
+        program.screen.checkFglformState();
+        program.screen.waitForEvent();
+        QCOMPARE(static_cast<QObject*>(program.form()->currentField()), program.form()->findFieldByName("ort"));
+        program.replies.clear();
+        program.form()->nextfield(true);
+        QCOMPARE(static_cast<QObject*>(program.form()->currentField()), program.form()->findFieldByName(field));
+        QStringList ids;
+        for (const QList<QVariant>& reply : std::as_const(program.replies))
+            ids << replyId(reply.first());
+        QCOMPARE(ids, replies);
+    }
+
     // Keys typed while the runtime worked reach the cell editor in order: a Tab moves to the next
     // cell and the characters after it land there.
     void keysTypedAheadGoIntoTheCellEditor()
