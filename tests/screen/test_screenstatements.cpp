@@ -100,7 +100,7 @@ struct Program {
         RingMenu* menu = form()->topMenu();
         const QList<QAbstractButton*> buttons = menu ? menu->buttons() : QList<QAbstractButton*>();
         for (QAbstractButton* button : buttons) {
-            if (button->text() == text && !button->actions().isEmpty()) {
+            if (QString(button->text()).remove(QLatin1Char('&')) == text && !button->actions().isEmpty()) {
                 replies.clear();
                 button->actions().first()->trigger();
                 return replies.isEmpty() ? QString() : replyId(replies.first().first());
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::newRow("emptied") << "32.13.20x" << "" << true;
         QTest::newRow("mended") << "32.13.20x" << "01.02.2020" << true;
         QTest::newRow("still wrong") << "32.13.20x" << "99.99" << false;
-        QTest::newRow("a valid range") << "01.01.2020:31.01.2020" << "01.01.2020:31.01.2020" << true;
+        QTest::newRow("a valid range") << "01.01.2020:02.02.2020" << "01.01.2020:02.02.2020" << true;
     }
 
     void constructAcceptsOnceTheDateIsMendedOrEmptied()
