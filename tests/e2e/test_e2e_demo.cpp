@@ -10,11 +10,11 @@
 namespace {
 
 // Steps as "key=ID": the key typed into the customer window and the ID of the reply the program
-// must receive for it (the demo's menu commands are Query 1, Add 2, Browse 3, Orders 4, Exit 6).
+// must receive for it (the demo's menu commands are Query 1, Add 2, Browse 3, Orders 4).
 const QStringList kOrders { "o=4" }, kQuery { "q=1" }, kBrowse { "b=3" };
 // After the statement: more commands of the menu, each started and left again.
 const QStringList kQueryAgain { "q=1", "Escape=INTERRUPT" }, kAddAgain { "a=2", "Escape=INTERRUPT" },
-    kOrdersAgain { "o=4", "Escape=INTERRUPT" }, kBrowseAgain { "b=3", "Escape=INTERRUPT" }, kExitNo { "e=6", "n=NO" };
+    kOrdersAgain { "o=4", "Escape=INTERRUPT" }, kBrowseAgain { "b=3", "Escape=INTERRUPT" };
 
 } // namespace
 
@@ -84,12 +84,12 @@ private Q_SLOTS:
     void menuAnswersAfterEveryEnding_data()
     {
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("Orders accepted by F12") << (kOrders + QStringList { "F12=ACCEPT" } + kQueryAgain + kExitNo);
+        QTest::newRow("Orders accepted by F12") << (kOrders + QStringList { "F12=ACCEPT" } + kQueryAgain + kAddAgain);
         QTest::newRow("Orders left by Escape") << (kOrders + QStringList { "Escape=INTERRUPT" } + kBrowseAgain + kAddAgain);
-        QTest::newRow("Query accepted by F12") << (kQuery + QStringList { "F12=ACCEPT" } + kOrdersAgain + kExitNo);
+        QTest::newRow("Query accepted by F12") << (kQuery + QStringList { "F12=ACCEPT" } + kOrdersAgain + kBrowseAgain);
         QTest::newRow("Query left by Escape") << (kQuery + QStringList { "Escape=INTERRUPT" } + kAddAgain + kBrowseAgain);
         QTest::newRow("Browse taken by F12") << (kBrowse + QStringList { "F12=ACCEPT" } + kOrdersAgain + kQueryAgain);
-        QTest::newRow("Browse left by Escape") << (kBrowse + QStringList { "Escape=INTERRUPT" } + kQueryAgain + kExitNo);
+        QTest::newRow("Browse left by Escape") << (kBrowse + QStringList { "Escape=INTERRUPT" } + kQueryAgain + kAddAgain);
     }
 
     void menuAnswersAfterEveryEnding()

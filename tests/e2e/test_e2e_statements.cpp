@@ -155,9 +155,7 @@ private Q_SLOTS:
         E2e::runTool("xdotool", { "windowfocus", "--sync", window });
         QVERIFY(runtime.waitForFinished(90000));
         const QString report = QString::fromUtf8(runtime.readAll());
-        // Known and not mended yet: both are reported with the statement work.
-        if (kind == QLatin1String("CONSTRUCT"))
-            QEXPECT_FAIL("", "after a CONSTRUCT the MENU's reply says BUFFERTOUCHED 1 though nothing was typed", Abort);
+        // Known and not mended yet.
         if (kind == QLatin1String("PROMPT"))
             QEXPECT_FAIL("", "the keyboard focus does not come back to the window when the PROMPT's window closes "
                              "(no window manager gives it back)", Abort);

@@ -61,7 +61,9 @@ struct Program {
     {
         form()->setServerWaiting(false);
         screen.setFormOpts(kind, true, 1);
-        screen.setFormOpts(kind, QStringLiteral("WITHOUT_DEFAULTS"), 1);
+        // As the runtime sends them: a CONSTRUCT starts from the fields' defaults.
+        if (kind == QLatin1String("INPUT"))
+            screen.setFormOpts(kind, QStringLiteral("WITHOUT_DEFAULTS"), 1);
         for (const QStringList& event : events)
             screen.setEvent(event.value(0), event.value(1), event.value(2));
         for (const QString name : { "name", "ort", "seit" })
@@ -103,7 +105,14 @@ struct Program {
             if (QString(button->text()).remove(QLatin1Char('&')) == text && !button->actions().isEmpty()) {
                 replies.clear();
                 button->actions().first()->trigger();
-                return replies.isEmpty() ? QString() : replyId(replies.first().first());
+                if (replies.isEmpty())
+                    return QString();
+                QDomDocument reply;
+                reply.setContent(replies.first().first().toString());
+                // Nothing was typed in these tests: a MENU's reply must not say otherwise.
+                if (reply.documentElement().attribute(QStringLiteral("BUFFERTOUCHED")) != QLatin1String("0"))
+                    return QStringLiteral("touched");
+                return replyId(replies.first().first());
             }
         }
         return QStringLiteral("no such command");
