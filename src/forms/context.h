@@ -3,6 +3,7 @@
 // fields and screen-array tables that take part, the statement's integer options (array line,
 // screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
 #include "forms/fglevent.h"
+#include "forms/statement/statement.h"
 
 #include <QList>
 #include <QMap>
@@ -32,6 +33,12 @@ public:
 
     void setOption(const QString& name, int value);
     int option(const QString& name) const { return m_options.value(name, 0); }
+    // What the program allows the rows of its INPUT ARRAY: a flag it did not send allows.
+    Nwt::ArrayRules arrayRules() const
+    {
+        return Nwt::ArrayRules { m_options.value(QStringLiteral("ALLOWINSERT"), 1) != 0,
+            m_options.value(QStringLiteral("ALLOWDELETE"), 1) != 0, option(QStringLiteral("MAXARRSIZE")) };
+    }
     // Gives the tables the current maximum size and row count.
     void checkOptions();
     // The values of one row, field by field; a table gives one value per column.
@@ -53,6 +60,11 @@ public:
     void setSavedEvents(const QList<Fgl::Event>& events) { m_savedEvents = events; }
 
     QPushButton* currentMenuButton() const { return m_currentMenuButton; }
+
+    // The window's current field while this statement is suspended by a nested one; it is the
+    // current field again when the nested statement ends (none for a MENU).
+    QWidget* savedField() const { return m_savedField; }
+    void setSavedField(QWidget* field) { m_savedField = field; }
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
@@ -77,4 +89,5 @@ private:
     bool m_scrLineChanged = false;
     bool m_rowsChanged = false;
     QPointer<QPushButton> m_currentMenuButton;
+    QPointer<QWidget> m_savedField;
 };

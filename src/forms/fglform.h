@@ -8,6 +8,8 @@
 #include "forms/context.h"
 #include "forms/fglevent.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/statement/fieldmoves.h"
+#include "forms/statement/statement.h"
 #include "forms/table/tableowner.h"
 #include "forms/xmlparser.h"
 #include "menus/actionmenu.h"
@@ -122,20 +124,21 @@ public:
     void setFormColor(const QColor& colour);
 
     // ---- statements ----
-    int state() const { return m_states.isEmpty() ? NoState : m_states.last(); }
-    QList<int> states() const { return m_states; }
+    int state() const { return m_statements.top(); }
+    QList<int> states() const { return m_statements.kinds(); }
     void pushState(int state);
-    // Removes the most recent entry of that state, with the events registered for it.
+    // Ends the most recent statement of that kind, with the events registered for it: the
+    // statement it interrupted matches its own events again.
     void dropState(int state);
+    // The running statement (its registered events and rules), free of widgets.
+    const Nwt::Statement& statement() const { return m_statements.current(); }
     Context* currentContext() const { return m_context; }
     void setCurrentContext(Context* context) { m_context = context; }
 
     // ---- events ----
     void addFormEvent(const Fgl::Event& event);
     // The current statement's registered events.
-    QList<Fgl::Event> currentEvents() const;
-    QList<Fgl::Event> registeredEvents() const { return m_registeredEvents; }
-    void clearRegisteredEvents();
+    QList<Fgl::Event> currentEvents() const { return m_statements.current().events(); }
     Fgl::Event getFormEvent(const Fgl::Event& event, QWidget* widget = nullptr) const;
     void addToQueue(const Fgl::Event& event);
     void addToQueue(const QList<Fgl::Event>& events);
@@ -302,6 +305,9 @@ public Q_SLOTS:
     void prevrow(bool change = true);
     void firstrow();
     void lastrow();
+    // The outermost folder of the form shows its next or previous page; no wrapping.
+    void nexttab();
+    void prevtab();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -310,6 +316,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void switchTabs(int step);
+    // False while a date field of a CONSTRUCT holds query text that is no date.
+    bool queryDatesValid() const;
+    // The fields as the statement's move rules see them.
+    static Nwt::MoveField moveField(QWidget* field);
+    static QList<Nwt::MoveField> moveFields(const QList<QWidget*>& fields);
     void placeInSplitter(QWidget* panel, const QString& position);
     void runRowOperation(bool insert);
     void connectContextMenus();
@@ -334,9 +346,7 @@ private:
     QPointer<QWidget> m_currentField;
     QPointer<Context> m_context;
 
-    QList<int> m_states;
-    QList<Fgl::Event> m_registeredEvents;
-    QList<QList<Fgl::Event>> m_statementEvents;
+    Nwt::StatementStack m_statements;
     QList<Fgl::Event> m_queue;
     bool m_serverWaiting = false;
     bool m_sendValues = true;

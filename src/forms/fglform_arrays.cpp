@@ -6,6 +6,8 @@
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 
+#include <QTabWidget>
+
 QList<TableView*> FglForm::arrayTables() const
 {
     QList<TableView*> tables;
@@ -44,6 +46,33 @@ void FglForm::lastrow()
     NWT_TRACE("");
     for (TableView* view : arrayTables())
         view->lastRow();
+}
+
+void FglForm::nexttab()
+{
+    NWT_TRACE("");
+    switchTabs(1);
+}
+
+void FglForm::prevtab()
+{
+    NWT_TRACE("");
+    switchTabs(-1);
+}
+
+void FglForm::switchTabs(int step)
+{
+    if (!m_formWidget)
+        return;
+    const QList<QTabWidget*> folders = m_formWidget->findChildren<QTabWidget*>();
+    for (QTabWidget* folder : folders) {
+        bool outermost = true;
+        for (QWidget* w = folder->parentWidget(); w && w != m_formWidget; w = w->parentWidget())
+            outermost = outermost && !qobject_cast<QTabWidget*>(w);
+        const int page = folder->currentIndex() + step;
+        if (outermost && folder->isEnabled() && page >= 0 && page < folder->count())
+            folder->setCurrentIndex(page);
+    }
 }
 
 void FglForm::tableOwnerAttachEditor(QWidget* editor)

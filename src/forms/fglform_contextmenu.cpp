@@ -133,7 +133,7 @@ QMenu* FglForm::commandContextMenu(QWidget* sender)
     QMenu* menu = isTextField(sender) ? contextMenuFor(sender) : new QMenu(this);
     // Only commands the user can also reach on a visible ring-menu button are offered.
     RingMenu* ring = topMenu();
-    const QList<Action*> commands = inputStatementRuns(m_states)
+    const QList<Action*> commands = inputStatementRuns(states())
         ? (m_actionMenu ? m_actionMenu->actions() : QList<Action*>())
         : (ring ? ring->actions() : QList<Action*>());
     QList<QAbstractButton*> buttons;

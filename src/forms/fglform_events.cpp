@@ -18,31 +18,13 @@
 void FglForm::pushState(int state)
 {
     NWT_TRACE(QString::number(state));
-    m_states.append(state);
-    m_statementEvents.append(QList<Fgl::Event>());
+    m_statements.push(state);
 }
 
 void FglForm::dropState(int state)
 {
     NWT_TRACE(QString::number(state));
-    const qsizetype at = m_states.lastIndexOf(state);
-    if (at < 0)
-        return;
-    m_states.removeAt(at);
-    if (at < m_statementEvents.size())
-        m_statementEvents.removeAt(at);
-}
-
-QList<Fgl::Event> FglForm::currentEvents() const
-{
-    return m_statementEvents.isEmpty() ? m_registeredEvents : m_statementEvents.last();
-}
-
-void FglForm::clearRegisteredEvents()
-{
-    m_registeredEvents.clear();
-    if (!m_statementEvents.isEmpty())
-        m_statementEvents.last().clear();
+    m_statements.drop(state);
 }
 
 // ---- registering and matching ------------------------------------------------------------------
@@ -53,64 +35,19 @@ void FglForm::addFormEvent(const Fgl::Event& event)
     // The program sorts its rows itself once it asked to hear of a sort.
     if (event.attribute == QLatin1String("3028"))
         m_sortAllowed = false;
-    if (m_statementEvents.isEmpty())
-        m_statementEvents.append(QList<Fgl::Event>());
-    QList<Fgl::Event>& current = m_statementEvents.last();
-    for (Fgl::Event& known : current) {
-        if (known.type == event.type && known.attribute == event.attribute) {
-            known.id = event.id;
-            known.attribute = event.attribute;
-            known.extra = event.extra;
-            for (Fgl::Event& flat : m_registeredEvents) {
-                if (flat.type == event.type && flat.attribute == event.attribute)
-                    flat = known;
-            }
-            return;
-        }
-    }
-    m_registeredEvents.append(event);
-    current.append(event);
+    m_statements.current().registerEvent(event);
 }
 
 Fgl::Event FglForm::getFormEvent(const Fgl::Event& event, QWidget* widget) const
 {
-    const QList<Fgl::Event> events = currentEvents();
-    const QString incoming = event.attribute.toLower();
-    for (const Fgl::Event& registered : events) {
-        bool match = false;
-        switch (event.type) {
-        case Fgl::BEFORE_FIELD_EVENT:
-        case Fgl::AFTER_FIELD_EVENT:
-            if (registered.type == event.type) {
-                if (widget)
-                    match = registered.attribute == widget->objectName()
-                        || registered.attribute == widget->accessibleName() || registered.attribute == event.attribute;
-                else
-                    match = registered.attribute == event.attribute;
-            }
-            break;
-        case Fgl::MENU_COMMAND_EVENT:
-        case Fgl::ACTION_EVENT:
-        case Fgl::KEY_EVENT:
-        case Fgl::ROW_OPERATION_KEY_EVENT:
-            match = !registered.id.isEmpty() && registered.id != QLatin1String("-1")
-                && (registered.attribute.toLower() == incoming
-                    || Nwt::keyName(registered.attribute).toLower() == incoming);
-            break;
-        default:
-            if ((event.type >= Fgl::BEFORE_ROW_EVENT && event.type <= Fgl::AFTER_ROW_EVENT)
-                || (event.type >= Fgl::BEFORE_INPUT_EVENT && event.type <= Fgl::AFTER_DELETE_EVENT))
-                match = registered.type == event.type;
-            break;
-        }
-        if (match) {
-            Fgl::Event found = registered;
-            if (!event.extra.isEmpty())
-                found.extra = event.extra;
-            return found;
+    QStringList names;
+    if (widget) {
+        for (const QString& name : { widget->objectName(), widget->accessibleName() }) {
+            if (!name.isEmpty())
+                names << name;
         }
     }
-    return event;
+    return m_statements.current().match(event, names);
 }
 
 Fgl::Event FglForm::tableOwnerFormEvent(const Fgl::Event& event, QWidget* widget)
@@ -206,6 +143,12 @@ void FglForm::clearCurrentFocus()
 
 void FglForm::acceptTriggered()
 {
+    // A query cannot run with a date it cannot read: accept waits until the date is mended or
+    // emptied.
+    if (state() == Construct && !queryDatesValid()) {
+        error(tr("Date Field is not Valid."));
+        return;
+    }
     addToQueue(Fgl::Event { -1, QStringLiteral("ACCEPT"), QString(), QString() });
 }
 
@@ -240,12 +183,8 @@ bool FglForm::handleGuiAction(Action* fAction)
     if (!fAction)
         return false;
     const QString name = fAction->name();
-    const QList<Fgl::Event> events = currentEvents();
-    for (const Fgl::Event& event : events) {
-        if ((event.type == Fgl::MENU_COMMAND_EVENT || event.type == Fgl::ACTION_EVENT || event.type == Fgl::KEY_EVENT)
-            && event.attribute == name && event.id != QLatin1String("-1"))
-            return false;
-    }
+    if (m_statements.current().ownsCommand(name))
+        return false;
     if (name == QLatin1String("accept")) {
         accept();
     } else if (name == QLatin1String("cancel") || name == QLatin1String("ende") || name == QLatin1String("abbruch")) {
@@ -266,6 +205,18 @@ bool FglForm::handleGuiAction(Action* fAction)
         nextfield(true);
     } else if (name == QLatin1String("prevfield")) {
         prevfield(true);
+    } else if (name == QLatin1String("nextrow")) {
+        nextrow(true);
+    } else if (name == QLatin1String("prevrow")) {
+        prevrow(true);
+    } else if (name == QLatin1String("firstrow")) {
+        firstrow();
+    } else if (name == QLatin1String("lastrow")) {
+        lastrow();
+    } else if (name == QLatin1String("nexttab")) {
+        nexttab();
+    } else if (name == QLatin1String("prevtab")) {
+        prevtab();
     } else if (name == QLatin1String("nextpage") || name == QLatin1String("prevpage")) {
         // handled: the table pages itself
     } else {
@@ -279,11 +230,20 @@ void FglForm::runRowOperation(bool insert)
     const int before = insert ? Fgl::BEFORE_INSERT_EVENT : Fgl::BEFORE_DELETE_EVENT;
     const int after = insert ? Fgl::AFTER_INSERT_EVENT : Fgl::AFTER_DELETE_EVENT;
     const QString key = insert ? QStringLiteral("2014") : QStringLiteral("2015");
+    if (m_context && m_context->type() == Context::InputArray) {
+        // ALLOWINSERT, ALLOWDELETE and MAXARRSIZE: a refused operation raises no event at all.
+        const Nwt::ArrayRules rules = m_context->arrayRules();
+        const int count = m_context->option(QStringLiteral("ARRCOUNT"));
+        if (insert && !rules.mayInsert(count)) {
+            if (rules.allowInsert)
+                error(tr("Max rows reached. Insert row failed."));
+            return;
+        }
+        if (!insert && !rules.mayDelete(count))
+            return;
+    }
     fieldEvent(Fgl::Event { before, QStringLiteral("-1"), QString(), QString() });
-    bool registered = false;
-    for (const Fgl::Event& event : std::as_const(m_registeredEvents))
-        registered = registered || event.attribute == key;
-    if (registered) {
+    if (m_statements.current().registersAttribute(key)) {
         fieldEvent(Fgl::Event { Fgl::ROW_OPERATION_KEY_EVENT, QStringLiteral("-1"), key, QString() });
     } else {
         QList<TableView*> done;

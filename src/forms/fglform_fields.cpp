@@ -9,6 +9,7 @@
 #include "forms/edit.h"
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
+#include "forms/statement/fieldmoves.h"
 #include "forms/statusbar.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
@@ -52,6 +53,29 @@ void showPagesOf(QWidget* field)
         if (tabs)
             tabs->setCurrentWidget(w);
     }
+}
+
+bool isDateField(LineEdit* edit)
+{
+    return qobject_cast<DateEdit*>(edit) || edit->columnTypeCode() == Nwt::SqlDate;
+}
+
+// Query text of a date field: a date, a range "a:b", alternatives "a|b", with comparison signs.
+// Empty text asks for nothing and is valid.
+bool isValidQueryDate(const QString& text)
+{
+    QString criteria = text;
+    criteria.remove(QLatin1Char('<')).remove(QLatin1Char('>')).remove(QLatin1Char('='));
+    criteria = criteria.trimmed();
+    if (criteria.isEmpty())
+        return true;
+    const QStringList parts
+        = criteria.contains(QLatin1Char(':')) ? criteria.split(QLatin1Char(':')) : criteria.split(QLatin1Char('|'));
+    for (const QString& part : parts) {
+        if (!Nwt::dateParse(part.trimmed()).isValid())
+            return false;
+    }
+    return true;
 }
 
 bool isLetterOrDigitKey(int key)
@@ -98,6 +122,26 @@ QList<QWidget*> FglForm::navigationCandidates() const
 
 // ---- moving the focus --------------------------------------------------------------------------
 
+Nwt::MoveField FglForm::moveField(QWidget* field)
+{
+    Nwt::MoveField move;
+    for (const QString& name : { field->objectName(), field->accessibleName() }) {
+        if (!name.isEmpty())
+            move.names << name;
+    }
+    move.enabled = field->isEnabled();
+    move.hidden = field->isHidden();
+    return move;
+}
+
+QList<Nwt::MoveField> FglForm::moveFields(const QList<QWidget*>& fields)
+{
+    QList<Nwt::MoveField> moves;
+    for (QWidget* field : fields)
+        moves.append(moveField(field));
+    return moves;
+}
+
 void FglForm::moveFocusToField(QWidget* target, bool sendEvents)
 {
     if (!target)
@@ -114,76 +158,28 @@ void FglForm::moveFocusToField(QWidget* target, bool sendEvents)
             checkLineEdit(edit);
     }
     const QList<QWidget*> list = navigationCandidates();
-    const QList<Fgl::Event> events = currentEvents();
-    const auto findEvent = [&events](int type, QWidget* field) -> const Fgl::Event* {
-        for (const Fgl::Event& event : events) {
-            if (event.type == type
-                && (event.attribute == field->objectName() || event.attribute == field->accessibleName()))
-                return &event;
-        }
-        return nullptr;
-    };
-
-    QStringList collected;
-    int collectedType = -1;
-    const auto collect = [&](int type, QWidget* field) {
-        if (const Fgl::Event* event = findEvent(type, field)) {
-            collected.append(event->id);
-            if (collectedType < 0)
-                collectedType = type;
-        }
-    };
-    const auto forward = [&](int a, int b, bool first, bool last) {
-        for (int i = a; i <= b && i < list.size(); ++i) {
-            if (i != a || first)
-                collect(Fgl::BEFORE_FIELD_EVENT, list.at(i));
-            if (i != b || last)
-                collect(Fgl::AFTER_FIELD_EVENT, list.at(i));
-        }
-    };
-    const auto backward = [&](int a, int b, bool first, bool last) {
-        for (int i = a; i >= b && i >= 0; --i) {
-            if (i >= list.size())
-                continue;
-            if (i != a || first)
-                collect(Fgl::BEFORE_FIELD_EVENT, list.at(i));
-            if (list.at(i) == current && (i != b || last))
-                collect(Fgl::AFTER_FIELD_EVENT, list.at(i));
-        }
-    };
-
+    const bool wrap = m_context && m_context->option(QStringLiteral("WRAP")) != 0;
     const int c = current ? int(list.indexOf(current)) : -1;
-    const int t = int(list.indexOf(target));
-    if (c < 0 || t < 0 || !sendEvents) {
-        for (const Fgl::Event& event : events) {
-            if (event.type == Fgl::BEFORE_FIELD_EVENT
-                && (event.attribute == target->objectName() || event.attribute == target->accessibleName()))
-                addToQueue(event);
-        }
-    } else {
-        const int n = int(list.size());
-        const int half = n / 2;
-        const bool wrap = m_context && m_context->option(QStringLiteral("WRAP")) != 0;
-        if (t > c) {
-            if (half > t - c || !wrap) {
-                forward(c, t, false, false);
-            } else {
-                backward(c, 0, false, true);
-                backward(n - 1, t, true, false);
-            }
-        } else {
-            if (half >= c - t || !wrap) {
-                backward(c, t, false, sendEvents);
-            } else {
-                forward(c, n - 1, false, true);
-                forward(0, t, true, false);
-            }
-        }
+    QList<Nwt::MoveField> fields = moveFields(list);
+    int t = int(list.indexOf(target));
+    if (t < 0) {
+        // A field outside the statement's order still raises its own BEFORE FIELD.
+        fields.append(moveField(target));
+        t = int(fields.size()) - 1;
     }
+    const QList<Fgl::Event> raised
+        = Nwt::FieldMoves::events(m_statements.current(), fields, t < list.size() ? c : -1, t, wrap, sendEvents);
+    QStringList collected;
+    for (const Fgl::Event& event : raised)
+        collected << event.id;
+    const int collectedType = raised.isEmpty() ? -1 : raised.first().type;
+    const bool walk = c >= 0 && t < list.size() && sendEvents;
+    if (!walk)
+        addToQueue(raised);
 
     m_currentField = target;
     showPagesOf(target);
-    if (collected.isEmpty()) {
+    if (!walk || collected.isEmpty()) {
         auto* edit = qobject_cast<LineEdit*>(target);
         if (!(edit && edit->isReadOnly() && edit->hasFocus())) {
             target->setFocus(Qt::OtherFocusReason);
@@ -225,9 +221,22 @@ void FglForm::setCurrentField(const QString& fieldName, bool sendEvents)
     NWT_TRACE(fieldName + QLatin1String(", ") + QString::number(sendEvents));
     if (fieldName.isEmpty() || !m_context)
         return;
-    // Screen arrays move their own cursor.
-    if (state() == DisplayArray || state() == InputArray)
+    if (state() == DisplayArray)
         return;
+    // NEXT FIELD in an INPUT ARRAY: the cell of that column in the current row.
+    if (state() == InputArray) {
+        const QString column = fieldName.section(QLatin1Char('.'), -1);
+        for (TableView* view : arrayTables()) {
+            const int at = view->columnOfName(column);
+            if (at < 0) {
+                nwtDebug().noquote() << "NO FIELD FOUND: " << fieldName;
+                return;
+            }
+            view->moveToColumn(at, sendEvents);
+            m_currentField = view;
+        }
+        return;
+    }
     QWidget* current = m_currentField;
     QWidget* target = nullptr;
     if (current && current->objectName() == fieldName) {
@@ -256,36 +265,26 @@ void FglForm::nextfield(bool change)
     if (!m_context)
         return;
     const int top = state();
-    if (top == DisplayArray || top == InputArray)
+    if (top == DisplayArray || top == InputArray) {
+        // Inside the screen array: the next editable cell (INPUT ARRAY) or the next row.
+        for (TableView* view : arrayTables())
+            view->nextField(change);
         return;
+    }
     const QList<QWidget*> fields = navigationCandidates();
-    if (fields.isEmpty())
-        return;
-    const bool wrap = m_context->option(QStringLiteral("WRAP")) != 0;
-    if (!wrap && m_currentField && m_currentField == fields.last()) {
-        if (isFieldStatement(top))
-            accept();
-        return;
-    }
     const int at = m_currentField ? int(fields.indexOf(m_currentField)) : -1;
-    QWidget* target = nullptr;
-    if (at < 0 || at < fields.size() - 1) {
-        for (int i = at + 1; i < fields.size() && !target; ++i) {
-            if (fields.at(i)->isEnabled() && !fields.at(i)->isHidden())
-                target = fields.at(i);
-        }
-    } else {
-        // Wrapping from the last field. A move that collects events reports the field's AFTER FIELD
-        // itself; passing it here as well would send it twice.
-        if (!change)
-            fieldEvent(Fgl::Event { Fgl::AFTER_FIELD_EVENT, QString(), m_currentField->objectName(), QString() });
-        for (int i = 0; i < fields.size() - 1 && !target; ++i) {
-            if (fields.at(i)->isEnabled() && !fields.at(i)->isHidden())
-                target = fields.at(i);
-        }
+    const bool wrap = m_context->option(QStringLiteral("WRAP")) != 0;
+    const Nwt::NextFieldMove move = Nwt::FieldMoves::next(moveFields(fields), at, wrap, isFieldStatement(top));
+    if (move.accepts) {
+        accept();
+        return;
     }
-    if (target)
-        moveFocusToField(target, change);
+    // Wrapping from the last field. A move that collects events reports the field's AFTER FIELD
+    // itself; passing it here as well would send it twice.
+    if (move.leavesLast && !change && m_currentField)
+        fieldEvent(Fgl::Event { Fgl::AFTER_FIELD_EVENT, QString(), m_currentField->objectName(), QString() });
+    if (move.target >= 0)
+        moveFocusToField(fields.at(move.target), change);
 }
 
 void FglForm::prevfield(bool change)
@@ -294,21 +293,16 @@ void FglForm::prevfield(bool change)
     if (!m_context)
         return;
     const int top = state();
-    if (top == DisplayArray || top == InputArray)
+    if (top == DisplayArray || top == InputArray) {
+        for (TableView* view : arrayTables())
+            view->prevField(change);
         return;
+    }
     const QList<QWidget*> fields = navigationCandidates();
     const int at = m_currentField ? int(fields.indexOf(m_currentField)) : -1;
-    QWidget* target = nullptr;
-    for (int i = at - 1; i >= 0 && !target; --i) {
-        if (fields.at(i)->isEnabled() && !fields.at(i)->isHidden())
-            target = fields.at(i);
-    }
-    for (int i = int(fields.size()) - 1; i >= 1 && !target; --i) {
-        if (fields.at(i)->isEnabled() && !fields.at(i)->isHidden())
-            target = fields.at(i);
-    }
-    if (target)
-        moveFocusToField(target, change);
+    const int target = Nwt::FieldMoves::previous(moveFields(fields), at);
+    if (target >= 0)
+        moveFocusToField(fields.at(target), change);
 }
 
 bool FglForm::focusNextPrevChild(bool next)
@@ -344,6 +338,19 @@ void FglForm::checkField()
         checkLineEdit(edit);
 }
 
+bool FglForm::queryDatesValid() const
+{
+    if (!m_context)
+        return true;
+    const QList<QObject*> fields = m_context->fieldList();
+    for (QObject* field : fields) {
+        auto* edit = qobject_cast<LineEdit*>(field);
+        if (edit && isDateField(edit) && !isValidQueryDate(edit->text().trimmed()))
+            return false;
+    }
+    return true;
+}
+
 void FglForm::checkLineEdit(LineEdit* edit)
 {
     const int top = state();
@@ -365,22 +372,10 @@ void FglForm::checkLineEdit(LineEdit* edit)
     if (text.isEmpty())
         return;
     const int code = edit->columnTypeCode();
-    if (qobject_cast<DateEdit*>(edit) || code == Nwt::SqlDate) {
-        QString criteria = text;
-        criteria.remove(QLatin1Char('<')).remove(QLatin1Char('>')).remove(QLatin1Char('='));
-        criteria = criteria.trimmed();
-        const QStringList parts
-            = criteria.contains(QLatin1Char(':')) ? criteria.split(QLatin1Char(':')) : criteria.split(QLatin1Char('|'));
-        bool valid = true;
-        for (const QString& part : parts)
-            valid = valid && Nwt::dateParse(part.trimmed()).isValid();
-        if (valid) {
-            connect(this, &FglForm::accepted, this, &FglForm::acceptTriggered, Qt::UniqueConnection);
-        } else {
-            // The query cannot run with this date: accept waits until it is mended.
+    if (isDateField(edit)) {
+        // Accept refuses the query while the date stays unreadable (acceptTriggered).
+        if (!isValidQueryDate(text))
             error(tr("Date Field is not Valid."));
-            disconnect(this, &FglForm::accepted, this, &FglForm::acceptTriggered);
-        }
         return;
     }
     bool valid = true;

@@ -157,9 +157,9 @@ void LineEdit::setFieldValue(const QString& qs_value)
 
 void LineEdit::showDefaultValue()
 {
-    clear();
-    insert(defaultValue());
-    // insert() counts as typing; a default the program gives is not the user's change.
+    // A default the program gives is not the user's change: shown like a value the program
+    // writes, not typed (typing would mark the window's buffer touched).
+    setText(defaultValue());
     setProperty("touched", 0);
 }
 

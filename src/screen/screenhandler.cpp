@@ -134,6 +134,15 @@ void ScreenHandler::replayKey(FglForm* form, QKeyEvent* event)
     QWidget* field = form->currentField();
     if (!field)
         return;
+    // In a screen array the keys belong to the open cell editor, whose own Tab, Return, Up and
+    // Down move between the cells with their events; the table itself ignores them.
+    bool cellEditor = false;
+    if (auto* view = qobject_cast<TableView*>(field)) {
+        if (QWidget* editor = view->indexWidget(view->currentIndex())) {
+            field = editor;
+            cellEditor = true;
+        }
+    }
     auto* text = qobject_cast<TextEdit*>(field);
     const bool takesReturn = text && text->wantReturns();
     const bool combo = qobject_cast<QComboBox*>(field) != nullptr;
@@ -146,18 +155,16 @@ void ScreenHandler::replayKey(FglForm* form, QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if ((takesReturn && key != Qt::Key_Tab) || combo)
+        if ((takesReturn && key != Qt::Key_Tab) || combo || (array && cellEditor))
             post();
-        else if (!array)
-            form->nextfield(!(event->modifiers() & Qt::ShiftModifier));
         else
-            post();
+            form->nextfield(!(event->modifiers() & Qt::ShiftModifier));
         return;
     case Qt::Key_Backtab:
-        if (!array)
-            form->prevfield(true);
-        else
+        if (array && cellEditor)
             post();
+        else
+            form->prevfield(true);
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -171,12 +178,7 @@ void ScreenHandler::replayKey(FglForm* form, QKeyEvent* event)
     default:
         break;
     }
-    if (auto* view = qobject_cast<TableView*>(field)) {
-        if (QWidget* editor = view->indexWidget(view->currentIndex()))
-            field = editor;
-    }
-    QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), false, event->count());
-    QApplication::sendEvent(field, &copy);
+    post();
 }
 
 void ScreenHandler::sendBeforeEvents(int key)

@@ -46,6 +46,7 @@ Context* ScreenHandler::getContext(int i_context, int type)
         if (m_currentForm && m_currentForm->currentContext()) {
             // The suspended statement keeps its queued events until it runs again.
             m_currentForm->currentContext()->setSavedEvents(m_currentForm->eventQueue());
+            m_currentForm->currentContext()->setSavedField(m_currentForm->currentField());
             m_currentForm->clearQueue();
         }
         auto* context = new Context(type, this);
@@ -117,6 +118,10 @@ void ScreenHandler::freeContext(int i_context)
     m_currentForm->addToQueue(previous->savedEvents());
     previous->setSavedEvents({});
     m_currentForm->setCurrentContext(previous);
+    // The field of the ended statement is no longer current: a MENU has none, and keys must not
+    // reach a field that takes no input any more.
+    QWidget* saved = previous->savedField();
+    m_currentForm->setCurrentWidget(saved && saved->window() == m_currentForm ? saved : nullptr);
     const QList<QObject*> fields = previous->fieldList();
     const QSet<QObject*> alive = liveFields();
     for (QObject* field : fields) {
@@ -205,12 +210,10 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         freeContext(context);
         form->menuCommands().clear();
         form->clearQueue();
-        form->clearRegisteredEvents();
         return;
     }
     if (state == FglForm::Input && form->state() == FglForm::Input) {
         // The statement's own events go with it; those of the MENU around it stay.
-        form->clearRegisteredEvents();
         form->dropState(FglForm::Input);
         freeContext(context);
         form->clearQueue();
@@ -220,7 +223,6 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         form->dropState(FglForm::InputArray);
         freeContext(context);
         form->clearQueue();
-        form->clearRegisteredEvents();
         if (ActionMenu* panel = form->actionMenu()) {
             const QList<Action*> actions = form->formActions();
             for (Action* action : actions) {
@@ -235,10 +237,8 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         }
         return;
     }
-    if (state == FglForm::Construct || state == FglForm::DisplayArray) {
-        form->clearRegisteredEvents();
+    if (state == FglForm::Construct || state == FglForm::DisplayArray)
         form->dropState(state);
-    }
     if (state == FglForm::Construct)
         restoreQueryFields(running);
     form->clearQueue();
@@ -289,11 +289,8 @@ void ScreenHandler::free(const QString& type)
             m_currentForm->removeMenu();
         }
     }
-    if (state != FglForm::NoState) {
-        if (m_currentForm->state() == state)
-            m_currentForm->clearRegisteredEvents();
+    if (state != FglForm::NoState)
         m_currentForm->dropState(state);
-    }
     if (state == FglForm::Construct)
         restoreQueryFields(getCurrentContext());
     m_currentForm->clearQueue();
@@ -585,6 +582,17 @@ void ScreenHandler::waitForEvent()
         focusFormField();
     }
     setServerWaiting(true);
+    // The cursor of an INPUT ARRAY never waits on a column the user cannot type in (one hidden
+    // meanwhile): it goes on to the next editable cell, whose events go out at once.
+    if (m_currentForm->state() == FglForm::InputArray) {
+        auto* view = qobject_cast<TableView*>(m_currentForm->currentField());
+        const QModelIndex at = view ? view->currentIndex() : QModelIndex();
+        if (at.isValid() && (view->isColumnHidden(at.column()) || view->isReadOnlyColumn(at.column()))) {
+            m_currentForm->nextfield(true);
+            if (!m_currentForm->serverWaiting())
+                return;
+        }
+    }
     // A click on a field's button made while the runtime worked is carried out now; what it
     // raises goes out at once.
     if (QWidget* clicked = m_currentForm->deferredClick()) {

@@ -376,8 +376,9 @@ void ScreenHandler::setUpdatesEnabled(bool enable)
 void ScreenHandler::setOptions(const QString& type, const QString& value)
 {
     NWT_TRACE(type + QLatin1String(", ") + value);
+    // OPTIONS FIELD ORDER: Tab follows the form's order of its fields, not the statement's list.
     if (type == QLatin1String("f") && m_currentForm)
-        m_currentForm->setProperty("fieldOrder", value.toInt() != 0);
+        m_currentForm->setConstrained(value.toInt() != 0);
 }
 
 void ScreenHandler::setProgramName(const QString& name)

@@ -90,6 +90,18 @@ public:
         return process.waitForStarted(10000) ? port : 0;
     }
 
+    // Starts nwt on the X server of the test wrapper, listening on a free port of its own;
+    // "-squish", since another NWT may hold port 1350. The port, or 0 when nwt did not start.
+    quint16 startOnXServer(QProcess& process) const
+    {
+        const quint16 port = freePort();
+        if (port == 0)
+            return 0;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        start(process, { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") }, QString());
+        return process.waitForStarted(10000) ? port : 0;
+    }
+
 private:
     QTemporaryDir m_dir;
 };

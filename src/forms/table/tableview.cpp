@@ -7,6 +7,7 @@
 #include "forms/context.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
+#include "forms/statement/fieldmoves.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableowner.h"
@@ -264,9 +265,23 @@ void TableView::queueJoined(const QList<Fgl::Event>& events)
     Q_EMIT addToQueue(joined);
 }
 
-void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& previous)
+void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& cameFrom)
 {
     TableModel* source = tableModel();
+    // The cursor never rests on a column the user cannot type in (a click on a read-only cell, a
+    // row move from such a column): it goes on to the row's first editable column, and the move
+    // counts from where it really came from.
+    if (source && source->isInput() && current.isValid() && selectionModel()) {
+        const int landing = Nwt::FieldMoves::landingColumn(editableColumns(), current.column());
+        if (landing >= 0 && landing != current.column()) {
+            if (!m_redirecting)
+                m_redirectedFrom = cameFrom;
+            const QScopedValueRollback<bool> redirecting(m_redirecting, true);
+            selectionModel()->setCurrentIndex(model()->index(current.row(), landing), QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+    const QModelIndex previous = m_redirecting ? QModelIndex(m_redirectedFrom) : cameFrom;
     if (source) {
         auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
         source->setCurrentCell(proxy && current.isValid() ? proxy->mapToSource(current) : current);
@@ -707,21 +722,47 @@ void TableView::copyTable()
 
 // ---- moving the current cell -------------------------------------------------------------------
 
+QList<bool> TableView::editableColumns() const
+{
+    QList<bool> editable;
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        editable.append(!isColumnHidden(c) && !isReadOnlyColumn(c));
+    return editable;
+}
+
 int TableView::firstEditableColumn(int i_from) const
 {
-    const int columns = model() ? model()->columnCount() : 0;
-    for (int c = qMax(0, i_from); c < columns; ++c)
-        if (!isColumnHidden(c) && !isReadOnlyColumn(c))
-            return c;
-    return -1;
+    return Nwt::FieldMoves::nextEditableColumn(editableColumns(), qMax(0, i_from) - 1);
 }
 
 int TableView::lastEditableColumn(int i_before) const
 {
-    for (int c = qMin(i_before, model() ? model()->columnCount() : 0) - 1; c >= 0; --c)
-        if (!isColumnHidden(c) && !isReadOnlyColumn(c))
+    return Nwt::FieldMoves::previousEditableColumn(editableColumns(), i_before);
+}
+
+int TableView::columnOfName(const QString& qs_name) const
+{
+    const QString column = qs_name.section(QLatin1Char('.'), -1);
+    const int columns = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        const QString name = getColumnName(c);
+        if (name == qs_name || name.section(QLatin1Char('.'), -1) == column)
             return c;
+    }
     return -1;
+}
+
+void TableView::moveToColumn(int i_column, bool b_sendEvents)
+{
+    if (!model() || i_column < 0)
+        return;
+    moveTo(qMax(0, currentIndex().row()), i_column, false);
+    if (!b_sendEvents)
+        return;
+    QList<Fgl::Event> events;
+    collectEvent(Fgl::BEFORE_FIELD_EVENT, getColumnName(i_column), events);
+    queueJoined(events);
 }
 
 void TableView::moveTo(int i_viewRow, int i_column, bool b_sendEvents)

@@ -99,6 +99,13 @@ public:
     // The first column, from i_from on, that is neither hidden nor read-only; -1 when there is none.
     int firstEditableColumn(int i_from = 0) const;
     int lastEditableColumn(int i_before) const;
+    // Per column: may the cursor stand in it (neither hidden nor read-only).
+    QList<bool> editableColumns() const;
+    // The column of a field name ("menge" or "sr_pos.menge"); -1 when the table has none.
+    int columnOfName(const QString& qs_name) const;
+    // NEXT FIELD of the program: the cursor goes to that column of the current row without the
+    // events of a move; with b_sendEvents the column's BEFORE FIELD follows, as for a field.
+    void moveToColumn(int i_column, bool b_sendEvents);
 
     // Up and Down held down: presses less than 200 ms apart with the same key report no row
     // change; the row reached is reported once, 500 ms after the last press.
@@ -160,6 +167,9 @@ private:
     bool m_rowEntered = false;
     bool m_suppressBeforeEvents = false;
     QString m_screenRecordName;
+    // A move onto a read-only cell goes on to an editable one, from where the move started.
+    bool m_redirecting = false;
+    QPersistentModelIndex m_redirectedFrom;
     int m_arrCount = 0;
     int m_maxArrSize = 1;
     int m_pageSize = 0;

@@ -1,0 +1,84 @@
+#pragma once
+// One running 4GL statement (MENU, INPUT, CONSTRUCT, DISPLAY ARRAY, INPUT ARRAY) without any
+// widget: its kind, the events the program registered for it and how an event the user raises is
+// matched against them, and the rules of its screen array (may a row be inserted or deleted).
+// The form window keeps a StatementStack of them and is the view the running one drives.
+//
+// Plain values; used on the GUI thread only.
+#include "forms/fglevent.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Nwt {
+
+class Statement {
+public:
+    // The numbers are the window states the runtime's statements have always been known by.
+    enum Kind : int { NoState = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+
+    explicit Statement(int kind = NoState)
+        : m_kind(kind)
+    {
+    }
+
+    int kind() const { return m_kind; }
+    bool isArray() const { return m_kind == DisplayArray || m_kind == InputArray; }
+    bool isFieldInput() const { return m_kind == Input || m_kind == Construct; }
+
+    // ---- events ----
+    // A second registration of the same kind and attribute replaces the first (its id changes).
+    void registerEvent(const Fgl::Event& event);
+    const QList<Fgl::Event>& events() const { return m_events; }
+    void clearEvents() { m_events.clear(); }
+
+    // The registered event an event of the user stands for, with the incoming extra text when it
+    // has one; the incoming event unchanged when the program registered none. Field events match
+    // the field by any of its names (object name, accessible name), else by the incoming attribute.
+    Fgl::Event match(const Fgl::Event& incoming, const QStringList& fieldNames = {}) const;
+    // True when the program registered a menu command, action or key under exactly this name: the
+    // command is then the program's, not one the window carries out itself.
+    bool ownsCommand(const QString& name) const;
+    // True when an event with this attribute is registered (a key code standing for a row operation).
+    bool registersAttribute(const QString& attribute) const;
+    // The registered field event (BEFORE FIELD or AFTER FIELD) of a field known by these names.
+    const Fgl::Event* fieldEvent(int type, const QStringList& fieldNames) const;
+
+private:
+    int m_kind = NoState;
+    QList<Fgl::Event> m_events;
+};
+
+// What the program allows an INPUT ARRAY to do with its rows: from its ALLOWINSERT, ALLOWDELETE
+// and MAXARRSIZE.
+struct ArrayRules {
+    bool allowInsert = true;
+    bool allowDelete = true;
+    int maxArrSize = 0; // 0: no limit given
+
+    bool mayInsert(int arrCount) const { return allowInsert && (maxArrSize <= 0 || arrCount < maxArrSize); }
+    bool mayDelete(int arrCount) const { return allowDelete && arrCount > 0; }
+};
+
+// The statements of one window, the running one last. Ending a statement takes its events with
+// it, so the statement it interrupted (a MENU) matches its own events again.
+class StatementStack {
+public:
+    void push(int kind) { m_statements.append(Statement(kind)); }
+    // Ends the most recent statement of this kind; false when none runs.
+    bool drop(int kind);
+    bool isEmpty() const { return m_statements.isEmpty(); }
+    int top() const { return m_statements.isEmpty() ? Statement::NoState : m_statements.last().kind(); }
+    QList<int> kinds() const;
+
+    // The running statement; events registered while nothing runs are kept by an unnamed one.
+    Statement& current();
+    const Statement& current() const;
+
+private:
+    QList<Statement> m_statements;
+    Statement m_outside;
+};
+
+} // namespace Nwt
