@@ -103,13 +103,18 @@ private Q_SLOTS:
         if (!screenFormat.isEmpty()) {
             QFile local(home.filePath("settings/settings-local.ini"));
             QVERIFY(local.open(QIODevice::WriteOnly));
-            local.write(QStringLiteral("[General]\nscreenFormat=%1\nsetDBMONEY=\"%2\"\n")
+            // Quoted, as the settings store writes a value with commas.
+            local.write(QStringLiteral("[General]\nscreenFormat=\"%1\"\nsetDBMONEY=\"%2\"\n")
                             .arg(screenFormat, setDbmoney)
                             .toUtf8());
         }
         QProcess nwt;
-        const quint16 port = home.startOnFreePort(nwt);
+        const quint16 port = E2e::freePort();
         QVERIFY(port > 0);
+        nwt.setProcessChannelMode(QProcess::ForwardedChannels);
+        // On the test's X server, where xdotool types and the clipboard is shared.
+        home.start(nwt, { "-p", QString::number(port), "-squish" }, QString());
+        QVERIFY(nwt.waitForStarted(10000));
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(port));
         runtime.sendEnvelope(81,
