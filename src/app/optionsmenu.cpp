@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "compressionwindow.h"
+#include "format/numbernotation.h"
 #include "menus/dialog.h"
 #include "menus/notice.h"
 #include "officechoicewindow.h"
@@ -14,8 +15,8 @@
 #include <QTimer>
 
 const OptionsMenu::Format OptionsMenu::kFormats[4] = {
-    { "&1.234,56", "##,###,###,###,##&.&&&&&&&&&&&&&&&&", "," },
-    { "&1,234.56", "##,###,###,###,##&.&&&&&&&&&&&&&&&&", "." },
+    { "&1.234,56", Nwt::kGroupedScreenFormat, "," },
+    { "&1,234.56", Nwt::kGroupedScreenFormat, "." },
     { "&1234,56", "-", "," },
     { "&1234.56", "--", "." },
 };
@@ -56,10 +57,8 @@ OptionsMenu::OptionsMenu(QMenuBar* menuBar, QWidget* window)
     QMenu* formats = m_menu->addMenu(tr("&Format in screen forms"));
     formats->setObjectName(QStringLiteral("formatMenu"));
     formats->menuAction()->setStatusTip(tr("Set the Format"));
-    if (!Nwt::storedSetting(Nwt::Settings::screenFormat)) {
-        Nwt::setSetting(Nwt::Settings::screenFormat, QString::fromLatin1(kFormats[0].screenFormat));
-        Nwt::setSetting(Nwt::Settings::setDbmoney, QString::fromLatin1(kFormats[0].dbmoney));
-    }
+    // Until the user picks an entry nothing is stored and none is ticked: the fields show their
+    // own pictures, or the decimals of their types, with the program's DBMONEY.
     for (int i = 0; i < 4; ++i) {
         auto* entry = formats->addAction(QString::fromLatin1(kFormats[i].label));
         entry->setObjectName(QStringLiteral("format%1").arg(i));

@@ -70,7 +70,7 @@ FglForm::FglForm(const QString& name, int x, int y, QWidget* parent)
     setObjectName(QStringLiteral("FGLFORM"));
 
     const QString startMenu = Nwt::setting(Nwt::Settings::startMenuPosition);
-    m_startMenuPosition = startMenu.isEmpty() ? QStringLiteral("tree") : startMenu;
+    m_startMenuPosition = startMenu.isEmpty() || startMenu == QLatin1String("-1") ? QStringLiteral("tree") : startMenu;
     for (const char* inherited : { "startMenuShortcut", "ringMenuButtonSize", "position" })
         setProperty(inherited, qApp ? qApp->property(inherited) : QVariant());
 
@@ -288,7 +288,7 @@ void FglForm::setStyles(const QDomDocument& doc)
         return;
     XML2Style converter;
     converter.readXML(doc);
-    setStyleSheet(converter.styleSheet());
+    setStyleSheet(converter.styleSheet() + converter.childFontSheet());
 }
 
 void FglForm::setStartMenu(const QDomDocument& doc)
@@ -302,6 +302,10 @@ void FglForm::setStartMenu(const QDomDocument& doc)
         m_startMenu->deleteLater();
     }
     auto* menu = new XML2Menu(this, m_windowId);
+    // The window's own choice: the user's setting, unless the program's style sets another. The
+    // style's declarations reach the property when the window is polished.
+    ensurePolished();
+    menu->setMode(m_startMenuPosition);
     if (menu->build(doc) < 0) {
         menu->deleteLater();
         return;

@@ -139,14 +139,24 @@ void LineEdit::installValidator(int i_length)
     m_validator = validator;
 }
 
+QString LineEdit::displayPicture(const QString& qs_value) const
+{
+    return m_format.isEmpty() && !m_queryInput ? m_notation.pictureFor(qs_value) : m_format;
+}
+
+QString LineEdit::readingPicture() const
+{
+    return m_format.isEmpty() && !m_queryInput ? m_notation.readingPicture() : m_format;
+}
+
 QString LineEdit::fieldValue() const
 {
-    return Nwt::runtimeValue(m_format, text(), m_sqlTypeCode);
+    return Nwt::runtimeValue(readingPicture(), text(), m_sqlTypeCode);
 }
 
 void LineEdit::setFieldValue(const QString& qs_value)
 {
-    const QString shown = Nwt::displayFormat(m_format, qs_value, m_sqlTypeCode).trimmed();
+    const QString shown = Nwt::displayFormat(displayPicture(qs_value), qs_value, m_sqlTypeCode).trimmed();
     if (shown == text())
         return;
     setText(shown);

@@ -4,6 +4,7 @@
 #include "forms/fglevent.h"
 
 #include "forms/fieldidentity.h"
+#include "format/numbernotation.h"
 #include <QLineEdit>
 #include <QPointer>
 
@@ -32,6 +33,12 @@ public:
     void setPicture(const QString& qs_picture) { m_picture = qs_picture; }
     QString format() const { return m_format; }
     void setFormat(const QString& qs_format) { m_format = qs_format; }
+    // A number field without a picture shows its values in the notation of its type.
+    Nwt::NumberNotation notation() const { return m_notation; }
+    void setNotation(const Nwt::NumberNotation& notation) { m_notation = notation; }
+    // The picture a value is shown with, and the one a shown text is read back with.
+    QString displayPicture(const QString& qs_value) const;
+    QString readingPicture() const;
 
     // The type name ("CHAR(20)", "DECIMAL(8,2)") decides alignment, length and the validator.
     void setSqlType(const QString& qs_sqlType);
@@ -94,6 +101,7 @@ private:
     QString m_shift;
     QString m_picture;
     QString m_format;
+    Nwt::NumberNotation m_notation;
     int m_sqlTypeCode = 0;
     QString m_sqlType;
     QString m_previousSqlType;

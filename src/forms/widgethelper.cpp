@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "format/formatting.h"
+#include "format/numbernotation.h"
 #include "format/sqltype.h"
 #include "forms/browserfield.h"
 #include "forms/button.h"
@@ -149,17 +150,35 @@ void setLineEditAttributes(LineEdit* edit, const QDomElement& f, const QDomEleme
     applyColumnHiding(edit, f, parent, noshow);
 }
 
-// Numbers with decimals follow the workstation's "screenFormat" when the user chose one.
-QString numericFormat(int i_typeCode, const QString& qs_definitionFormat, bool b_buttonEdit)
+// How a number field shows its values: the picture of the form, or of the user's choice under
+// Options where that is a picture ("-", "--", or one written into the settings by hand); without
+// one, the decimals of the field's type, grouped in thousands when the user chose a notation with
+// thousands separators. The grouped choice used to be stored as a picture of sixteen decimals and
+// is still stored so; it means the notation, not sixteen digits.
+void setNumberDisplay(LineEdit* edit, const QString& qs_definitionFormat, bool b_buttonEdit)
 {
-    if (i_typeCode != Nwt::SqlFloat && i_typeCode != Nwt::SqlSmallFloat && i_typeCode != Nwt::SqlDecimal)
-        return QString();
-    const QString screenFormat = screenFormatSetting();
-    if (screenFormat.isEmpty())
-        return b_buttonEdit ? QString() : qs_definitionFormat;
-    if (screenFormat == QLatin1String("-") || screenFormat == QLatin1String("--"))
-        return b_buttonEdit ? QStringLiteral("######&.&&&&&&&&&&&&&&&&") : QStringLiteral("######&.&&");
-    return screenFormat;
+    const int code = edit->sqlTypeCode();
+    const bool withDecimals = code == Nwt::SqlFloat || code == Nwt::SqlSmallFloat || code == Nwt::SqlDecimal;
+    if (!withDecimals && code != Nwt::SqlMoney)
+        return;
+    QString choice = screenFormatSetting();
+    if (choice == QLatin1String("-1"))
+        choice.clear();
+    const bool grouped = choice == QLatin1String(Nwt::kGroupedScreenFormat);
+    if (withDecimals) {
+        QString picture;
+        if (choice == QLatin1String("-") || choice == QLatin1String("--"))
+            picture = b_buttonEdit ? QStringLiteral("######&.&&&&&&&&&&&&&&&&") : QStringLiteral("######&.&&");
+        else if (!choice.isEmpty() && !grouped)
+            picture = choice;
+        else if (!b_buttonEdit)
+            picture = qs_definitionFormat;
+        if (!picture.isEmpty()) {
+            edit->setFormat(picture);
+            return;
+        }
+    }
+    edit->setNotation(Nwt::NumberNotation::forType(edit->sqlType(), grouped));
 }
 
 const FieldIdentity* identity(const QObject* object)
@@ -356,7 +375,7 @@ QWidget* createEdit(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* edit = new Edit(parent);
     setLineEditAttributes(edit, f, w, parent, true);
-    edit->setFormat(numericFormat(edit->sqlTypeCode(), textAttribute(w, QStringLiteral("format")), false));
+    setNumberDisplay(edit, textAttribute(w, QStringLiteral("format")), false);
     return edit;
 }
 
@@ -365,7 +384,7 @@ QWidget* createButtonEdit(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* edit = new ButtonEdit(textAttribute(w, QStringLiteral("image")), parent);
     setLineEditAttributes(edit, f, w, parent, false);
-    edit->setFormat(numericFormat(edit->sqlTypeCode(), QString(), true));
+    setNumberDisplay(edit, QString(), true);
     return edit;
 }
 

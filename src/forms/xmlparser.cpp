@@ -392,7 +392,9 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         if (auto* edit = qobject_cast<LineEdit*>(delegate->fieldWidget())) {
             info.lineEdit = true;
             info.sqlTypeCode = edit->sqlTypeCode();
-            info.picture = edit->format();
+            info.picture = edit->readingPicture();
+            if (edit->format().isEmpty())
+                info.notation = edit->notation();
         }
         model->setColumn(i, info);
 

@@ -33,6 +33,12 @@ XML2Menu::XML2Menu(QWidget* parent, const QString& qs_settingsGroup)
     m_mode = position.isEmpty() ? QString::fromLatin1(Nwt::Settings::startMenuPosition.defaultValue) : position;
 }
 
+void XML2Menu::setMode(const QString& qs_mode)
+{
+    const QString mode = qs_mode.trimmed().toLower();
+    m_mode = mode.isEmpty() || mode == QLatin1String("-1") ? QStringLiteral("tree") : mode;
+}
+
 int XML2Menu::build(const QDomDocument& document)
 {
     NWT_TRACE(m_mode);

@@ -19,6 +19,9 @@ public:
     XML2Menu(QWidget* parent, const QString& qs_settingsGroup);
 
     QString mode() const { return m_mode; }
+    // "tree" or "menu" instead of the user's setting (a window whose style names its own); empty
+    // and "-1" mean "tree". Call before build().
+    void setMode(const QString& qs_mode);
     // Builds the tree or the menu bar; 1 when one was built, -1 for an unknown mode.
     int build(const QDomDocument& document);
     // The built widget of the mode: the tree, the menu bar, or none.

@@ -71,6 +71,7 @@ void XML2Style::outputTree(const QDomNode& domNode)
                                         .arg(m_selector, QLatin1String("qproperty-") + qs_name, qs_value)
                         + QLatin1Char('\n');
             } else {
+                const bool font = qs_name == QLatin1String("fontSize") || qs_name == QLatin1String("fontFamily");
                 if (qs_name == QLatin1String("fontSize")) {
                     qs_name = QStringLiteral("font-size");
                     qs_value += QLatin1String("px");
@@ -79,6 +80,9 @@ void XML2Style::outputTree(const QDomNode& domNode)
                 } else if (qs_name == QLatin1String("row-min-height")) {
                     Nwt::setTableviewRowHeight(qs_value.toInt());
                 }
+                if (font && m_selector.startsWith(QLatin1String("FglForm")))
+                    m_childFontSheet += QStringLiteral("%1 QWidget { %2: %3 } ").arg(m_selector, qs_name, qs_value)
+                        + QLatin1Char('\n');
                 m_styleSheet += QStringLiteral("%1 { %2: %3 } ").arg(m_selector, qs_name, qs_value) + QLatin1Char('\n');
             }
         }

@@ -13,8 +13,13 @@ public:
     bool readXML(const QDomDocument& doc);
     void outputTree(const QDomNode& domNode);
     QString styleSheet() const { return m_styleSheet; }
+    // The fonts of the window styles once more, for every widget inside such a window: a style
+    // sheet's font reaches only the widgets its selector names, not their children, so without
+    // these rules a "Window" font would change the window and none of its fields and labels.
+    QString childFontSheet() const { return m_childFontSheet; }
 
 private:
     QString m_selector;
     QString m_styleSheet;
+    QString m_childFontSheet;
 };

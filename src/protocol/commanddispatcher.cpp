@@ -1,5 +1,6 @@
 #include "commanddispatcher.h"
 
+#include "common/log.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "frontcalldispatcher.h"
@@ -730,12 +731,19 @@ void CommandDispatcher::handleWaitForEventElement(const QDomNode& domNode)
     const QDomElement e = domNode.toElement();
     if (e.isNull())
         return;
-    if (!attr(e, "ERR").isEmpty()) {
-        // The runtime refused the ID of the last reply; it goes on waiting, so we do too.
+    // The runtime refused the ID of the last reply: what the user did had no effect. It goes on
+    // waiting, so we do too, and the user reads why in the window's error line.
+    const bool refused = !attr(e, "ERR").isEmpty();
+    if (refused)
         nwtWarning().noquote() << "Bad Id in Triggered" << attr(e, "ERR");
-    }
-    if (intAttr(e, "CACHED") != 0)
+    const auto reportRefusal = [this, refused] {
+        if (refused)
+            queue([](S* s) { s->displayError(QStringLiteral("Bad Id in Triggered")); });
+    };
+    if (intAttr(e, "CACHED") != 0) {
+        reportRefusal();
         return;
+    }
     const int changed = e.tagName() == QLatin1String("WAITFOREVENT") ? intAttr(e, "CHANGED") : -1;
     const QDomElement first = e.firstChildElement();
     if (!first.isNull() && first.tagName() == QLatin1String("ROWS"))
@@ -743,31 +751,35 @@ void CommandDispatcher::handleWaitForEventElement(const QDomNode& domNode)
     if (!first.isNull() && first.tagName() == QLatin1String("VS") && changed > 0)
         handleDisplayToElement(e);
     queue([](S* s) { s->waitForEvent(); });
+    reportRefusal();
 }
 
 void CommandDispatcher::handleProgramStop(const QDomElement& e)
 {
     if (intAttr(e, "EXITCODE") == 0)
         return;
-    QFile file(QStringLiteral("error.log"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        nwtWarning().noquote() << "error.log:" << file.errorString();
-        return;
-    }
     QString message;
-    QTextStream out(&file);
     for (QDomNode node = e.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement line = node.toElement();
         if (line.isNull())
-            return;
-        if (line.tagName() == QLatin1String("line")) {
-            const QString text = line.text() + QLatin1Char('\n');
-            message += text;
-            out << text;
-        }
+            break;
+        if (line.tagName() == QLatin1String("line"))
+            message += line.text() + QLatin1Char('\n');
     }
-    out.flush();
-    file.close();
+    // The log lies beside the program's other logs, not in whatever folder it was started from;
+    // the user hears of the stop even when the log cannot be written.
+    QDir folder(Nwt::logFolder());
+    folder.mkpath(QStringLiteral("logs"));
+    QFile file(folder.filePath(QStringLiteral("logs/error.log")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream out(&file);
+        out << message;
+        out.flush();
+        if (out.status() != QTextStream::Ok)
+            nwtWarning().noquote() << "error.log:" << file.fileName() << file.errorString();
+    } else {
+        nwtWarning().noquote() << "error.log:" << file.fileName() << file.errorString();
+    }
     queue([message](S* s) {
         s->MsgBox(QStringLiteral("Program stopped"), message, QStringLiteral("Warning"), QStringLiteral("Ok"),
             QStringLiteral("Ok"), 0);

@@ -104,15 +104,17 @@ void ScreenHandler::createWindow(
     connectWindow(form);
     form->QWidget::setWindowTitle(m_interfaceText.isEmpty() ? name : m_interfaceText);
     form->setWindowName(name);
+    // The style first: it may place the start menu ("startMenuPosition") and the tool bar.
+    if (!form->isHiddenWindow())
+        form->setProperty("style", style.isEmpty() ? QStringLiteral("default") : style);
+    form->setStyles(m_styles);
     if (!form->isHiddenWindow()) {
         form->setStartMenu(m_startMenu);
         m_startMenu = QDomDocument();
-        form->setProperty("style", style.isEmpty() ? QStringLiteral("default") : style);
         if (m_toolBar.hasChildNodes())
             form->setToolBar(m_toolBar);
     }
     form->setActions(m_actionDefaults[0]);
-    form->setStyles(m_styles);
     m_windows.append(form);
 }
 

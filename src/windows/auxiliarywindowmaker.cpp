@@ -21,8 +21,9 @@ QWidget* AuxiliaryWindowMaker::openTextEditor(const QString& fileName, bool iso,
 {
     auto* editor = new TextEditorWidget(fileName, iso);
     QObject::connect(editor, &TextEditorWidget::answered, editor, answered);
-    if (!editor->loadFile())
-        nwtDebug().noquote() << "The text editor starts empty:" << fileName;
+    const bool loaded = editor->loadFile();
+    if (!loaded)
+        nwtWarning().noquote() << "The text editor starts empty:" << fileName;
     if (wrapColumns >= 0)
         editor->setWrapColumn(wrapColumns);
     editor->setAuthorName(qEnvironmentVariable("USER"));
@@ -31,6 +32,8 @@ QWidget* AuxiliaryWindowMaker::openTextEditor(const QString& fileName, bool iso,
     editor->show();
     editor->raise();
     editor->activateWindow();
+    if (!loaded)
+        editor->reportLoadFailure();
     return editor;
 }
 

@@ -62,8 +62,9 @@ void ChartData::parseLines(const QStringList& lines)
         if (ok && std::isfinite(value)) {
             entry.value = value;
         } else {
+            entry.hasNumber = false;
             m_badLines << i + 1;
-            nwtDebug().noquote() << QStringLiteral("chart data line %1 has no number: %2").arg(i + 1).arg(line);
+            nwtWarning().noquote() << QStringLiteral("chart data line %1 has no number: %2").arg(i + 1).arg(line);
         }
         m_entries << entry;
     }

@@ -4,8 +4,8 @@
 //
 //   Umsatz 2026|EUR        title "Umsatz 2026", axis title "EUR"
 //   Jan|12,5               entry ("Jan", 12.5): a decimal comma reads like a point
-//   Feb|x                  entry ("Feb", 0): a value that is no number counts 0, noted in badLines
-//   Mär                    entry ("Mär", 0): a line without "|" as well
+//   Feb|x                  entry ("Feb") without a number, noted in badLines: the charts leave it out
+//   Mär                    entry ("Mär") without a number as well
 //   (empty line)           skipped
 #include <QList>
 #include <QString>
@@ -14,6 +14,8 @@
 struct ChartEntry {
     QString label;
     double value = 0;
+    // False when the line gave no number; such an entry is not drawn.
+    bool hasNumber = true;
 };
 
 class ChartData {

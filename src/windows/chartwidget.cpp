@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStatusBar>
 #include <QValueAxis>
 
 ChartWidget::ChartWidget(QWidget* parent)
@@ -69,6 +70,8 @@ int ChartWidget::barChart(const QString& fileName)
     auto* set = new QBarSet(QString());
     QStringList categories;
     for (const ChartEntry& e : m_data.entries()) {
+        if (!e.hasNumber)
+            continue;
         *set << e.value;
         categories << e.label;
     }
@@ -98,7 +101,11 @@ int ChartWidget::lineChart(const QString& fileName)
     auto* series = new QLineSeries;
     int position = 0;
     for (const ChartEntry& e : m_data.entries()) {
-        series->append(++position, e.value);
+        // A line without a number keeps its place on the axis but draws no point.
+        ++position;
+        if (!e.hasNumber)
+            continue;
+        series->append(position, e.value);
         series->setName(e.label);
     }
     m_chart->addSeries(series);
@@ -120,6 +127,8 @@ int ChartWidget::pieChart(const QString& fileName)
     m_chart->setTitle(m_data.title());
     auto* series = new QPieSeries;
     for (const ChartEntry& e : m_data.entries()) {
+        if (!e.hasNumber)
+            continue;
         series->append(e.label, e.value);
         series->setName(QString::number(e.value, 'g', 6));
     }
@@ -142,6 +151,14 @@ bool ChartWidget::finish()
     m_view->setRenderHint(QPainter::Antialiasing);
     m_chart->setAnimationOptions(QChart::NoAnimation);
     setCentralWidget(m_view);
+    if (!m_data.badLines().isEmpty()) {
+        QStringList lines;
+        for (int line : m_data.badLines())
+            lines << QString::number(line);
+        // Drawn as 0 they would pass for real values; the user learns what is missing instead.
+        statusBar()->showMessage(
+            tr("Lines without a number were left out of the chart: %1").arg(lines.join(QStringLiteral(", "))));
+    }
     resize(1000, 600);
     show();
     const QString path = QDir::current().filePath(pictureName());

@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/notice.h"
 #include "windows/editorfiles.h"
 #include "windows/htmlstyles.h"
 #include "windows/questionkeys.h"
@@ -237,6 +238,10 @@ void HtmlEditor::closeEditor()
     const QByteArray bytes = Nwt::htmlToLatin1(m_edit->toHtml());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "cannot open html file for save.";
+        // The window stays open with the text, so nothing the user wrote is lost.
+        Nwt::showInformation(this, QStringLiteral("saveNotice"),
+            tr("The file %1 could not be saved (%2). Your text is kept in the editor.")
+                .arg(m_fileName, file.errorString()));
         return;
     }
     m_saved = true;

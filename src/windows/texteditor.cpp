@@ -3,6 +3,7 @@
 #include "windows/linenumberarea.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 
 TextEditor::TextEditor(QWidget* parent)
@@ -27,7 +28,29 @@ int TextEditor::lineNumberAreaWidth() const
 void TextEditor::updateLineNumberAreaWidth(int newBlockCount)
 {
     Q_UNUSED(newBlockCount);
-    setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+    updateMargins();
+}
+
+void TextEditor::setWrapColumns(int columns)
+{
+    m_wrapColumns = qMax(0, columns);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    updateMargins();
+}
+
+void TextEditor::updateMargins()
+{
+    const int left = lineNumberAreaWidth();
+    int right = 0;
+    if (m_wrapColumns > 0 && lineWrapMode() == QPlainTextEdit::WidgetWidth) {
+        // The plain text layout wraps at the viewport's width: narrow the viewport to the columns.
+        const int textWidth = fontMetrics().horizontalAdvance(QString(m_wrapColumns, QLatin1Char('x')))
+            + 2 * int(document()->documentMargin()) + 1;
+        const int available = contentsRect().width() - left
+            - (verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0);
+        right = qMax(0, available - textWidth);
+    }
+    setViewportMargins(left, 0, right, 0);
 }
 
 void TextEditor::updateLineNumberArea(const QRect& rect, int dy)
@@ -43,6 +66,7 @@ void TextEditor::updateLineNumberArea(const QRect& rect, int dy)
 void TextEditor::resizeEvent(QResizeEvent* event)
 {
     QPlainTextEdit::resizeEvent(event);
+    updateMargins();
     const QRect cr = contentsRect();
     m_lineNumberArea->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
 }

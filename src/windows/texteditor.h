@@ -14,6 +14,10 @@ public:
     int lineNumberAreaWidth() const;
     void lineNumberAreaPaintEvent(QPaintEvent* event);
     LineNumberArea* lineNumberArea() const { return m_lineNumberArea; }
+    // Wraps lines after this many characters however wide the window is; 0 wraps at the window's
+    // width. The text area keeps the rest of a wider window empty.
+    void setWrapColumns(int columns);
+    int wrapColumns() const { return m_wrapColumns; }
 
 public Q_SLOTS:
     void updateLineNumberAreaWidth(int newBlockCount);
@@ -24,5 +28,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updateMargins();
+
     LineNumberArea* m_lineNumberArea = nullptr;
+    int m_wrapColumns = 0;
 };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -93,6 +94,8 @@ bool TextEditorWidget::loadFile()
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly)) {
         nwtDebug() << "Kann Datei nicht zum lesen oeffnen" << filePath();
+        m_notLoaded = true;
+        m_loadError = file.errorString();
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -100,7 +103,18 @@ bool TextEditorWidget::loadFile()
     m_editor->setPlainText(convertedIfWanted(text));
     setWindowTitle(kTitle);
     m_modified = false;
+    m_notLoaded = false;
     return true;
+}
+
+void TextEditorWidget::reportLoadFailure()
+{
+    if (!m_notLoaded)
+        return;
+    Nwt::showInformation(this, QStringLiteral("loadNotice"),
+        tr("The file %1 could not be read (%2). The editor starts empty; unless you save, the program is told "
+           "that nothing was edited.")
+            .arg(m_fileName, m_loadError));
 }
 
 bool TextEditorWidget::saveFile()
@@ -110,9 +124,14 @@ bool TextEditorWidget::saveFile()
     const QByteArray bytes = m_iso ? Nwt::toLatin9(text) : text.toUtf8();
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit()) {
-        nwtDebug() << "Kann Datei nicht zum schreiben oeffnen" << filePath();
+        nwtWarning() << "Kann Datei nicht zum schreiben oeffnen" << filePath() << file.errorString();
+        // The text stays in the window, so the user can try again or keep it with Save as.
+        Nwt::showInformation(this, QStringLiteral("saveNotice"),
+            tr("The file %1 could not be saved (%2). Your text is kept in the editor.")
+                .arg(m_fileName, file.errorString()));
         return false;
     }
+    m_notLoaded = false;
     // What was saved is what the user sees from now on (the conversion may have changed it).
     if (text != m_editor->toPlainText()) {
         const QSignalBlocker blocker(m_editor);
@@ -125,10 +144,13 @@ bool TextEditorWidget::saveFile()
 
 void TextEditorWidget::setWrapColumn(int columns)
 {
-    m_editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_editor->setWrapColumns(columns);
     if (columns > 0) {
+        // Wide enough to show a whole wrapped line; a wider window leaves the rest empty.
         const int width = m_editor->fontMetrics().horizontalAdvance(QString(columns, QLatin1Char('x')));
-        m_editor->setMinimumWidth(width + m_editor->lineNumberAreaWidth() + 2 * m_editor->frameWidth() + 24);
+        m_editor->setMinimumWidth(width + m_editor->lineNumberAreaWidth() + 2 * m_editor->frameWidth()
+            + 2 * int(m_editor->document()->documentMargin()) + m_editor->verticalScrollBar()->sizeHint().width()
+            + 2);
     }
 }
 
@@ -148,7 +170,8 @@ void TextEditorWidget::answerOnce()
     if (m_answered || m_detached)
         return;
     m_answered = true;
-    Q_EMIT answered(FrontCallDispatcher::asyncReply(QStringLiteral("1")));
+    // A file that was never read nor saved holds nothing the user edited.
+    Q_EMIT answered(FrontCallDispatcher::asyncReply(m_notLoaded ? QStringLiteral("0") : QStringLiteral("1")));
 }
 
 void TextEditorWidget::closeEditor()

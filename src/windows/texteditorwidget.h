@@ -18,8 +18,11 @@ public:
     // fileName is relative to the temporary folder; iso: the file is ISO-8859-15, else UTF-8.
     TextEditorWidget(const QString& fileName, bool iso, QWidget* parent = nullptr);
 
-    // False when the file cannot be read (the editor then starts empty).
+    // False when the file cannot be read (the editor then starts empty, and until the user saves,
+    // the program hears that nothing was edited).
     bool loadFile();
+    // Tells the user that the program's file could not be read; call once the editor is shown.
+    void reportLoadFailure();
     // Wraps the lines and makes the text area about `columns` characters wide; 0 wraps at the window.
     void setWrapColumn(int columns);
     // The name insertDate writes after the date.
@@ -79,4 +82,7 @@ private:
     bool m_answered = false;
     bool m_detached = false;
     bool m_closeAllowed = false;
+    // The program's file could not be read and the user has not saved it since.
+    bool m_notLoaded = false;
+    QString m_loadError;
 };

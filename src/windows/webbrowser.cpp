@@ -242,6 +242,11 @@ bool WebBrowser::printFile(QPrinter* printer)
     if (!printDocument(&document))
         return false;
     document.print(printer);
+    // The printer reports a failure only through its state; print() itself returns nothing.
+    if (printer->printerState() == QPrinter::Error) {
+        nwtWarning() << "printing failed on" << printer->printerName();
+        return false;
+    }
     return true;
 }
 
@@ -257,8 +262,9 @@ void WebBrowser::printpage()
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(-0.6, -0.4, -0.8, -0.8), QPageLayout::Inch);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printFile(&printer);
+    if (dialog.exec() == QDialog::Accepted && !printFile(&printer))
+        Nwt::showInformation(this, QStringLiteral("printNotice"),
+            tr("The page could not be printed: the file cannot be read or the printer refused it."));
 }
 
 void WebBrowser::saveAsFile()

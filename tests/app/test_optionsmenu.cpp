@@ -25,7 +25,8 @@ private Q_SLOTS:
     void entriesInTheirOrder();
     void formatChoiceStoresAndTicks_data();
     void formatChoiceStoresAndTicks();
-    void missingFormatStoresTheFirst();
+    void freshInstallationStoresNoFormat();
+    void storedOldChoiceIsTicked();
     void fieldWidthSteps();
     void compressionWindow();
     void startMenuModeToggles();
@@ -115,12 +116,24 @@ void TestOptionsMenu::formatChoiceStoresAndTicks()
         QCOMPARE(m_menu->action(QStringLiteral("format%1").arg(i))->isChecked(), i == entry);
 }
 
-void TestOptionsMenu::missingFormatStoresTheFirst()
+void TestOptionsMenu::freshInstallationStoresNoFormat()
 {
-    // init() built the menu over empty settings.
-    QCOMPARE(Nwt::setting(Nwt::Settings::screenFormat), QStringLiteral("##,###,###,###,##&.&&&&&&&&&&&&&&&&"));
-    QCOMPARE(Nwt::setting(Nwt::Settings::setDbmoney), QStringLiteral(","));
-    QVERIFY(m_menu->action(QStringLiteral("format0"))->isChecked());
+    // init() built the menu over empty settings: the fields keep their own formats and the
+    // program's DBMONEY until the user picks an entry.
+    QVERIFY(!Nwt::storedSetting(Nwt::Settings::screenFormat));
+    QVERIFY(!Nwt::storedSetting(Nwt::Settings::setDbmoney));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!m_menu->action(QStringLiteral("format%1").arg(i))->isChecked());
+}
+
+void TestOptionsMenu::storedOldChoiceIsTicked()
+{
+    // What earlier versions stored on their own at the first start.
+    Nwt::setSetting(Nwt::Settings::screenFormat, QStringLiteral("##,###,###,###,##&.&&&&&&&&&&&&&&&&"));
+    Nwt::setSetting(Nwt::Settings::setDbmoney, QStringLiteral(","));
+    build();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(m_menu->action(QStringLiteral("format%1").arg(i))->isChecked(), i == 0);
 }
 
 void TestOptionsMenu::fieldWidthSteps()

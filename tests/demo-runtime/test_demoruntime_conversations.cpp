@@ -44,7 +44,7 @@ private Q_SLOTS:
     void conversation()
     {
         QFETCH(QString, script);
-        const QString log = m_home.filePath(QStringLiteral("work/error.log"));
+        const QString log = m_home.filePath(QStringLiteral("logs/logs/error.log"));
         QFile::remove(log);
         QProcess runtime;
         runtime.start(QStringLiteral(DEMO_RUNTIME_BINARY),

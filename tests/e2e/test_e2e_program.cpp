@@ -1,5 +1,5 @@
 // One program's road through the real nwt over loopback: handshake, start-up, a window, a menu,
-// a program stop that leaves "error.log" behind, a malformed envelope that the connection survives.
+// a program stop that leaves "error.log" beside the other logs, a malformed envelope that the connection survives.
 #include "e2esupport.h"
 
 #include <QFile>
@@ -44,7 +44,8 @@ private Q_SLOTS:
             "<FREE TYPE=\"MENU\" CONTEXT=\"0\"/><CLOSEWINDOW WINDOW=\"w_kunden\"/>"
             "<PROGRAMSTOP EXITCODE=\"3\"><line>Fehler -201</line><line>in p_kunden</line>"
             "</PROGRAMSTOP><MESSAGE>not executed</MESSAGE>");
-        const QString log = m_home.filePath("work/error.log");
+        // Beside the other logs (NWT_LOG_DIR of the home).
+        const QString log = m_home.filePath("logs/logs/error.log");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 20000);
         QFile file(log);
         QTRY_VERIFY_WITH_TIMEOUT(file.size() > 0, 10000);

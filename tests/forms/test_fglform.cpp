@@ -1,6 +1,7 @@
 // The form window: field look-up through the screen records, event matching and the queue,
 // accept and cancel, the program's own actions, one key per command, the reply's field values,
 // and what closing the window does while a statement runs.
+#include "common/settings.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fglformrecordviews.h"
@@ -8,10 +9,13 @@
 #include "forms/widgethelper.h"
 #include "menus/action.h"
 #include "menus/ringmenu.h"
+#include "menus/xml2menu.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +61,69 @@ private Q_SLOTS:
     {
         QVERIFY(m_settings.isValid());
         qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
+    }
+
+    void styleFontReachesFieldsAndLabels()
+    {
+        FglForm form(QStringLiteral("w"), 0, 0);
+        form.setFormLayout(fixture(QStringLiteral("input.xml")));
+        QDomDocument styles;
+        QVERIFY(styles.setContent(QStringLiteral("<StyleList><Style name=\"Window\">"
+                                                 "<StyleAttribute name=\"fontSize\" value=\"19\"/>"
+                                                 "<StyleAttribute name=\"fontFamily\" value=\"DejaVu Serif\"/>"
+                                                 "</Style></StyleList>")));
+        form.setStyles(styles);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget* field = fieldWidget(form, QStringLiteral("art.name"));
+        QVERIFY(field);
+        QCOMPARE(field->font().pixelSize(), 19);
+        QCOMPARE(field->font().family(), QStringLiteral("DejaVu Serif"));
+        const QList<QLabel*> labels = form.findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        for (QLabel* label : labels) {
+            if (label->text() == QLatin1String("Name"))
+                QCOMPARE(label->font().pixelSize(), 19);
+        }
+    }
+
+    void styleChoosesTheStartMenuPlace_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("neither: tree") << "" << "" << "tree";
+        QTest::newRow("setting menu") << "menu" << "" << "menu";
+        QTest::newRow("style menu over no setting") << "" << "menu" << "menu";
+        QTest::newRow("style tree over setting menu") << "menu" << "tree" << "tree";
+    }
+
+    void styleChoosesTheStartMenuPlace()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, style);
+        QFETCH(QString, mode);
+        if (setting.isEmpty())
+            Nwt::removeSetting(Nwt::Settings::startMenuPosition);
+        else
+            Nwt::setSetting(Nwt::Settings::startMenuPosition, setting);
+        FglForm form(QStringLiteral("w"), 0, 0);
+        form.setFormLayout(fixture(QStringLiteral("input.xml")));
+        if (!style.isEmpty()) {
+            QDomDocument styles;
+            QVERIFY(styles.setContent(QStringLiteral("<StyleList><Style name=\"Window\"><StyleAttribute "
+                                                     "name=\"startMenuPosition\" value=\"%1\"/></Style></StyleList>")
+                    .arg(style)));
+            form.setStyles(styles);
+        }
+        QDomDocument menu;
+        QVERIFY(menu.setContent(QStringLiteral("<StartMenu text=\"Programme\"><StartMenuGroup text=\"A\">"
+                                               "<StartMenuCommand text=\"B\" exec=\"b\"/></StartMenuGroup></StartMenu>")));
+        form.setStartMenu(menu);
+        QVERIFY(form.startMenu());
+        QCOMPARE(form.startMenu()->mode(), mode);
+        QCOMPARE(form.menuBar() == form.startMenu()->widget(QStringLiteral("menu")), mode == QLatin1String("menu"));
+        Nwt::removeSetting(Nwt::Settings::startMenuPosition);
     }
 
     void findFieldByName_data()

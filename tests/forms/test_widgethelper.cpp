@@ -38,6 +38,8 @@ private Q_SLOTS:
     void alignmentBySqlType();
     void numericFormat_data();
     void numericFormat();
+    void numberShownByChoice_data();
+    void numberShownByChoice();
     void widgetKindByElementName_data();
     void widgetKindByElementName();
     void identityAndStartState();
@@ -207,6 +209,52 @@ void TestWidgetHelper::numericFormat()
     auto* edit = qobject_cast<LineEdit*>(w.get());
     QVERIFY(edit);
     QCOMPARE(edit->format(), format);
+}
+
+void TestWidgetHelper::numberShownByChoice_data()
+{
+    QTest::addColumn<QString>("screenFormat");
+    QTest::addColumn<QString>("dbmoney");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("readBack");
+    const QString grouped = QString::fromLatin1(Nwt::kGroupedScreenFormat);
+    const QString own = QStringLiteral("sqlType=\"DECIMAL(10,2)\"><Edit width=\"12\" format=\"$#,###.##\"/>");
+    const QString decimal = QStringLiteral("sqlType=\"DECIMAL(8,2)\"><Edit width=\"12\"/>");
+    const QString money = QStringLiteral("sqlType=\"MONEY(10,2)\"><Edit width=\"12\"/>");
+    const QString floating = QStringLiteral("sqlType=\"FLOAT\"><Edit width=\"20\"/>");
+    const QString button = QStringLiteral("sqlType=\"DECIMAL(8,2)\"><ButtonEdit width=\"12\" image=\"zoom\"/>");
+    QTest::newRow("none: own picture") << "" << "." << own << "1234.5" << "$1,234.50" << "1234.50";
+    QTest::newRow("none: decimal(8,2)") << "" << "," << decimal << "12.5" << "12,50" << "12.50";
+    QTest::newRow("none: money") << "" << "," << money << "59.7" << "59,70" << "59.70";
+    QTest::newRow("none: float") << "" << "," << floating << "12.5" << "12,5" << "12.5";
+    QTest::newRow("none: button edit") << "" << "." << button << "7" << "7.00" << "7.00";
+    QTest::newRow("1.234,56: decimal") << grouped << "," << decimal << "1234.5" << "1.234,50" << "1234.50";
+    QTest::newRow("1.234,56: own picture") << grouped << "," << own << "1234.5" << "$1.234,50" << "1234.50";
+    QTest::newRow("1,234.56: float") << grouped << "." << floating << "-1234.125" << "-1,234.125" << "-1234.125";
+    QTest::newRow("1234,56: decimal") << "-" << "," << decimal << "1234.5" << "1234,50" << "1234.50";
+    QTest::newRow("1234.56: float") << "--" << "." << floating << "12.5" << "12.50" << "12.50";
+}
+
+void TestWidgetHelper::numberShownByChoice()
+{
+    QFETCH(QString, screenFormat);
+    QFETCH(QString, dbmoney);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, readBack);
+    if (!screenFormat.isEmpty())
+        Nwt::writeLocalSetting(QString(), QStringLiteral("screenFormat"), screenFormat);
+    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), dbmoney);
+    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+            element(QStringLiteral("<FormField ") + field + QStringLiteral("</FormField>")), nullptr));
+    auto* edit = qobject_cast<LineEdit*>(w.get());
+    QVERIFY(edit);
+    WidgetHelper::setFieldText(w.get(), value);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(WidgetHelper::fieldText(w.get()), readBack);
 }
 
 void TestWidgetHelper::widgetKindByElementName_data()

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void declarations();
     void styleFile();
     void rowHeightIsStored();
+    void windowFontsReachTheChildren();
     void styleSheetReachesRingMenu();
 
 private:
@@ -89,6 +90,22 @@ void TestXML2Style::styleFile()
                             "Table { qproperty-showGrid: \"false\" } \n"
                             "Table { row-min-height: 22 } \n"
                             "RingMenu { qproperty-hideButtons: \"disable\" } \n"));
+}
+
+void TestXML2Style::windowFontsReachTheChildren()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral(
+        R"(<S><Style name="Window.main"><StyleAttribute name="fontSize" value="14"/>)"
+        R"(<StyleAttribute name="fontFamily" value="Arial"/><StyleAttribute name="color" value="red"/></Style>)"
+        R"(<Style name="Table"><StyleAttribute name="fontSize" value="9"/></Style></S>)")));
+    XML2Style converter;
+    QVERIFY(converter.readXML(doc));
+    // Only window styles pass their fonts on; the style sheet itself is unchanged.
+    QCOMPARE(converter.childFontSheet(),
+        QStringLiteral("FglForm[style=\"main\"] QWidget { font-size: 14px } \n"
+                       "FglForm[style=\"main\"] QWidget { font-family: Arial } \n"));
+    QVERIFY(!converter.styleSheet().contains(QLatin1String("QWidget")));
 }
 
 void TestXML2Style::rowHeightIsStored()

@@ -56,6 +56,7 @@ void TestDispatch::initTestCase()
     QDir().mkpath(m_dir.filePath("settings"));
     qputenv("TMPDIR", m_tmp.toUtf8());
     qputenv("NWT_SETTINGS_DIR", m_dir.filePath("settings").toUtf8());
+    qputenv("NWT_LOG_DIR", m_dir.filePath("logfolder").toUtf8());
     QVERIFY(QDir::setCurrent(m_dir.filePath("work")));
 }
 
@@ -254,8 +255,11 @@ void TestDispatch::commands_data()
     QTest::newRow("WAITFOREVENT rows") << QByteArray(
         "<WAITFOREVENT><ROWS><ROW SUBSCRIPT=\"5\"><VS><V>r</V></VS></ROW></ROWS></WAITFOREVENT>")
                                        << QStringList { "setArrayBuffer(4|[r])", "waitForEvent()" };
+    // The program refused what the user did: the user must see it, after the wait has begun.
     QTest::newRow("WAITFOREVENT bad id") << QByteArray("<WAITFOREVENT ERR=\"Bad Id in Triggered\"/>")
-                                         << QStringList { "waitForEvent()" };
+                                         << QStringList { "waitForEvent()", "displayError(Bad Id in Triggered)" };
+    QTest::newRow("WAITFOREVENT bad id, cached")
+        << QByteArray("<WAITFOREVENT ERR=\"1\" CACHED=\"1\"/>") << QStringList { "displayError(Bad Id in Triggered)" };
 
     // files by suffix
     const QByteArray toolbar = b64("<ToolBar/>");
@@ -367,19 +371,24 @@ void TestDispatch::programStopWritesErrorLog()
     const QStringList calls = run("<PROGRAMSTOP EXITCODE=\"2\"><line>Fehler 1</line><line>in p_x</line></PROGRAMSTOP>"
                                   "<MESSAGE>not reached</MESSAGE>");
     QCOMPARE(calls, QStringList { "MsgBox(Program stopped|Fehler 1\nin p_x\n|Warning|Ok|Ok|0)" });
-    QFile log(QStringLiteral("error.log"));
+    // Beside the other logs, not in the current folder.
+    QVERIFY(!QFile::exists(QStringLiteral("error.log")));
+    QFile log(m_dir.filePath("logfolder/logs/error.log"));
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(log.readAll(), QByteArray("Fehler 1\nin p_x\n"));
 }
 
 void TestDispatch::programStopWithoutErrorLog()
 {
+    QFile::remove(m_dir.filePath("logfolder/logs/error.log"));
     QCOMPARE(run("<PROGRAMSTOP EXITCODE=\"0\"><line>x</line></PROGRAMSTOP>"), QStringList());
-    QVERIFY(!QFile::exists(QStringLiteral("error.log")));
-    // a folder in the way: the log cannot be written, the message is suppressed, nothing crashes
-    QVERIFY(QDir().mkdir(QStringLiteral("error.log")));
-    QCOMPARE(run("<PROGRAMSTOP EXITCODE=\"1\"><line>x</line></PROGRAMSTOP>"), QStringList());
-    QVERIFY(QDir().rmdir(QStringLiteral("error.log")));
+    QVERIFY(!QFile::exists(m_dir.filePath("logfolder/logs/error.log")));
+    // A folder in the way: the log cannot be written, and the user still learns that the program stopped.
+    const QString blocked = m_dir.filePath("logfolder/logs/error.log");
+    QVERIFY(QDir().mkpath(blocked));
+    QCOMPARE(run("<PROGRAMSTOP EXITCODE=\"1\"><line>x</line></PROGRAMSTOP>"),
+        QStringList { "MsgBox(Program stopped|x\n|Warning|Ok|Ok|0)" });
+    QVERIFY(QDir().rmdir(blocked));
 }
 
 void TestDispatch::startupChecksForUpdateOnlyWithVersion_data()

@@ -17,6 +17,7 @@
 #include <QPieSlice>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void barAxisCarriesLabels();
     void lineNamesAndAxes();
     void pieHoverPullsSliceOut();
+    void lineWithoutNumberLeftOutAndNamed();
     void missingFileLogsAndAnswersFailure_data();
     void missingFileLogsAndAnswersFailure();
 
@@ -166,7 +168,7 @@ void TestChartWidget::charts_data()
     const QString sales = QStringLiteral("Umsatz|EUR\nJan|10,5\nFeb|20\nMar|x\n");
     for (const char* kind : { "bar", "line", "pie" }) {
         QTest::addRow("%s", kind) << kind << sales << (QByteArray(kind) == "line" ? "" : "Umsatz")
-                                  << QList<double> { 10.5, 20, 0 };
+                                  << QList<double> { 10.5, 20 };
         QTest::addRow("%s header only", kind) << kind << "Leer|Stk\n"
                                               << (QByteArray(kind) == "line" ? "" : "Leer") << QList<double> {};
     }
@@ -246,6 +248,22 @@ void TestChartWidget::pieHoverPullsSliceOut()
     Q_EMIT series->hovered(slice, false);
     QVERIFY(!slice->isExploded());
     QVERIFY(!slice->isLabelVisible());
+}
+
+void TestChartWidget::lineWithoutNumberLeftOutAndNamed()
+{
+    writeTemp(QStringLiteral("gaps.txt"), "Titel|Stueck\nMo|1\nDi|x\nMi|3\n");
+    QPointer<ChartWidget> window = new ChartWidget;
+    QCOMPARE(window->showChart(QStringLiteral("line"), QStringLiteral("gaps.txt")), 0);
+    auto* series = qobject_cast<QLineSeries*>(window->chart()->series().value(0));
+    QVERIFY(series);
+    // Wednesday keeps its place; Tuesday is not drawn as 0.
+    QCOMPARE(series->points(), (QList<QPointF> { { 1, 1 }, { 3, 3 } }));
+    QVERIFY(window->statusBar()->isVisible());
+    QVERIFY2(window->statusBar()->currentMessage().endsWith(QStringLiteral(": 3")),
+        qPrintable(window->statusBar()->currentMessage()));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestChartWidget::missingFileLogsAndAnswersFailure_data()

@@ -317,6 +317,11 @@ void TestHtmlEditor::failedSaveKeepsEditorOpen()
     QVERIFY(editor.isVisible());
     QVERIFY(closed.isEmpty());
     QVERIFY(!editor.isSaved());
+    // The user is told, and the text is still there to save elsewhere.
+    auto* notice = editor.findChild<Dialog*>(QStringLiteral("saveNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->messageText().contains(QLatin1String("blocked.html")));
+    QCOMPARE(editor.textEdit()->toPlainText(), QStringLiteral("x"));
 }
 
 void TestHtmlEditor::htmlToLatin1_data()

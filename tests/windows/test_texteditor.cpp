@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QtTest>
 
@@ -48,6 +50,9 @@ private Q_SLOTS:
     void lineNumberAreaWidth_data();
     void lineNumberAreaWidth();
     void wordWrapAtWidth();
+    void wordWrapAtTheProgramsColumns();
+    void missingFileSaysSoAndAnswersNotEdited_data();
+    void missingFileSaysSoAndAnswersNotEdited();
     void insertDateAtTheCursor();
     void saveAsWritesTheShownText_data();
     void saveAsWritesTheShownText();
@@ -260,6 +265,11 @@ void TestTextEditor::failedSaveKeepsWindowAndAnswersNothing()
     QVERIFY(editor.isVisible());
     QVERIFY(editor.isModified());
     QVERIFY(answers.isEmpty());
+    // The user learns why, and the text stays.
+    auto* notice = editor.findChild<Dialog*>(QStringLiteral("saveNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->messageText().contains(QLatin1String("blocked.txt")));
+    QCOMPARE(editor.editor()->toPlainText(), QStringLiteral("text"));
 }
 
 void TestTextEditor::endedConnectionGetsNoAnswer()
@@ -334,6 +344,55 @@ void TestTextEditor::wordWrapAtWidth()
     QCOMPARE(editor.editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     const int forty = editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x')));
     QVERIFY(editor.editor()->minimumWidth() > forty + editor.editor()->lineNumberAreaWidth());
+}
+
+void TestTextEditor::wordWrapAtTheProgramsColumns()
+{
+    TextEditorWidget editor(QStringLiteral("columns.txt"), false);
+    editor.setAttribute(Qt::WA_DeleteOnClose, false);
+    editor.setWrapColumn(40);
+    // Sixteen words of four letters: 80 characters, wrapped at 40 even in a window three times as wide.
+    editor.editor()->setPlainText(QString(QStringLiteral("abcd ")).repeated(16).trimmed());
+    editor.resize(1400, 400);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.editor()->width() > 2 * editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
+    QTRY_COMPARE(editor.editor()->document()->firstBlock().layout()->lineCount(), 2);
+    const QTextLayout* layout = editor.editor()->document()->firstBlock().layout();
+    QVERIFY(layout->lineAt(0).textLength() <= 40);
+}
+
+void TestTextEditor::missingFileSaysSoAndAnswersNotEdited_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("closed unsaved") << false << "0";
+    QTest::newRow("saved") << true << "1";
+}
+
+void TestTextEditor::missingFileSaysSoAndAnswersNotEdited()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, answer);
+    QFile::remove(QDir::tempPath() + QStringLiteral("/never-sent.txt"));
+    QPointer<TextEditorWidget> editor = new TextEditorWidget(QStringLiteral("never-sent.txt"), true);
+    QSignalSpy answers(editor.data(), &TextEditorWidget::answered);
+    QVERIFY(!editor->loadFile());
+    editor->show();
+    editor->reportLoadFailure();
+    auto* notice = editor->findChild<Dialog*>(QStringLiteral("loadNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->messageText().contains(QLatin1String("never-sent.txt")));
+    if (save) {
+        editor->editor()->setPlainText(QStringLiteral("neu"));
+        editor->closeOnAccept();
+    } else {
+        editor->close();
+    }
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.at(0).at(0).toString(), QStringLiteral("<TRIGGERED ID=\"-123\"><SVS><SV>%1</SV></SVS></TRIGGERED>").arg(answer));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
 }
 
 void TestTextEditor::insertDateAtTheCursor()

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void saveAsTellsWhatFailed();
     void printedDocument_data();
     void printedDocument();
+    void printerFailureIsReported();
     void webPageUserAgent();
 
 private:
@@ -316,6 +319,24 @@ void TestWebBrowser::printedDocument()
     QVERIFY(browser.loadUrl(QUrl(QStringLiteral("http://127.0.0.1:9/page"))));
     QTest::ignoreMessage(QtDebugMsg, "cannot open file for printing");
     QVERIFY(!browser.printDocument(&document));
+}
+
+void TestWebBrowser::printerFailureIsReported()
+{
+    writeFile(m_tmp + QStringLiteral("/print.txt"), "Zeile 1\n");
+    WebBrowser browser;
+    browser.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(browser.loadUrl(QUrl(QStringLiteral("print.txt"))));
+    QPrinter good(QPrinter::HighResolution);
+    good.setOutputFormat(QPrinter::PdfFormat);
+    good.setOutputFileName(m_tmp + QStringLiteral("/print.pdf"));
+    QVERIFY(browser.printFile(&good));
+    QVERIFY(QFileInfo(m_tmp + QStringLiteral("/print.pdf")).size() > 0);
+    // A printer that cannot take the job: printing must not pass for done.
+    QPrinter refusing(QPrinter::HighResolution);
+    refusing.setOutputFormat(QPrinter::PdfFormat);
+    refusing.setOutputFileName(m_tmp + QStringLiteral("/no/such/folder/print.pdf"));
+    QVERIFY(!browser.printFile(&refusing));
 }
 
 void TestWebBrowser::webPageUserAgent()

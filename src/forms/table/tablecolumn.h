@@ -2,6 +2,8 @@
 // What the model and the sort proxy need to know of one screen-array column, taken from the form
 // definition when the form is built. Plain values: no widget is consulted while rows are shown
 // or sorted.
+#include "format/numbernotation.h"
+
 #include <QString>
 #include <QVector>
 
@@ -14,8 +16,17 @@ struct TableColumn {
     // The column edits with a line edit (an Edit field); only those align and sort by type.
     bool lineEdit = false;
     int sqlTypeCode = 0;
-    // The column's USING picture or date format, empty without one.
+    // The column's USING picture or date format, empty without one; for a number column without
+    // a picture, the picture its shown texts are read back with.
     QString picture;
+    // A number column without a picture of its own shows its values in the notation of its type.
+    Nwt::NumberNotation notation;
+
+    // The picture a value of the column is shown with.
+    QString displayPicture(const QString& value) const
+    {
+        return notation.isNone() ? picture : notation.pictureFor(value);
+    }
 
     // Numbers stand to the right, everything else to the left.
     bool rightAligned() const

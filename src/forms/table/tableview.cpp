@@ -161,7 +161,7 @@ void TableView::setText(const QString& qs_text, int i_row, int i_column)
     QString text = qs_text;
     const TableColumn& column = source->column(i_column);
     if (column.lineEdit)
-        text = Nwt::displayFormat(column.picture, text, column.sqlTypeCode);
+        text = Nwt::displayFormat(column.displayPicture(text), text, column.sqlTypeCode);
     source->setData(index, text, Qt::DisplayRole);
     if (index == currentModelIndex() && m_openEditor)
         QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
@@ -180,7 +180,7 @@ void TableView::setRowTexts(int i_row, const QStringList& values, const Nwt::Val
         QString shown = value;
         const TableColumn& column = source->column(c);
         if (column.lineEdit)
-            shown = format.displayFormat(column.picture, value, column.sqlTypeCode);
+            shown = format.displayFormat(column.displayPicture(value), value, column.sqlTypeCode);
         // Read through const access: a write access would copy a shared text.
         if (!shown.isEmpty() && (shown.at(0).isSpace() || shown.at(shown.size() - 1).isSpace()))
             shown = shown.trimmed();
