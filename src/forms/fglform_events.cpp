@@ -95,7 +95,8 @@ Fgl::Event FglForm::getFormEvent(const Fgl::Event& event, QWidget* widget) const
         case Fgl::ROW_OPERATION_KEY_EVENT:
             match = !registered.id.isEmpty() && registered.id != QLatin1String("-1")
                 && (registered.attribute.toLower() == incoming
-                    || Nwt::keyName(registered.attribute).toLower() == incoming);
+                    || Nwt::keyName(registered.attribute).toLower() == incoming
+                    || Nwt::keyCode(registered.attribute).toLower() == incoming);
             break;
         default:
             if ((event.type >= Fgl::BEFORE_ROW_EVENT && event.type <= Fgl::AFTER_ROW_EVENT)
@@ -243,7 +244,7 @@ bool FglForm::handleGuiAction(Action* fAction)
     const QList<Fgl::Event> events = currentEvents();
     for (const Fgl::Event& event : events) {
         if ((event.type == Fgl::MENU_COMMAND_EVENT || event.type == Fgl::ACTION_EVENT || event.type == Fgl::KEY_EVENT)
-            && event.attribute == name && event.id != QLatin1String("-1"))
+            && (event.attribute == name || Nwt::keyName(event.attribute) == name) && event.id != QLatin1String("-1"))
             return false;
     }
     if (name == QLatin1String("accept")) {
