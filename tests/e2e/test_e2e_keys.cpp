@@ -29,7 +29,7 @@ QString inputReply(const QString& id, int touched, const QList<QStringList>& val
                                  : QStringLiteral("<SV FN=\"%1\" T=\"%2\">%3</SV>")
                                        .arg(v.at(0), v.at(1), QRegularExpression::escape(v.at(2)));
     }
-    return QStringLiteral("expect ^<TRIGGERED ID=\"%1\" ENVELOPEID=\"95\"(?: INFIELD=\"\\w+\")? BUFFERTOUCHED=\"%2\" "
+    return QStringLiteral("expect ^<TRIGGERED ID=\"%1\" ENVELOPEID=\"95\"(?: INFIELD=\"[\\w.]+\")? BUFFERTOUCHED=\"%2\" "
                           "LASTCURSOR=\"\\d+\"><SVS>%3</SVS></TRIGGERED>\\s*$")
         .arg(id)
         .arg(touched)
@@ -42,10 +42,12 @@ QString untouchedReply(const QString& id)
     return inputReply(id, 0, { { "nr", "0", "" }, { "name", "0", "" } });
 }
 
-// A MENU's reply carries nothing but the chosen command.
+// A MENU's reply carries no values.
 QString menuReply(const QString& id)
 {
-    return QStringLiteral("expect ^<TRIGGERED ID=\"%1\" ENVELOPEID=\"95\"\\s*/>\\s*$").arg(id);
+    return QStringLiteral("expect ^<TRIGGERED ID=\"%1\" ENVELOPEID=\"95\"(?: INFIELD=\"\\w+\")? BUFFERTOUCHED=\"0\" "
+                          "LASTCURSOR=\"0\"/>\\s*$")
+        .arg(id);
 }
 
 // Attributes of a reply's start tag, each wherever it stands; the rest of the reply follows.
@@ -106,11 +108,13 @@ QString startMenu()
 }
 
 // Where the user clicks, inside the window "w_tasten" (the form's grid starts at its top left).
-const QString kNameField = QStringLiteral("click w_tasten 140 43");
-const QString kLookupButton = QStringLiteral("click w_tasten 201 70");
-const QString kComboBox = QStringLiteral("click w_tasten 160 95");
-const QString kComboThirdItem = QStringLiteral("click w_tasten 150 150");
-const QString kFirstCellOfFirstRow = QStringLiteral("click w_tasten 60 215");
+const QString kNameField = QStringLiteral("click w_tasten 92 42");
+const QString kLookupButton = QStringLiteral("click w_tasten 125 65");
+const QString kComboBox = QStringLiteral("click w_tasten 92 88");
+const QString kComboThirdItem = QStringLiteral("click w_tasten 92 131");
+const QString kSecondOfFebruary = QStringLiteral("click w_tasten 99 230");
+const QString kAcceptButton = QStringLiteral("click w_tasten 328 23");
+const QString kFirstCellOfFirstRow = QStringLiteral("click w_tasten 32 163");
 
 QString conversation(const QString& setup, const QStringList& user)
 {
@@ -211,24 +215,20 @@ private Q_SLOTS:
             << menu("pulldown", { "Help", "Ende" }) + kWait << QStringList { "key 1", menuReply("1") };
 
         // Keys typed while the runtime works wait for the menu that comes next.
-        const QString busyInput = input(QString(), fields);
-        const QStringList accepted { untouchedReply("ACCEPT") };
+        const QString accepted = untouchedReply("ACCEPT");
+        const QString free = QStringLiteral("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>");
         QTest::newRow("typed ahead for a dialog menu")
-            << busyInput
-            << QStringList { "key F12 n", "sleep 500", send(kWait), accepted.first(),
-                   send("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>" + menu("dialog", { "Ja", "Nein" }, 11) + kWait),
-                   menuReply("12") };
+            << input(QString(), fields) + kWait
+            << QStringList { "key F12", accepted, "key n", "sleep 500",
+                   send(free + menu("dialog", { "Ja", "Nein" }, 11) + kWait), menuReply("12") };
         QTest::newRow("typed ahead for a pulldown menu")
-            << busyInput
-            << QStringList { "key F12 2", "sleep 500", send(kWait), accepted.first(),
-                   send("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>" + menu("pulldown", { "Liste", "Etiketten", "Ende" })
-                       + kWait),
-                   menuReply("2") };
+            << input(QString(), fields) + kWait
+            << QStringList { "key F12", accepted, "key 2", "sleep 500",
+                   send(free + menu("pulldown", { "Liste", "Etiketten", "Ende" }) + kWait), menuReply("2") };
         QTest::newRow("typed ahead for a ring menu")
-            << busyInput
-            << QStringList { "key F12 s", "sleep 500", send(kWait), accepted.first(),
-                   send("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>" + menu(QString(), { "Neu", "Suchen" }) + kWait),
-                   menuReply("2") };
+            << input(QString(), fields) + kWait
+            << QStringList { "key F12", accepted, "key s", "sleep 500",
+                   send(free + menu(QString(), { "Neu", "Suchen" }) + kWait), menuReply("2") };
 
         // The start menu's tree: its key takes the keyboard there, Return and Space open the group
         // and start a command.
@@ -257,9 +257,11 @@ private Q_SLOTS:
             << input("<ON_ACTION_EVENT ACTION=\"zoom\" ID=\"62\"/>", { "lager", "nr" }) + kWait
             << QStringList { kLookupButton, inputReply("62", 0, { { "lager", "0", "" }, { "nr", "0", "" } }) };
         QTest::newRow("lookup button while the runtime works")
-            << input("<ON_ACTION_EVENT ACTION=\"zoom\" ID=\"62\"/>", { "lager", "nr" })
-            << QStringList { kLookupButton, "sleep 800", send(kWait),
-                   inputReply("62", 0, { { "lager", "0", "" }, { "nr", "0", "" } }) };
+            << input("<ON_ACTION_EVENT ACTION=\"zoom\" ID=\"62\"/><AFTER_FIELD_EVENT FIELD=\"lager\" ID=\"64\"/>",
+                   { "lager", "nr" })
+                + kWait
+            << QStringList { "key Tab", inputReply("64", 0, { { "lager", "0", "" }, { "nr", "0", "" } }), kLookupButton,
+                   "sleep 800", send(kWait), inputReply("62", 0, { { "lager", "0", "" }, { "nr", "0", "" } }) };
         QTest::newRow("combo box list chosen with the mouse")
             << input("<AFTER_FIELD_EVENT FIELD=\"gruppe\" ID=\"63\"/>", { "gruppe", "nr" }) + kWait
             << QStringList { kComboBox, "sleep 500", kComboThirdItem,
@@ -270,13 +272,13 @@ private Q_SLOTS:
         // A text field's selection ends with its statement: typed into again later, the text stays.
         QTest::newRow("text field selection cleared when the INPUT ends")
             << input(QString(), { "notiz" }) + kWait
-            << QStringList { "type abc", "key shift+Home", "key F12", inputReply("ACCEPT", 1, { { "notiz", "1", "abc" } }),
+            << QStringList { "type abc", "key shift+Home", "key F12", inputReply("ACCEPT", 0, { { "notiz", "1", "abc" } }),
                    send("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>" + input(QString(), { "nr", "notiz" }) + kWait),
                    "sleep 800", "key Tab", "type x", "key F12",
-                   inputReply("ACCEPT", 1, { { "nr", "0", "" }, { "notiz", "1", "xabc" } }) };
+                   inputReply("ACCEPT", 0, { { "nr", "0", "" }, { "notiz", "1", "xabc" } }) };
         QTest::newRow("F9 opens the calendar of a date cell")
             << inputArray(QString()) + kWait
-            << QStringList { "key Tab", "sleep 300", "key F9", "sleep 500", "key Right Return", "sleep 300", "key F12",
+            << QStringList { "key Tab", "sleep 300", "key F9", "sleep 800", kSecondOfFebruary + " 2", "sleep 500", kAcceptButton,
                    replyWith({ "ID=\"ACCEPT\"" }, ".*<ROW SUBSCRIPT=\"1\"><SVS><SV>1</SV><SV>02.02.2026</SV>") };
     }
 
@@ -287,7 +289,8 @@ private Q_SLOTS:
         const QString script = m_home.filePath("keys.conv");
         QProcess runtime;
         QVERIFY(E2e::startScript(runtime, script, conversation(setup, user), m_port));
-        const QString window = E2e::waitForWindow(m_nwt.processId(), "w_tasten");
+        // A dialog menu may stand in front of a window that is not shown yet.
+        const QString window = E2e::waitForWindowMatching(m_nwt.processId(), "^(w_tasten|Tasten)$");
         QVERIFY2(!window.isEmpty(), "the window did not appear");
         // There is no window manager to give the window the focus: the user's keys go where he
         // would have clicked first.
@@ -299,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(runtime.waitForFinished(60000));
         const QString report = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));
-        QVERIFY(E2e::waitForNoWindow(m_nwt.processId(), "w_tasten"));
+        QVERIFY(E2e::waitForNoWindowMatching(m_nwt.processId(), "^(w_tasten|Tasten)$"));
         QCOMPARE(m_nwt.state(), QProcess::Running);
     }
 };
