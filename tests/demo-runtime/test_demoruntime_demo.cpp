@@ -110,7 +110,8 @@ void TestDemoRuntimeDemo::conversation_data()
                                   << QStringList{"Control-T enters today's date"};
     QTest::newRow("control key enters today's date") << QList<FakeClient::Rule>{
             onWait("<TRIGGERED ID=\"2\"/>"),
-            onWait("<TRIGGERED ID=\"14\" INFIELD=\"since\"/>")}
+            onWait("<TRIGGERED ID=\"14\" INFIELD=\"since\"/>"),
+            onWait("<TRIGGERED ID=\"INTERRUPT\"/>")}
             << QStringList{"re:<ONKEY_EVENT (?=[^>]*KEY=\"20\")[^>]*ID=\"14\"",
                            "<FIELD NAME=\"since\"/></FIELDLIST><VS><V>" + QDate::currentDate().toString("dd.MM.yyyy")};
     // Leaving the zip code backwards raises AFTER FIELD zip and BEFORE FIELD name in one write;
