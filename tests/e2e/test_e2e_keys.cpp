@@ -98,9 +98,10 @@ QString inputArray(const QString& events)
         .arg(events, positions());
 }
 
-QString startMenu()
+// Each row names its group differently: the window remembers which groups the user opened.
+QString startMenu(const QByteArray& group)
 {
-    const QByteArray document = "<StartMenu text=\"Funktionen\"><StartMenuGroup text=\"Stammdaten\">"
+    const QByteArray document = "<StartMenu text=\"Funktionen\"><StartMenuGroup text=\"" + group + "\">"
                                 "<StartMenuCommand text=\"Kunden\" exec=\"p_kunden\"/>"
                                 "<StartMenuCommand text=\"Artikel\" exec=\"p_artikel\"/>"
                                 "</StartMenuGroup></StartMenu>";
@@ -234,10 +235,10 @@ private Q_SLOTS:
         // and start a command.
         const QString exec = replyWith({ "ID=\"EXEC\"", "PROGRAMNAME=\"p_artikel\"" });
         QTest::newRow("start menu by Return")
-            << startMenu() + menu(QString(), { "Ende" }) + kWait
+            << startMenu("Stammdaten") + menu(QString(), { "Ende" }) + kWait
             << QStringList { "key ctrl+shift+m", "sleep 300", "key Return Down Down Return", exec };
         QTest::newRow("start menu by Space")
-            << startMenu() + menu(QString(), { "Ende" }) + kWait
+            << startMenu("Bewegungsdaten") + menu(QString(), { "Ende" }) + kWait
             << QStringList { "key ctrl+shift+m", "sleep 300", "key space Down Down space", exec };
 
         // Shift+Tab in a cell goes back with the cell's AFTER FIELD.
@@ -276,16 +277,40 @@ private Q_SLOTS:
                    send("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>" + input(QString(), { "nr", "notiz" }) + kWait),
                    "sleep 800", "key Tab", "type x", "key F12",
                    inputReply("ACCEPT", 0, { { "nr", "0", "" }, { "notiz", "1", "xabc" } }) };
-        QTest::newRow("F9 opens the calendar of a date cell")
-            << inputArray(QString()) + kWait
-            << QStringList { "key Tab", "sleep 300", "key F9", "sleep 800", kSecondOfFebruary + " 2", "sleep 500", kAcceptButton,
-                   replyWith({ "ID=\"ACCEPT\"" }, ".*<ROW SUBSCRIPT=\"1\"><SVS><SV>1</SV><SV>02.02.2026</SV>") };
     }
 
     void userActionReachesTheProgram()
     {
         QFETCH(QString, setup);
         QFETCH(QStringList, user);
+        play(m_nwt, m_home, setup, user);
+    }
+
+    // The calendar popup stands where the window and its columns were last left: a client of its
+    // own, with nothing remembered.
+    void calendarOfADateCellByF9()
+    {
+        E2e::NwtHome home;
+        QVERIFY(home.isValid());
+        QProcess nwt;
+        const quint16 port = E2e::freePort();
+        nwt.setProcessChannelMode(QProcess::ForwardedChannels);
+        home.start(nwt, { "-p", QString::number(port), "-squish" }, QString());
+        QVERIFY(nwt.waitForStarted(10000));
+        const quint16 saved = m_port;
+        m_port = port;
+        play(nwt, home, inputArray(QString()) + kWait,
+            { "key Tab", "sleep 300", "key F9", "sleep 1500", kSecondOfFebruary + " 2", "sleep 800", kAcceptButton,
+                replyWith({ "ID=\"ACCEPT\"" }, ".*<ROW SUBSCRIPT=\"1\"><SVS><SV>1</SV><SV>02.02.2026</SV>") });
+        m_port = saved;
+        E2e::stopNwt(nwt);
+    }
+
+private:
+    void play(QProcess& nwtProcess, const E2e::NwtHome& home, const QString& setup, const QStringList& user)
+    {
+        QProcess& m_nwt = nwtProcess;
+        const E2e::NwtHome& m_home = home;
         const QString script = m_home.filePath("keys.conv");
         QProcess runtime;
         QVERIFY(E2e::startScript(runtime, script, conversation(setup, user), m_port));
