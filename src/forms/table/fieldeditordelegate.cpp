@@ -119,8 +119,10 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backtab) {
-            if (m_view)
+            if (m_view) {
+                Q_EMIT m_view->prevfield();
                 m_view->prevField(true);
+            }
             return true;
         }
         // The 4GL moves of an INPUT ARRAY: Tab and Return to the next editable cell, Up and Down to

@@ -399,6 +399,7 @@ void TableView::accept()
     TableModel* source = tableModel();
     if (source && source->isInput()) {
         m_rowEntered = true;
+        Q_EMIT nextfield();
         nextField(true);
         return;
     }
