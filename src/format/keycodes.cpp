@@ -2,6 +2,8 @@
 
 #include "common/trace.h"
 
+#include <QRegularExpression>
+
 namespace Nwt {
 
 namespace {
@@ -52,6 +54,11 @@ QString keyName(const QString& qs_keyCode)
         if (k.code == code)
             return QLatin1String(k.name);
     }
+    // CONTROL-A is 1 ... CONTROL-Z is 26; CONTROL-I is the Tab key itself.
+    if (code == KeyCode::Tab)
+        return QStringLiteral("tab");
+    if (code >= 1 && code <= 26)
+        return QLatin1String("control-") + QLatin1Char(char('a' + code - 1));
     if (code >= KeyCode::F1)
         return QLatin1Char('f') + QString::number(code - (KeyCode::F1 - 1));
     return qs_keyCode;
@@ -72,7 +79,29 @@ QString keyCode(const QString& qs_keyName)
         if (name == QLatin1String(k.name))
             return QString::number(k.code);
     }
+    if (name == QLatin1String("tab"))
+        return QString::number(KeyCode::Tab);
+    static const QRegularExpression control(QStringLiteral("^(?:control|ctrl)[-+]([a-z])$"));
+    const QRegularExpressionMatch m = control.match(name);
+    if (m.hasMatch())
+        return QString::number(m.captured(1).at(0).unicode() - 'a' + 1);
     return qs_keyName;
+}
+
+QString alternateKeyName(const QString& qs_keyCode)
+{
+    bool ok = false;
+    const int code = qs_keyCode.toInt(&ok);
+    if (!ok)
+        return QString();
+    // A terminal's F13 to F24 are Shift with F1 to F12, its F25 to F36 Control with F1 to F12: a
+    // PC keyboard has no keys of their own for them.
+    const int n = code - KeyCode::F1 + 1;
+    if (n >= 13 && n <= 24)
+        return QStringLiteral("shift-f%1").arg(n - 12);
+    if (n >= 25 && n <= 36)
+        return QStringLiteral("control-f%1").arg(n - 24);
+    return QString();
 }
 
 } // namespace Nwt

@@ -22,4 +22,9 @@ void Calendar::setDay()
         m_lineEdit->isTouched();
     }
     Q_EMIT daySet();
+    // The keyboard goes back to the date field once the popup is gone.
+    if (m_lineEdit) {
+        m_lineEdit->activateWindow();
+        m_lineEdit->setFocus(Qt::PopupFocusReason);
+    }
 }

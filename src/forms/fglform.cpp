@@ -21,6 +21,7 @@
 #include "menus/xml2menu.h"
 #include "menus/xml2style.h"
 
+#include <QComboBox>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +125,10 @@ void FglForm::setFormLayout(const QDomDocument& docLayout)
     m_recordViews.read(docLayout);
     m_currentField = nullptr;
 
+    // A combo box makes its list on first use; made now, the list is watched like the box.
+    const QList<QComboBox*> combos = parser->findChildren<QComboBox*>();
+    for (QComboBox* combo : combos)
+        combo->view();
     const QList<QWidget*> widgets = parser->findChildren<QWidget*>();
     for (QWidget* widget : widgets)
         widget->installEventFilter(this);

@@ -297,6 +297,9 @@ public Q_SLOTS:
     void setBufferNotTouched() { m_bufferTouched = false; }
     void setLastCursor(int i_old, int i_new);
     void exitMenu();
+    // The program's "activateinput": the user clicked a field or a screen array that takes no input
+    // at the moment, asking the program to start input there.
+    void sendactivateinputevent();
     void sendMenuCommand(const QString& cmd);
     void saveWindowPos();
     // Row navigation of the screen arrays (fglform_arrays.cpp): every enabled table of the form
@@ -385,6 +388,13 @@ private:
     bool m_constrained = false;
     QPointer<QWidget> m_deferredClick;
     bool filterFieldKey(QWidget* widget, QKeyEvent* event);
+    // True when the key is the shortcut of a command the running statement registered (ON KEY
+    // CONTROL-A, ON KEY LEFT): then it is the program's key and no field may take it for editing.
+    bool isProgramKey(const QKeyEvent* event) const;
+    // A left click on a field that does not take input now (disabled, read-only, or a screen array
+    // outside INPUT ARRAY): a press during a statement, a release between statements sends the
+    // activate-input event. The click itself goes on.
+    void checkActivateInputClick(QWidget* widget, const QMouseEvent* event);
     bool filterFieldMouse(QWidget* widget, QMouseEvent* event);
     QList<QWidget*> navigationCandidates() const;
     void overwriteKey(QWidget* widget, QKeyEvent* event);

@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -422,8 +423,17 @@ bool FglForm::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F9)
             return filterFieldKey(widget, static_cast<QKeyEvent*>(event));
         return false;
+    case QEvent::MouseButtonPress:
+        checkActivateInputClick(widget, static_cast<QMouseEvent*>(event));
+        return false;
     case QEvent::MouseButtonRelease:
+        checkActivateInputClick(widget, static_cast<QMouseEvent*>(event));
         return filterFieldMouse(widget, static_cast<QMouseEvent*>(event));
+    case QEvent::ShortcutOverride:
+        if (!isProgramKey(static_cast<QKeyEvent*>(event)))
+            return false;
+        event->ignore();
+        return true;
     default:
         return false;
     }
@@ -445,7 +455,9 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
             target->setFocus(Qt::OtherFocusReason);
     }
     if (key == Qt::Key_F9) {
-        if (auto* date = qobject_cast<DateEdit*>(m_currentField.data())) {
+        // In a screen array the date field is the open cell editor.
+        auto* view = qobject_cast<TableView*>(m_currentField.data());
+        if (auto* date = qobject_cast<DateEdit*>(view ? view->openEditor() : m_currentField.data())) {
             if (event->type() == QEvent::KeyPress)
                 date->buttonClicked();
             return true;
@@ -572,6 +584,12 @@ bool FglForm::filterFieldMouse(QWidget* widget, QMouseEvent* event)
             }
             return true;
         }
+        auto* view = qobject_cast<TableView*>(m_currentField.data());
+        if (edit && top == InputArray && view && view->openEditor() == edit) {
+            m_deferredClick = edit;
+            performDeferredClick(edit);
+            return true;
+        }
         return false;
     }
     if (!isFieldStatement(top))
@@ -579,8 +597,24 @@ bool FglForm::filterFieldMouse(QWidget* widget, QMouseEvent* event)
     QWidget* field = owningField(widget, m_fieldList);
     if (!m_context->fieldList().contains(field))
         return false;
-    if (field == m_currentField)
-        return qobject_cast<ComboBox*>(field) == nullptr;
+    if (field == m_currentField) {
+        auto* combo = qobject_cast<ComboBox*>(field);
+        if (!combo)
+            return true;
+        // A value chosen from the open list moves on, as Return does. The list takes the release
+        // first; a release it ignored (the one that opened it) leaves it open and moves nothing.
+        if (widget->window() != combo->window()) {
+            QPointer<ComboBox> chosen = combo;
+            QMetaObject::invokeMethod(
+                this,
+                [this, chosen] {
+                    if (chosen && chosen == m_currentField && !chosen->view()->isVisible())
+                        nextfield(true);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (!field->isEnabled())
         return false;
     moveFocusToField(field, true);

@@ -4,6 +4,9 @@
 #include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/table/tableview.h"
+#include "forms/textedit.h"
+#include "forms/lineedit.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/actions.h"
@@ -14,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 
@@ -251,7 +256,10 @@ void FglForm::checkActions()
     checkGuiActions();
 
     const auto takeOver = [this](Action* menuAction, QAbstractButton* button) {
+        // A command named like a key ("Help") takes what the action defaults give that key.
         Action* windowAction = formAction(menuAction->name());
+        if (!windowAction)
+            windowAction = formAction(Nwt::keyCode(menuAction->name()));
         if (!windowAction)
             return;
         windowAction->setEnabled(true);
@@ -377,4 +385,52 @@ void FglForm::checkToolBar()
         if (Action* windowAction = formAction(item->name()))
             item->setEnabled(windowAction->isEnabled());
     }
+}
+
+bool FglForm::isProgramKey(const QKeyEvent* event) const
+{
+    const QKeySequence key(event->keyCombination());
+    const QList<Fgl::Event> events = currentEvents();
+    for (const Action* action : m_actions) {
+        if (!action->isEnabled() || !action->shortcuts().contains(key))
+            continue;
+        for (const Fgl::Event& registered : events) {
+            if ((registered.type == Fgl::KEY_EVENT || registered.type == Fgl::ACTION_EVENT)
+                && registered.attribute == action->name() && registered.id != QLatin1String("-1"))
+                return true;
+        }
+    }
+    return false;
+}
+
+void FglForm::sendactivateinputevent()
+{
+    fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("activateinput"), QString() });
+}
+
+void FglForm::checkActivateInputClick(QWidget* widget, const QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Text fields and tables take their clicks on their viewport.
+    QWidget* field = widget;
+    if (!qobject_cast<LineEdit*>(field) && !qobject_cast<TextEdit*>(field) && !qobject_cast<TableView*>(field)
+        && field->parentWidget())
+        field = field->parentWidget();
+    auto* lineEdit = qobject_cast<LineEdit*>(field);
+    auto* textEdit = qobject_cast<TextEdit*>(field);
+    const bool table = qobject_cast<TableView*>(field) != nullptr;
+    if (!lineEdit && !textEdit && !table)
+        return;
+    const int top = state();
+    const bool statement = top == Input || top == Construct || top == InputArray || top == DisplayArray;
+    bool activate = false;
+    if (event->type() == QEvent::MouseButtonPress && statement) {
+        const bool readOnly = lineEdit ? lineEdit->isReadOnly() : textEdit ? textEdit->isReadOnly() : false;
+        activate = table ? top != InputArray : (!field->isEnabled() || readOnly);
+    } else if (event->type() == QEvent::MouseButtonRelease && !statement) {
+        activate = table || !field->isEnabled();
+    }
+    if (activate)
+        sendactivateinputevent();
 }

@@ -384,6 +384,8 @@ QWidget* createButtonEdit(const QDomElement& f, QWidget* parent)
     const QDomElement w = widgetElement(f);
     auto* edit = new ButtonEdit(textAttribute(w, QStringLiteral("image")), parent);
     setLineEditAttributes(edit, f, w, parent, false);
+    // The command the button stands for: an action name ("zoom") or a key ("F2").
+    edit->setButtonKey(textAttribute(w, QStringLiteral("action")));
     setNumberDisplay(edit, QString(), true);
     return edit;
 }

@@ -22,6 +22,14 @@ Action::Action(const QString& name, const QString& text, QObject* parent)
     setName(name);
 }
 
+Action* Action::menuCommand(const QString& name, const QString& text, QObject* parent)
+{
+    auto* action = new Action(QString(), text, parent);
+    action->m_name = name;
+    action->setObjectName(name);
+    return action;
+}
+
 void Action::setName(const QString& name)
 {
     NWT_TRACE(name);
@@ -88,6 +96,9 @@ QKeySequence Action::keySequenceFromAccelerator(const QString& text)
     QString qs_text = text.trimmed();
     if (qs_text.isEmpty())
         return QKeySequence();
+    // The 4GL's own name of the key the parser does not know.
+    if (qs_text.compare(QLatin1String("prevpage"), Qt::CaseInsensitive) == 0)
+        return QKeySequence(Qt::Key_PageUp);
     // A lone "-" is the minus key itself, not a separator.
     if (qs_text.size() > 1)
         qs_text.replace(QLatin1Char('-'), QLatin1Char('+'));

@@ -12,6 +12,9 @@ public:
     // A placeholder: disabled and invisible until someone gives it a meaning.
     explicit Action(QObject* parent = nullptr);
     Action(const QString& name, const QString& text, QObject* parent = nullptr);
+    // A menu command's action: its name stays the name the program registered the command under,
+    // even where it reads like a key ("help", "enter", "f1"), or the command could never be chosen.
+    static Action* menuCommand(const QString& name, const QString& text, QObject* parent);
 
     // Key names ("f5", "escape", ...) become the runtime's key code text; the result is also the object name.
     void setName(const QString& name);

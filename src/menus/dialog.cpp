@@ -66,7 +66,7 @@ QPushButton* Dialog::createButton(int id, const QString& text, const QString& to
 {
     NWT_TRACE(QString::number(id) + QLatin1String(", ") + text + QLatin1String(", ") + tooltip + QLatin1String(", ") + image);
     // Trimmed like the button text, or getAction could never find the action again.
-    auto* action = new Action(text.trimmed().toLower(), text.trimmed(), this);
+    auto* action = Action::menuCommand(text.trimmed().toLower(), text.trimmed(), this);
     action->setComment(tooltip);
     action->setImage(image);
     const QString qs_icon = image.isEmpty() ? QStringLiteral("pics:blank.png") : QStringLiteral("pics:") + image;
@@ -79,7 +79,7 @@ QPushButton* Dialog::createButton(int id, const QString& text, const QString& to
 QPushButton* Dialog::createAction(int id, const QString& text)
 {
     NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
-    auto* action = new Action(text.trimmed().toLower(), text.trimmed(), this);
+    auto* action = Action::menuCommand(text.trimmed().toLower(), text.trimmed(), this);
     action->setImage(QStringLiteral("blank.png"));
     QPushButton* button = addButton(id, text, QStringLiteral("pics:blank.png"), action);
     button->hide();

@@ -79,7 +79,7 @@ QPushButton* RingMenu::createButton(int id, const QString& text, const QString& 
     }
     button->setMinimumWidth(int(text.size()) * button->fontMetrics().averageCharWidth() + 100);
 
-    auto* action = new Action(text.toLower(), text, this);
+    auto* action = Action::menuCommand(text.toLower(), text, this);
     action->setComment(tooltip);
     action->setImage(qs_icon);
     button->addAction(action);
@@ -99,7 +99,7 @@ QPushButton* RingMenu::createAction(int id, const QString& text)
     button->setIconSize(MenuButtons::iconSize());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setProperty(kInvisibleCommand, true);
-    auto* action = new Action(text.toLower(), text, this);
+    auto* action = Action::menuCommand(text.toLower(), text, this);
     action->setImage(QStringLiteral("blank.png"));
     button->addAction(action);
     connect(button, &QPushButton::clicked, action, &QAction::trigger);

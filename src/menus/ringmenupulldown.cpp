@@ -56,7 +56,7 @@ QPushButton* RingMenuPulldown::createButton(int id, const QString& text, const Q
     button->setIconSize(MenuButtons::iconSize());
     button->setShortcut(QKeySequence(QStringLiteral("&%1").arg(id)));
 
-    auto* action = new Action(text.toLower(), text, this);
+    auto* action = Action::menuCommand(text.toLower(), text, this);
     action->setComment(tooltip);
     action->setImage(commandMark(id) + QLatin1String(".png"));
     button->addAction(action);

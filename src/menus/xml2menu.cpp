@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTreeWidget>
 
 namespace {
@@ -54,6 +56,16 @@ int XML2Menu::build(const QDomDocument& document)
         m_tree->setHeaderLabel(root.attribute(QStringLiteral("text")));
         readTree(document, nullptr);
         connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &XML2Menu::execAction);
+        m_tree->setFocusPolicy(Qt::StrongFocus);
+        m_tree->installEventFilter(this);
+        m_tree->setToolTip(tr("Start a command with a double click, Return or Space; %1 takes the keyboard here.")
+                               .arg(treeShortcut().toString(QKeySequence::NativeText)));
+        auto* focusKey = new QShortcut(treeShortcut(), m_tree, nullptr, nullptr, Qt::WindowShortcut);
+        connect(focusKey, &QShortcut::activated, m_tree, [tree = m_tree] {
+            tree->setFocus(Qt::ShortcutFocusReason);
+            if (!tree->currentItem() && tree->topLevelItemCount() > 0)
+                tree->setCurrentItem(tree->topLevelItem(0));
+        });
         connect(m_tree, &QTreeWidget::itemExpanded, this, &XML2Menu::saveExpanded);
         connect(m_tree, &QTreeWidget::itemCollapsed, this, &XML2Menu::saveExpanded);
         return 1;
@@ -116,15 +128,46 @@ QWidget* XML2Menu::widget(const QString& qs_mode) const
 
 void XML2Menu::execAction()
 {
-    int index = -1;
-    if (auto* action = qobject_cast<QAction*>(sender()))
-        index = int(m_menuCommands.indexOf(action));
-    else if (m_tree && sender() == m_tree)
-        index = int(m_treeCommands.indexOf(m_tree->currentItem()));
+    if (auto* action = qobject_cast<QAction*>(sender())) {
+        const int index = int(m_menuCommands.indexOf(action));
+        if (index < 0 || index >= m_execs.size())
+            return;
+        NWT_TRACE(m_execs.at(index));
+        Q_EMIT sendMenuCommand(m_execs.at(index));
+    } else if (m_tree && sender() == m_tree) {
+        execTreeItem(m_tree->currentItem());
+    }
+}
+
+void XML2Menu::execTreeItem(QTreeWidgetItem* item)
+{
+    const int index = int(m_treeCommands.indexOf(item));
     if (index < 0 || index >= m_execs.size())
         return;
     NWT_TRACE(m_execs.at(index));
     Q_EMIT sendMenuCommand(m_execs.at(index));
+}
+
+QKeySequence XML2Menu::treeShortcut()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+}
+
+bool XML2Menu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_tree || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+        return QObject::eventFilter(watched, event);
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item)
+        return false;
+    if (m_treeCommands.contains(item))
+        execTreeItem(item);
+    else
+        item->setExpanded(!item->isExpanded());
+    return true;
 }
 
 bool XML2Menu::remembersTree() const

@@ -3,6 +3,7 @@
 // menu bar ("menu", the local setting "startMenuPosition"). Choosing a command asks the program
 // to start that function; in the tree the expanded groups are remembered per form.
 #include <QDomDocument>
+#include <QKeySequence>
 #include <QList>
 #include <QMenuBar>
 #include <QPointer>
@@ -30,6 +31,13 @@ public:
     QMenuBar* menuBar() const { return m_menuBar; }
     // Expands the groups remembered for this form (when the user keeps them).
     void restoreExpanded();
+    // The key that takes the keyboard to the tree from anywhere in its window.
+    static QKeySequence treeShortcut();
+
+protected:
+    // Return, Enter and Space in the tree start the command under the cursor (or open and close
+    // a group), as a double click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void sendMenuCommand(QString cmd);
@@ -40,6 +48,7 @@ public Q_SLOTS:
 
 private:
     void readTree(const QDomNode& element, QTreeWidgetItem* parent);
+    void execTreeItem(QTreeWidgetItem* item);
     void readMenu(const QDomNode& element, QMenu* parent);
     static QString branchPath(const QTreeWidgetItem* item);
     bool remembersTree() const;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -102,6 +103,10 @@ void ScreenHandler::freeContext(int i_context)
                 widget->setProperty("touched", false);
                 // A field out of the statement shows no leftover selection.
                 edit->deselect();
+            } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+                QTextCursor cursor = text->textCursor();
+                cursor.clearSelection();
+                text->setTextCursor(cursor);
             }
             widget->blockSignals(blocked);
         }
@@ -339,6 +344,8 @@ void ScreenHandler::setEvent(const QString& name, const QString& attribute, cons
     if (name == QLatin1String("ONKEY_EVENT")) {
         auto* action = new Action(attribute, QString(), form);
         action->setAcceleratorName(Nwt::keyName(attribute));
+        if (!Nwt::alternateKeyName(attribute).isEmpty())
+            action->setAcceleratorName2(Nwt::alternateKeyName(attribute));
         action->setDefaultView(QStringLiteral("no"));
         form->addFormAction(action);
         if (Action* kept = form->formAction(action->name()))

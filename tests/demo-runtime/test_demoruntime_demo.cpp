@@ -106,6 +106,14 @@ void TestDemoRuntimeDemo::conversation_data()
                            "<FIELD NAME=\"city\"/></FIELDLIST><VS><V>Köln</V>",
                            "<ERROR>The name must not be empty.</ERROR>",
                            "Customer 1031 (Ölmann, Eva) added."};
+    QTest::newRow("help command") << QList<FakeClient::Rule>{onWait("<TRIGGERED ID=\"12\"/>")}
+                                  << QStringList{"Control-T enters today's date"};
+    QTest::newRow("control key enters today's date") << QList<FakeClient::Rule>{
+            onWait("<TRIGGERED ID=\"2\"/>"),
+            onWait("<TRIGGERED ID=\"14\" INFIELD=\"since\"/>"),
+            onWait("<TRIGGERED ID=\"INTERRUPT\"/>")}
+            << QStringList{"re:<ONKEY_EVENT (?=[^>]*KEY=\"20\")[^>]*ID=\"14\"",
+                           "<FIELD NAME=\"since\"/></FIELDLIST><VS><V>" + QDate::currentDate().toString("dd.MM.yyyy")};
     // Leaving the zip code backwards raises AFTER FIELD zip and BEFORE FIELD name in one write;
     // both are answered in one envelope with a single WAITFOREVENT.
     QTest::newRow("input with a two-part reply") << QList<FakeClient::Rule>{

@@ -1,3 +1,4 @@
+#include "format/keycodes.h"
 #include "menus/action.h"
 
 #include <QtTest>
@@ -11,6 +12,8 @@ private Q_SLOTS:
     void acceleratorParsing_data();
     void acceleratorParsing();
     void shortcutsFollowArmedAccelerators();
+    void runtimeKeyCodesGiveTheirKeys_data();
+    void runtimeKeyCodesGiveTheirKeys();
     void imageSetsIconFromPics();
 };
 
@@ -79,6 +82,46 @@ void TestAction::acceleratorParsing()
     QCOMPARE(action.accelerator(slot), accelerator);
     QVERIFY(action.isAcceleratorArmed(slot));
     QCOMPARE(action.shortcuts(), QList<QKeySequence>{expected});
+}
+
+// What an ON KEY registers: the key name of the runtime's code, and the second key of the function
+// keys above F12.
+void TestAction::runtimeKeyCodesGiveTheirKeys_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QList<QKeySequence>>("expected");
+    using L = QList<QKeySequence>;
+    QTest::newRow("CONTROL-A") << "1" << L { QKeySequence(Qt::CTRL | Qt::Key_A) };
+    QTest::newRow("CONTROL-P") << "16" << L { QKeySequence(Qt::CTRL | Qt::Key_P) };
+    QTest::newRow("CONTROL-Z") << "26" << L { QKeySequence(Qt::CTRL | Qt::Key_Z) };
+    QTest::newRow("TAB") << "9" << L { QKeySequence(Qt::Key_Tab) };
+    QTest::newRow("RETURN") << "13" << L { QKeySequence(Qt::Key_Return) };
+    QTest::newRow("ESCAPE") << "27" << L { QKeySequence(Qt::Key_Escape) };
+    QTest::newRow("UP") << "2000" << L { QKeySequence(Qt::Key_Up) };
+    QTest::newRow("DOWN") << "2001" << L { QKeySequence(Qt::Key_Down) };
+    QTest::newRow("LEFT") << "2002" << L { QKeySequence(Qt::Key_Left) };
+    QTest::newRow("RIGHT") << "2003" << L { QKeySequence(Qt::Key_Right) };
+    QTest::newRow("PREVPAGE") << "2006" << L { QKeySequence(Qt::Key_PageUp) };
+    QTest::newRow("HELP") << "2008" << L { QKeySequence(Qt::Key_Help) };
+    QTest::newRow("F1") << "3000" << L { QKeySequence(Qt::Key_F1) };
+    QTest::newRow("F12") << "3011" << L { QKeySequence(Qt::Key_F12) };
+    QTest::newRow("F13") << "3012" << L { QKeySequence(Qt::Key_F13), QKeySequence(Qt::SHIFT | Qt::Key_F1) };
+    QTest::newRow("F24") << "3023" << L { QKeySequence(Qt::Key_F24), QKeySequence(Qt::SHIFT | Qt::Key_F12) };
+    QTest::newRow("F25") << "3024" << L { QKeySequence(Qt::Key_F25), QKeySequence(Qt::CTRL | Qt::Key_F1) };
+    QTest::newRow("F36") << "3035" << L { QKeySequence(Qt::CTRL | Qt::Key_F12) };
+    QTest::newRow("letter") << "65" << L { QKeySequence(Qt::Key_A) };
+}
+
+void TestAction::runtimeKeyCodesGiveTheirKeys()
+{
+    QFETCH(QString, code);
+    QFETCH(QList<QKeySequence>, expected);
+    Action action(code, QString());
+    action.setAcceleratorName(Nwt::keyName(code));
+    if (!Nwt::alternateKeyName(code).isEmpty())
+        action.setAcceleratorName2(Nwt::alternateKeyName(code));
+    QCOMPARE(action.name(), code);
+    QCOMPARE(action.shortcuts(), expected);
 }
 
 void TestAction::shortcutsFollowArmedAccelerators()

@@ -4,6 +4,8 @@
 #include "menus/xml2menu.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -17,6 +19,9 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void treeSendsTheCommandsExec();
+    void treeKeysStartACommand_data();
+    void treeKeysStartACommand();
+    void treeReachedByItsKey();
     void menuBarSendsTheCommandsExec();
     void unknownModeBuildsNothing();
     void expandedGroupsAreRemembered();
@@ -76,6 +81,58 @@ void TestXml2Menu::treeSendsTheCommandsExec()
         execs << args.first().toString();
     // The group itself sends nothing.
     QCOMPARE(execs, (QStringList{"c", "e", "ende"}));
+}
+
+void TestXml2Menu::treeKeysStartACommand_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestXml2Menu::treeKeysStartACommand()
+{
+    QFETCH(int, key);
+    QWidget form;
+    XML2Menu menu(&form, QStringLiteral("w_menu"));
+    QCOMPARE(menu.build(document()), 1);
+    QTreeWidget* tree = menu.tree();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    tree->setFocus();
+    QSignalSpy sent(&menu, &XML2Menu::sendMenuCommand);
+    QTreeWidgetItem* a = tree->topLevelItem(0);
+    // On a group the key opens and closes it and starts nothing.
+    tree->setCurrentItem(a);
+    QTest::keyClick(tree, Qt::Key(key));
+    QVERIFY(a->isExpanded());
+    QTest::keyClick(tree, Qt::Key(key));
+    QVERIFY(!a->isExpanded());
+    QCOMPARE(sent.count(), 0);
+    tree->setCurrentItem(a->child(1));
+    QTest::keyClick(tree, Qt::Key(key));
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.first().first().toString(), QStringLiteral("c"));
+}
+
+void TestXml2Menu::treeReachedByItsKey()
+{
+    QWidget form;
+    auto* field = new QLineEdit(&form);
+    XML2Menu menu(&form, QStringLiteral("w_menu"));
+    QCOMPARE(menu.build(document()), 1);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(field);
+    layout->addWidget(menu.tree());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keySequence(field, XML2Menu::treeShortcut());
+    QTRY_VERIFY(menu.tree()->hasFocus());
+    QCOMPARE(menu.tree()->currentItem(), menu.tree()->topLevelItem(0));
 }
 
 void TestXml2Menu::menuBarSendsTheCommandsExec()

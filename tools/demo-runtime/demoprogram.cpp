@@ -34,9 +34,11 @@ const QList<std::tuple<int, QString, QString, QString>> kMenuCommands = {
         {DemoProgram::CmdView, QStringLiteral("View"), QStringLiteral("Show the customer sheet in the browser"), QStringLiteral("F11")},
         {DemoProgram::CmdChart, QStringLiteral("Chart"), QStringLiteral("Chart of the customer's orders"), QStringLiteral("F10")},
         {DemoProgram::CmdDashboard, QStringLiteral("Dashboard"), QStringLiteral("Open the dashboard"), QStringLiteral("Control-D")},
+        {DemoProgram::CmdHelp, QStringLiteral("Help"), QStringLiteral("What the commands do"), QStringLiteral("F1")},
         {DemoProgram::CmdExit, QStringLiteral("Exit"), QStringLiteral("Leave the program"), QStringLiteral("Control-Q")}};
 const QString kBrowseRecord = QStringLiteral("sr_cust.*"), kOrdersRecord = QStringLiteral("sr_orders.*");
-const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13;
+const int kEvBeforeName = 10, kEvAfterName = 11, kEvAfterZip = 12, kEvLookup = 13, kEvToday = 14;
+const int kKeyToday = 20; // CONTROL-T
 const int kEvBrowseOrders = 20, kEvBrowseRow = 21, kEvAfterRow = 30, kEvBeforeDelete = 31, kEvAfterDelete = 32, kEvAfterInsert = 33,
           kEvTotal = 34;
 const int kKeyTotal = 3004; // F5
@@ -306,6 +308,14 @@ bool DemoProgram::menuLoop()
         case CmdView: ok = doView(); break;
         case CmdChart: ok = doChart(); break;
         case CmdDashboard: ok = doDashboard(); break;
+        case CmdHelp: {
+            Envelope e = envelope();
+            addMessage(e, QStringLiteral("Query, Add and Browse work on the customers; in Add, Control-T enters today's "
+                                         "date and the button beside the zip code looks up the city."));
+            addWaitForEvent(e);
+            ok = send(e);
+            break;
+        }
         case CmdExit: {
             bool leave = false;
             if (!confirmExit(&leave))
@@ -466,6 +476,7 @@ bool DemoProgram::doAdd()
     addEvent("AFTER_FIELD_EVENT", "FIELD", kFieldName, kEvAfterName);
     addEvent("AFTER_FIELD_EVENT", "FIELD", kFieldZip, kEvAfterZip);
     addEvent("ON_ACTION_EVENT", "ACTION", QStringLiteral("lookup"), kEvLookup);
+    addEvent("ONKEY_EVENT", "KEY", QString::number(kKeyToday), kEvToday);
     addFieldList(e, in, kInputFields);
     addWaitForEvent(e);
     if (!send(e))
@@ -528,6 +539,12 @@ bool DemoProgram::doAdd()
                     next.command(QStringLiteral("NEXTFIELD")).setAttribute(QStringLiteral("FIELD"), kFieldName);
                     nextField = true;
                 }
+            } else if (id == kEvToday) {
+                QDomElement d = next.command(QStringLiteral("DISPLAYTO"));
+                d.setAttribute(QStringLiteral("ATTRIBUTE"), 0);
+                addFieldList(next, d, {QStringLiteral("since")});
+                next.child(next.child(d, QStringLiteral("VS")), QStringLiteral("V"),
+                           CustomerStore::formatDate(QDate::currentDate()));
             } else if (id == kEvAfterZip || id == kEvLookup) {
                 const QString zip = v.value(kFieldZip).trimmed();
                 const QString city = CustomerStore::cityOfZip(zip);

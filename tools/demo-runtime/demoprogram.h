@@ -45,7 +45,7 @@ public:
 
     // Menu command ids, as the client echoes them in its replies.
     enum Command { CmdQuery = 1, CmdAdd, CmdBrowse, CmdOrders, CmdReport, CmdExit, CmdNote, CmdLetter, CmdView,
-                   CmdChart, CmdDashboard };
+                   CmdChart, CmdDashboard, CmdHelp };
 
 private:
     Envelope envelope() const { return Envelope(m_id, 0); }

@@ -17,7 +17,8 @@ static const QStringList kVerbs = {
         QStringLiteral("send"), QStringLiteral("sendfile"), QStringLiteral("expect"), QStringLiteral("expect-within"),
         QStringLiteral("silence"), QStringLiteral("sleep"), QStringLiteral("set"), QStringLiteral("utf8"),
         QStringLiteral("mark"), QStringLiteral("repeat"), QStringLiteral("end"), QStringLiteral("close"),
-        QStringLiteral("setrepeat"), QStringLiteral("setbase64"), QStringLiteral("key"), QStringLiteral("type")};
+        QStringLiteral("setrepeat"), QStringLiteral("setbase64"), QStringLiteral("key"), QStringLiteral("type"),
+        QStringLiteral("click")};
 
 bool ScriptRunner::load(const QString& fileName)
 {
@@ -198,6 +199,22 @@ ScriptRunner::Result ScriptRunner::runSteps(const QList<Step>& steps, RuntimeCon
             xdotool.start(QStringLiteral("xdotool"), args);
             if (!xdotool.waitForFinished(30000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
                 return fail(step, Mismatch, QStringLiteral("xdotool could not play the input: %1").arg(xdotool.errorString()));
+        } else if (verb == QLatin1String("click")) {
+            // "click TITLE X Y [COUNT]": the user clicks the left button COUNT times (2: a double
+            // click) at X,Y inside the visible window titled TITLE.
+            const QStringList parts = argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (parts.size() < 3)
+                return fail(step, ScriptError, QStringLiteral("click needs a window title and a position"));
+            const QString count = parts.size() > 3 ? parts.at(3) : QStringLiteral("1");
+            QProcess xdotool;
+            xdotool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            xdotool.start(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"), QStringLiteral("1"),
+                 QStringLiteral("--name"), QLatin1Char('^') + parts.at(0) + QLatin1Char('$'), QStringLiteral("mousemove"),
+                 QStringLiteral("--window"), QStringLiteral("%1"), parts.at(1), parts.at(2), QStringLiteral("click"),
+                 QStringLiteral("--repeat"), count, QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+            if (!xdotool.waitForFinished(30000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
+                return fail(step, Mismatch, QStringLiteral("xdotool could not click: %1").arg(xdotool.errorString()));
         } else if (verb == QLatin1String("utf8")) {
             connection->reader().setUtf8(argument == QLatin1String("on"));
         } else if (verb == QLatin1String("sleep")) {

@@ -33,7 +33,8 @@ Fgl::Event Statement::match(const Fgl::Event& incoming, const QStringList& field
             // By name whatever the kind: a menu command also answers to its action, a key code to
             // its key name. The window's own built-in events (id -1) never reach the program.
             found = !registered.id.isEmpty() && registered.id != QLatin1String("-1")
-                && (registered.attribute.toLower() == name || Nwt::keyName(registered.attribute).toLower() == name);
+                && (registered.attribute.toLower() == name || Nwt::keyName(registered.attribute).toLower() == name
+                    || Nwt::keyCode(registered.attribute).toLower() == name);
             break;
         default:
             if ((incoming.type >= Fgl::BEFORE_ROW_EVENT && incoming.type <= Fgl::AFTER_ROW_EVENT)
@@ -55,7 +56,7 @@ bool Statement::ownsCommand(const QString& name) const
 {
     for (const Fgl::Event& event : m_events) {
         if ((event.type == Fgl::MENU_COMMAND_EVENT || event.type == Fgl::ACTION_EVENT || event.type == Fgl::KEY_EVENT)
-            && event.attribute == name && event.id != QLatin1String("-1"))
+            && (event.attribute == name || Nwt::keyName(event.attribute) == name) && event.id != QLatin1String("-1"))
             return true;
     }
     return false;

@@ -12,6 +12,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 FieldEditorDelegate::FieldEditorDelegate(const QDomElement& column, TableView* p_view, QObject* parent)
@@ -118,8 +119,10 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backtab) {
-            if (m_view)
+            if (m_view) {
                 Q_EMIT m_view->prevfield();
+                m_view->prevField(true);
+            }
             return true;
         }
         // The 4GL moves of an INPUT ARRAY: Tab and Return to the next editable cell, Up and Down to
@@ -164,6 +167,13 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ShortcutOverride:
         return true;
+    case QEvent::MouseButtonDblClick:
+        // The cell's editor covers the cell: a double click in it is the row's double click.
+        if (m_view && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_view->accept();
+            return true;
+        }
+        break;
     default:
         break;
     }

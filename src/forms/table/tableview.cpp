@@ -415,6 +415,7 @@ void TableView::accept()
     if (source && source->isInput()) {
         m_rowEntered = true;
         Q_EMIT nextfield();
+        nextField(true);
         return;
     }
     // The form treats it as the ACCEPT of the DISPLAY ARRAY.
