@@ -166,16 +166,16 @@ private Q_SLOTS:
     {
         E2e::RuntimeConnection runtime;
         QVERIFY(runtime.connectTo(m_port));
-        QFile::remove(tempDir() + "/brief.pdf");
+        QFile::remove(tempDir() + "/rechnung.pdf");
         runtime.sendEnvelope(14,
-            E2e::fileElement("/srv/app/brief.odt", fixture("letter.odt"))
-                + E2e::frontCall("ui.nwt.odftopdf", 2, { "/srv/app/brief.odt" }));
-        const QString pdf = QFileInfo(tempDir() + "/brief.pdf").absoluteFilePath();
+            E2e::fileElement("/srv/app/rechnung.ods", fixture("invoice.ods"))
+                + E2e::frontCall("ui.nwt.odftopdf", 2, { "/srv/app/rechnung.ods" }));
+        const QString pdf = QFileInfo(tempDir() + "/rechnung.pdf").absoluteFilePath();
         QCOMPARE(oneLine(runtime.nextReply(240000)), syncReply({ "0", pdf }));
         bool ok = false;
         const QString text = runTool("pdftotext", { pdf, "-" }, 60000, &ok);
         QVERIFY2(ok, qPrintable(text));
-        QVERIFY2(text.contains("Ihre Bestellung") && text.contains("Sehr geehrte Damen und Herren"), qPrintable(text));
+        QVERIFY2(text.contains("Rechnung @INVOICENO") && text.contains("Kunde"), qPrintable(text));
     }
 
     void odfToPdfWithoutADocumentFails_data()
