@@ -1,4 +1,5 @@
 #include "loginform.h"
+#include "protocol/peertrust.h"
 
 #include "common/log.h"
 #include "helpmenu.h"
@@ -267,6 +268,8 @@ void LoginForm::okPressed()
 
 void LoginForm::startTelnet()
 {
+    // Its programs open windows here without a question.
+    PeerTrust::addSessionHost(m_server->text());
     if (m_telnetClient)
         m_telnetClient->deleteLater();
     m_telnetClient = new TelnetClient(this);
@@ -290,6 +293,8 @@ void LoginForm::connectToTelnet()
 
 void LoginForm::startSsh()
 {
+    // Its programs open windows here without a question.
+    PeerTrust::addSessionHost(m_server->text());
     Nwt::setSetting(Nwt::Settings::sshPort, m_port->text().trimmed().toInt());
     auto* session = new VSSH(m_server->text(), m_user->text(), m_password->text(), m_application->text());
     m_session = session;
@@ -314,6 +319,8 @@ void LoginForm::startSsh()
 
 void LoginForm::startProxy()
 {
+    // Its programs open windows here without a question.
+    PeerTrust::addSessionHost(m_server->text());
     auto* socket = new ClientSocket(nullptr, m_user->text(), m_password->text(), m_application->text());
     socket->connectToHost(m_server->text(), kLauncherPort, QIODevice::ReadWrite);
     if (!socket->waitForConnected(4000)) {

@@ -7,8 +7,10 @@
 #include "forms/browser/webview.h"
 #include "helpmenu.h"
 #include "loginform.h"
+#include "programhostquestion.h"
 #include "platform/pipedinput.h"
 #include "platform/crashhandler.h"
+#include "platform/privatefolder.h"
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "windows/auxiliarywindowmaker.h"
@@ -38,6 +40,9 @@ constexpr int kSessionEndMs = 5000;
 int main(int argc, char* argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+    // Everything the server sends, and every file made for it, lives in a folder of this session
+    // that no other user of the machine can write to; set before any thread starts.
+    Nwt::PrivateFolder::installSessionTemporaryFolder();
     QApplication app(argc, argv);
     // The window may be hidden in the tray while programs still connect.
     app.setQuitOnLastWindowClosed(false);
@@ -78,6 +83,8 @@ int main(int argc, char* argv[])
 
     // The listeners create the protocol traffic window through this factory ("-D", options menu).
     DebugWindow::registerWithClientTcp();
+    // A host the workstation does not know is held until the user answers.
+    ProgramHostQuestion::install();
     // Forms build their browser fields on the web engine.
     WebView::registerWithForms();
     // Front calls open the browser, editors, charts and dashboard through this maker.

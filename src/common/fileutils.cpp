@@ -23,7 +23,7 @@ QString fileMd5(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QString copyToTempFile(const QString& path)
+QString copyToTempFile(const QString& path, QString* error)
 {
     QFileInfo info(path);
     nwtDebug() << "absolutePath: " << info.absoluteFilePath();
@@ -32,7 +32,13 @@ QString copyToTempFile(const QString& path)
     if (!info.completeSuffix().isEmpty())
         target += QLatin1Char('.') + info.completeSuffix();
     QFile::remove(target);
-    QFile::copy(path, target);
+    QFile source(path);
+    if (!source.copy(target)) {
+        nwtWarning().noquote() << "cannot copy" << path << "to" << target << ":" << source.errorString();
+        if (error)
+            *error = source.errorString();
+        return QString();
+    }
     return target;
 }
 

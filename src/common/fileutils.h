@@ -7,7 +7,9 @@
 namespace Nwt {
 
 QString fileMd5(const QString& path);          // lower-case hex, "-1" when unreadable
-QString copyToTempFile(const QString& path);   // returns the copy's path
+// A copy in the temporary folder under a fresh number; its path, or empty (and why in error) when
+// the copy failed.
+QString copyToTempFile(const QString& path, QString* error = nullptr);
 bool copyRecursively(const QString& source, const QString& target, bool overwrite);
 // A position outside the screen is reset to 0 per axis.
 QPoint validWindowPosition(int x, int y, const QSize& screenSize);

@@ -66,7 +66,10 @@ inline constexpr SettingKey<int> saveSettingsOnServer { SettingsFile::Local, "",
 inline constexpr SettingKey<int> officeStdProg { SettingsFile::Local, "", "officeStdProg", -1 };
 inline constexpr SettingKey<QString> nwtInstallDir { SettingsFile::Local, "", "nwtInstallDir", "" };
 inline constexpr SettingKey<QString> debugNwt { SettingsFile::Local, "", "debugNWT", "" }; // "yes" or missing
+// Hosts and networks whose programs open windows without a question; "*" lets everyone in.
 inline constexpr SettingKey<QString> allowedHosts { SettingsFile::Local, "", "allowedHosts", "" };
+// The hosts the user answered "Allow always" for, as addresses.
+inline constexpr SettingKey<QString> allowedProgramHosts { SettingsFile::Local, "", "allowedProgramHosts", "" };
 // Where releases are published; empty: the maker's server.
 inline constexpr SettingKey<QString> updateServer { SettingsFile::Local, "", "updateServer", "" };
 // Folder on the customer's server whose update files are fetched over SFTP before the maker's

@@ -1,5 +1,6 @@
 #include "forms/lineedit.h"
 
+#include "common/fileutils.h"
 #include "common/trace.h"
 #include "forms/lowercasevalidator.h"
 #include "forms/uppercasevalidator.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTableView>
@@ -242,15 +242,13 @@ void LineEdit::dropEvent(QDropEvent* event)
     }
     event->acceptProposedAction();
 
-    const QFileInfo info(source);
-    QString copyName = QString::number(99999 + QRandomGenerator::global()->bounded(89998));
-    if (!info.completeSuffix().isEmpty())
-        copyName += QLatin1Char('.') + info.completeSuffix();
-    const QString target = QDir::tempPath() + QLatin1Char('/') + copyName;
-    if (QFile::exists(target))
-        QFile::remove(target);
-    if (!QFile::copy(source, target))
-        Q_EMIT error(tr("The file %1 could not be copied.").arg(source));
+    QString why;
+    const QString target = Nwt::copyToTempFile(source, &why);
+    if (target.isEmpty()) {
+        // The field keeps what it had: a path to nothing would reach the program as if it were a file.
+        Q_EMIT error(tr("The file %1 could not be copied: %2").arg(source, why));
+        return;
+    }
     setText(target);
     isTouched();
     if (window()) {

@@ -18,8 +18,11 @@ AllowedHosts::AllowedHosts(const QString& list)
 {
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     const QStringList entries = list.split(separators, Qt::SkipEmptyParts);
-    m_everyone = entries.isEmpty();
     for (const QString& entry : entries) {
+        if (entry == QLatin1String("*")) {
+            m_everyone = true;
+            continue;
+        }
         QPair<QHostAddress, int> network;
         if (entry.contains(QLatin1Char('/'))) {
             network = QHostAddress::parseSubnet(entry);

@@ -1,7 +1,7 @@
 #pragma once
 // Which peers may open a connection on the listener: a list of addresses and networks
-// ("127.0.0.1, 10.0.0.0/8, ::1"). An empty list lets everyone in. An IPv4 peer seen through a
-// dual-stack socket ("::ffff:10.1.2.3") matches the IPv4 entries as well.
+// ("127.0.0.1, 10.0.0.0/8, ::1"). An empty list lets nobody in, the entry "*" everyone. An IPv4
+// peer seen through a dual-stack socket ("::ffff:10.1.2.3") matches the IPv4 entries as well.
 // Immutable after construction; safe to share between threads.
 #include <QHostAddress>
 #include <QList>
@@ -21,7 +21,7 @@ public:
     QStringList invalidEntries() const { return m_invalid; }
 
 private:
-    bool m_everyone = true;
+    bool m_everyone = false;
     QList<QPair<QHostAddress, int>> m_networks;
     QStringList m_invalid;
 };

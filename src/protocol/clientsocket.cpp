@@ -35,8 +35,17 @@ ClientSocket::~ClientSocket()
     m_handler.closeAllScreenHandler();
 }
 
+void ClientSocket::release()
+{
+    m_held = false;
+    if (bytesAvailable() > 0)
+        readClient();
+}
+
 void ClientSocket::readClient()
 {
+    if (m_held)
+        return;
     // Only complete lines go to the protocol; the search for the last line feed looks at the new
     // bytes only, so a long envelope arriving in pieces costs linear time.
     const QByteArray data = readAll();

@@ -15,6 +15,11 @@ public:
     ProtocolHandler* protocolHandler() { return &m_handler; }
     QString encodingName() const { return m_handler.encodingName(); }
 
+    // A held connection reads nothing: what the peer sends waits in the socket until release(),
+    // and is never read when the connection is refused.
+    void hold() { m_held = true; }
+    void release();
+
 public Q_SLOTS:
     void readClient();
     // A reply on an outgoing connection: line feeds removed, no terminator.
@@ -28,4 +33,5 @@ private:
 
     ProtocolHandler m_handler;
     QByteArray m_partialLine; // bytes after the last line feed, completed by later reads
+    bool m_held = false;
 };

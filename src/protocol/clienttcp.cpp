@@ -58,11 +58,31 @@ QString ClientTcp::allowedHostsSetting()
     return Nwt::setting(Nwt::Settings::allowedHosts);
 }
 
+namespace {
+ClientTcp::PeerQuestion& peerQuestion()
+{
+    static ClientTcp::PeerQuestion question;
+    return question;
+}
+} // namespace
+
+void ClientTcp::setPeerQuestion(PeerQuestion question) { peerQuestion() = std::move(question); }
+
+int ClientTcp::heldCount() const
+{
+    int count = 0;
+    for (const auto& sockets : m_held)
+        for (const auto& socket : sockets)
+            count += socket ? 1 : 0;
+    return count;
+}
+
 void ClientTcp::incomingConnection(qintptr socketDescriptor)
 {
     NWT_TRACE(QString::number(socketDescriptor));
     auto* socket = new ClientSocket(this, QString(), QString(), QString());
-    // Read at every connection, so that a changed setting holds without a restart.
+    // Nothing is read before the peer is known.
+    socket->hold();
     const AllowedHosts allowed(allowedHostsSetting());
     if (!allowed.invalidEntries().isEmpty())
         nwtWarning().noquote() << "allowedHosts: ignoring" << allowed.invalidEntries().join(QStringLiteral(", "));
@@ -71,17 +91,64 @@ void ClientTcp::incomingConnection(qintptr socketDescriptor)
         socket->deleteLater();
         return;
     }
-    const QString peer = socket->peerAddress().toString();
-    if (!allowed.allows(socket->peerAddress())) {
-        // Before a single byte is read: a refused peer never reaches the protocol.
-        nwtWarning().noquote() << "Connection from" << peer << "refused: not in allowedHosts";
-        ++m_refusedCount;
-        socket->abort();
-        socket->deleteLater();
+    const QHostAddress address = socket->peerAddress();
+    switch (PeerTrust::verdict(address)) {
+    case PeerTrust::Verdict::Accept:
+        accept(socket);
+        return;
+    case PeerTrust::Verdict::Refuse:
+        refuse(socket, QStringLiteral("refused by the user in this session"));
+        return;
+    case PeerTrust::Verdict::Ask:
+        break;
+    }
+    if (!peerQuestion()) {
+        refuse(socket, QStringLiteral("not an allowed host, and nobody to ask"));
         return;
     }
+    const QString key = PeerTrust::displayAddress(address);
+    nwtDebug().noquote() << "Connection from" << socket->peerAddress().toString() << "held: asking the user";
+    auto& held = m_held[key];
+    held.removeAll(nullptr);
+    held.append(socket);
+    if (held.size() > 1)
+        return; // the question is already open
+    QPointer<ClientTcp> self(this);
+    peerQuestion()(address, [self, key](PeerTrust::Answer answer) {
+        if (self)
+            self->answered(key, answer);
+    });
+}
+
+void ClientTcp::answered(const QString& peer, PeerTrust::Answer answer)
+{
+    const QList<QPointer<ClientSocket>> sockets = m_held.take(peer);
+    if (sockets.isEmpty())
+        return;
+    PeerTrust::remember(QHostAddress(peer), answer);
+    for (const auto& socket : sockets) {
+        if (!socket)
+            continue;
+        if (answer == PeerTrust::Answer::Refuse)
+            refuse(socket, QStringLiteral("refused by the user"));
+        else
+            accept(socket);
+    }
+}
+
+void ClientTcp::refuse(ClientSocket* socket, const QString& why)
+{
+    // Before a single byte is read: a refused peer never reaches the protocol.
+    nwtWarning().noquote() << "Connection from" << socket->peerAddress().toString() << "refused:" << why;
+    ++m_refusedCount;
+    socket->abort();
+    socket->deleteLater();
+}
+
+void ClientTcp::accept(ClientSocket* socket)
+{
     // A debug message, not an info one: the log keeps debug messages and warnings.
-    nwtDebug().noquote() << "Connection from" << peer << "accepted";
+    nwtDebug().noquote() << "Connection from" << socket->peerAddress().toString() << "accepted";
     ProtocolHandler* handler = socket->protocolHandler();
     handler->setTunnel(nullptr);
     m_sockets.removeAll(nullptr);
@@ -93,6 +160,7 @@ void ClientTcp::incomingConnection(qintptr socketDescriptor)
     connect(socket, &ClientSocket::makeResponse, this, &ClientTcp::clientReturn);
     connect(socket, &QTcpSocket::disconnected, this, &ClientTcp::socketDisconnected);
     handler->applyDebugSwitches(QCoreApplication::arguments());
+    socket->release();
 }
 
 void ClientTcp::clientReturn(QString qs_returnString)

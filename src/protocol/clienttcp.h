@@ -1,14 +1,17 @@
 #pragma once
 // The local listener (port 1350 and the "-p" port): every accepted connection becomes one
 // ClientSocket with its own ProtocolHandler. The listener takes connections on every address, so
-// the local setting "allowedHosts" says which peers may talk to it; others are closed before the
-// handshake.
+// PeerTrust says which peers may talk to it: a peer it does not know is held before the handshake
+// while the user is asked, a refused one is closed without a byte read.
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
 #include <functional>
 
 #include "clientsocket.h"
+#include "peertrust.h"
+
+#include <QHash>
 class QWidget;
 
 class ClientTcp : public QTcpServer {
@@ -33,8 +36,17 @@ public:
     int replyCount() const { return m_replyCount; }
     int refusedCount() const { return m_refusedCount; }
 
-    // The local setting "allowedHosts" (addresses and networks); empty when everyone may connect.
+    // The local setting "allowedHosts" (addresses and networks, "*" for everyone).
     static QString allowedHostsSetting();
+
+    // Asks the user whether programs from peer may open windows here; answer is called once, on
+    // the listener's thread, with the choice. Without a question installed, a host that needs
+    // one is refused.
+    using PeerQuestion
+        = std::function<void(const QHostAddress& peer, const std::function<void(PeerTrust::Answer)>& answer)>;
+    static void setPeerQuestion(PeerQuestion question);
+    // Connections waiting for the user's answer.
+    int heldCount() const;
 
 public Q_SLOTS:
     void clientReturn(QString qs_returnString);
@@ -47,11 +59,16 @@ protected:
 
 private:
     void reply(ClientSocket* socket, const QString& text);
+    void accept(ClientSocket* socket);
+    void refuse(ClientSocket* socket, const QString& why);
+    void answered(const QString& peer, PeerTrust::Answer answer);
 
     QPointer<ClientSocket> m_lastSocket;
     QList<QPointer<ClientSocket>> m_sockets;
     int m_connectionCount = 0;
     int m_replyCount = 0;
     int m_refusedCount = 0;
+    // Held connections by the peer's address: one question per host, however many connections.
+    QHash<QString, QList<QPointer<ClientSocket>>> m_held;
     QPointer<QObject> m_debugWindow;
 };

@@ -146,12 +146,15 @@ void openEditor(Call& c)
     ScreenOperations* screen = c.screen;
     const QString file = c.p(1);
     // The editor must exist before its closed flag means anything.
-    const bool opened = ask<bool>(screen, [screen, file] {
-        screen->createEditor(file);
-        return true;
-    }).value_or(false);
+    const bool opened = ask<bool>(screen, [screen, file] { return screen->createEditor(file); }).value_or(false);
+    if (!opened) {
+        // Nothing was edited: the program must not go on as if the user had saved the page.
+        nwtWarning().noquote() << "ui.nwt.openeditor: no editor opened on" << file;
+        c.values << QStringLiteral("-1");
+        return;
+    }
     QDeadlineTimer deadline(kEditorWaitMs);
-    while (opened && !deadline.hasExpired() && !interrupted()) {
+    while (!deadline.hasExpired() && !interrupted()) {
         const std::optional<bool> closed = ask<bool>(screen, [screen] { return screen->htmlEditorClosed(); });
         if (!closed || *closed)
             break;
@@ -236,6 +239,15 @@ void checkOdfFile(Call& c)
     }
     file.close();
     c.values << QString::number(c.screen->listTemplateVariables(document, output));
+}
+
+void odfToPdf(Call& c)
+{
+    const QString pdf = c.screen->convertToPdf(c.p(0));
+    if (pdf.isEmpty())
+        c.values << QStringLiteral("-1") << QString();
+    else
+        c.values << QStringLiteral("0") << pdf;
 }
 
 void md5HashFile(Call& c)
@@ -343,7 +355,7 @@ const QHash<QString, Handler>& internalFunctions()
         { "ui.nwt.getstdofficeprog", stdOfficeProg },
         { "ui.nwt.repgen", repgen },
         { "ui.nwt.checkodffile", checkOdfFile },
-        { "ui.nwt.odftopdf", [](Call& c) { c.values << QStringLiteral("0") << QString(); } },
+        { "ui.nwt.odftopdf", odfToPdf },
         { "ui.nwt.md5hashfile", md5HashFile },
         { "ui.nwt.printpdf", NWT_QUEUE(s->printpdf(p.value(0))) },
         { "ui.nwt.setclipboard", NWT_QUEUE(s->setClipboard(p.value(0))) },

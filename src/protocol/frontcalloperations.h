@@ -72,8 +72,9 @@ public:
     virtual void closeBrowser(int id) = 0;
     // [replies] when the editor is closed
     virtual void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) = 0;
-    // Opens the HTML editor; the dispatcher waits for it and then polls htmlEditorClosed.
-    virtual void createEditor(const QString& file) = 0;
+    // Opens the HTML editor; the dispatcher waits for it and then polls htmlEditorClosed. False when
+    // no editor opened (no file name, no editor window available).
+    virtual bool createEditor(const QString& file) = 0;
     virtual bool htmlEditorClosed() const = 0;
     // [replies] the chart kind's result
     virtual void openChartWindow(const QString& kind, const QString& data) = 0;
@@ -99,6 +100,9 @@ public:
     // [protocol thread] Writes the variables of the template into outputFile (both absolute paths);
     // 1 written, 0 failed.
     virtual int listTemplateVariables(const QString& documentFile, const QString& outputFile) = 0;
+    // [protocol thread] Makes a PDF of the office document (named as the runtime sent it) beside
+    // it; the PDF's path, empty when none was made.
+    virtual QString convertToPdf(const QString& document) = 0;
     virtual void printpdf(const QString& file) = 0;
     virtual void setClipboard(const QString& text) = 0;
     virtual void dial(const QString& number) = 0;

@@ -207,7 +207,7 @@ public:
     void setUrl(int id, const QString& url, bool iso) override;
     void closeBrowser(int id) override;
     void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
-    void createEditor(const QString& file) override;
+    bool createEditor(const QString& file) override;
     bool htmlEditorClosed() const override;
     void openChartWindow(const QString& kind, const QString& data) override;
     void addDashboardItem(
@@ -374,12 +374,24 @@ public:
     // Protocol thread: the generator runs there, the progress window on this thread.
     bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
     int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
+    QString convertToPdf(const QString& document) override;
     void dial(const QString& number) override;
     void playSound(const QString& file) override;
 
+    // The file the user chose in a file dialog of this program, remembered so that a document
+    // the program then writes to exactly that path lands there. Any thread.
+    void rememberChosenPath(const QString& path);
+    bool wasChosen(const QString& path) const;
+
 private:
-    void showReportProgress(const QString& name);
+    void showReportProgress(const QString& title, const QString& text);
     void closeReportProgress();
+    // Where a document the program names goes: the path itself when the user chose exactly it
+    // in this program's file dialog, else its last component in the temporary folder.
+    QString documentTarget(const QString& destination) const;
+
+    mutable QMutex m_chosenPathsLock;
+    QSet<QString> m_chosenPaths;
 
     int m_officeChoice = 0;
     QPointer<QWidget> m_officeWindow;

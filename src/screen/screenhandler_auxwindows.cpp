@@ -122,7 +122,7 @@ void ScreenHandler::createTextEditor(const QString& fileOrText, const QString& m
     m_textEditors.append(editor);
 }
 
-void ScreenHandler::createEditor(const QString& file)
+bool ScreenHandler::createEditor(const QString& file)
 {
     NWT_TRACE(file);
     const QString name = temporaryFileName(file);
@@ -130,11 +130,11 @@ void ScreenHandler::createEditor(const QString& file)
     m_htmlEditorOpen = false;
     if (name.isEmpty()) {
         nwtWarning().noquote() << "No file to edit:" << file;
-        return;
+        return false;
     }
     if (!maker) {
         nwtWarning() << "No HTML editor can be opened";
-        return;
+        return false;
     }
     QPointer<ScreenHandler> self(this);
     m_htmlEditor = maker->openHtmlEditor(name, [self] {
@@ -142,6 +142,9 @@ void ScreenHandler::createEditor(const QString& file)
             self->m_htmlEditorOpen = false;
     });
     m_htmlEditorOpen = !m_htmlEditor.isNull();
+    if (!m_htmlEditorOpen)
+        nwtWarning().noquote() << "The HTML editor did not open on" << name;
+    return m_htmlEditorOpen;
 }
 
 bool ScreenHandler::htmlEditorClosed() const

@@ -11,6 +11,7 @@
 #include "documents/reportgenerator.h"
 #include "platform/desktop.h"
 #include "platform/desktopcommands.h"
+#include "platform/officeconverter.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -111,6 +112,8 @@ void ScreenHandler::fileBrowser(
             caption = tr("Save File");
         chosen = QFileDialog::getSaveFileName(nullptr, caption, startPath, filter);
     }
+    if (function != QLatin1String("opendir"))
+        rememberChosenPath(chosen);
     sendReply(Nwt::DesktopReplies::fileBrowserReply(pid, chosen));
     setServerWaiting(false);
 }
@@ -127,6 +130,7 @@ void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
             QStringLiteral(" "), QStringLiteral("*.") + QFileInfo(source).completeSuffix());
         const QString target
             = QFileDialog::getSaveFileName(currForm(), tr("Save File"), desktop + QLatin1Char('/') + fileName, filter);
+        rememberChosenPath(target);
         bool copied = false;
         if (!exists) {
             nwtDebug() << "cannot find file" << source;
@@ -143,10 +147,22 @@ void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
         sendReply(Nwt::DesktopReplies::twoValueReply(QString::number(outcome.code), outcome.message));
     } else if (function == QLatin1String("openfile")) {
         const QString chosen = QFileDialog::getOpenFileName(currForm(), tr("Open File"), desktop);
+        if (chosen.isEmpty()) {
+            // A path here would send the server after a file that was never written.
+            sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("2"), QString()));
+            return;
+        }
         const QString copy = Nwt::copyToTempFile(chosen);
+        if (copy.isEmpty()) {
+            nwtWarning().noquote() << "cannot copy" << chosen << "for the server";
+            sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("-1"), QString()));
+            return;
+        }
         sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("0"), copy));
     } else {
-        nwtDebug() << "file browser function without reply:" << function;
+        // The program waits for an answer to every call; one it cannot serve is a failure.
+        nwtWarning() << "unknown file browser function:" << function;
+        sendFrontCallValue(QStringLiteral("-1"));
     }
 }
 
@@ -259,7 +275,7 @@ bool ScreenHandler::generateReport(const QString& templateFile, const QString& s
     // The server's files are read from, and the document written to, the temporary folder only.
     const QString templateName = receivedFileName(templateFile);
     const QString sedName = receivedFileName(sedFile);
-    const QString destinationName = receivedFileName(destination);
+    const QString destinationName = documentTarget(destination);
     if (templateName.isEmpty() || sedName.isEmpty() || destinationName.isEmpty()) {
         nwtWarning().noquote() << "report not generated, a file name is missing:" << templateFile << sedFile
                                << destination;
@@ -270,7 +286,8 @@ bool ScreenHandler::generateReport(const QString& templateFile, const QString& s
         return false;
     }
     QMetaObject::invokeMethod(
-        this, [this, templateName] { showReportProgress(templateName); }, Qt::QueuedConnection);
+        this, [this, templateName] { showReportProgress(tr("Report"), tr("Generating %1 ...").arg(templateName)); },
+        Qt::QueuedConnection);
     bool written = false;
     {
         ReportGenerator generator(templateName, sedName, destinationName);
@@ -285,6 +302,43 @@ bool ScreenHandler::generateReport(const QString& templateFile, const QString& s
     return written;
 }
 
+namespace {
+QString comparablePath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path.trimmed())).absoluteFilePath());
+}
+} // namespace
+
+void ScreenHandler::rememberChosenPath(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return;
+    QMutexLocker lock(&m_chosenPathsLock);
+    m_chosenPaths.insert(comparablePath(path));
+}
+
+bool ScreenHandler::wasChosen(const QString& path) const
+{
+    const QString normalised = QDir::fromNativeSeparators(path.trimmed());
+    if (!QDir::isAbsolutePath(normalised))
+        return false;
+    QMutexLocker lock(&m_chosenPathsLock);
+    return m_chosenPaths.contains(comparablePath(normalised));
+}
+
+QString ScreenHandler::documentTarget(const QString& destination) const
+{
+    const QString name = receivedFileName(destination);
+    if (name.isEmpty() || name == destination.trimmed())
+        return name;
+    if (wasChosen(destination))
+        return comparablePath(destination);
+    // A folder the user did not choose here could be any folder of the user's: the server's name
+    // keeps only its last part.
+    nwtDebug().noquote() << "document" << destination << "goes to the temporary folder: its folder was not chosen by the user";
+    return name;
+}
+
 int ScreenHandler::listTemplateVariables(const QString& documentFile, const QString& outputFile)
 {
     NWT_TRACE(documentFile + QLatin1String(", ") + outputFile);
@@ -292,15 +346,35 @@ int ScreenHandler::listTemplateVariables(const QString& documentFile, const QStr
     return info.check();
 }
 
-void ScreenHandler::showReportProgress(const QString& name)
+QString ScreenHandler::convertToPdf(const QString& document)
+{
+    NWT_TRACE(document);
+    const QString path = receivedFilePath(tempFolder(), document);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        nwtWarning().noquote() << "no PDF: the document is not in the temporary folder:" << document;
+        return QString();
+    }
+    const QString name = receivedFileName(document);
+    QMetaObject::invokeMethod(
+        this, [this, name] { showReportProgress(tr("PDF"), tr("Converting %1 to PDF ...").arg(name)); },
+        Qt::QueuedConnection);
+    QThread* worker = QThread::currentThread();
+    const QString pdf = Nwt::OfficeConverter::toPdf(path, tempFolder() + QStringLiteral("/office-profile"),
+        [worker] { return worker->isInterruptionRequested(); });
+    QMetaObject::invokeMethod(
+        this, [this] { closeReportProgress(); }, Qt::QueuedConnection);
+    return pdf;
+}
+
+void ScreenHandler::showReportProgress(const QString& title, const QString& text)
 {
     closeReportProgress();
     auto* window = new QWidget(currForm(), Qt::Dialog);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("reportProgress"));
-    window->setWindowTitle(tr("Report"));
+    window->setWindowTitle(title);
     auto* layout = new QVBoxLayout(window);
-    layout->addWidget(new QLabel(tr("Generating %1 ...").arg(name), window));
+    layout->addWidget(new QLabel(text, window));
     auto* bar = new QProgressBar(window);
     bar->setRange(0, 0); // the generator does not know its end; the bar shows it is working
     layout->addWidget(bar);

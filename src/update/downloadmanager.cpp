@@ -4,6 +4,7 @@
 #include "common/fileutils.h"
 #include "common/settings.h"
 #include "platform/detachedprocess.h"
+#include "platform/privatefolder.h"
 #include "update/scpconnector.h"
 #include "update/updateserver.h"
 
@@ -85,9 +86,11 @@ bool DownloadManager::compareVersions()
     return false;
 }
 
-QString DownloadManager::updaterFolder()
+bool DownloadManager::stopUpdate(const QString& why)
 {
-    return QDir::tempPath() + QStringLiteral("/NWT_UPDATE");
+    nwtWarning().noquote() << "update stopped:" << why;
+    Q_EMIT notice(tr("The update was stopped: %1").arg(why), QStringLiteral("stop"));
+    return false;
 }
 
 void DownloadManager::start(const QString& user, const QString& password, const QString& server)
@@ -138,17 +141,29 @@ void DownloadManager::readVersionXml(QNetworkReply* reply)
 bool DownloadManager::openPatcher()
 {
     const QString installFolder = Nwt::setting(Nwt::Settings::nwtInstallDir);
-    if (!installFolder.isEmpty())
-        Nwt::copyRecursively(installFolder, updaterFolder(), true);
-    const QString updater = updaterFolder() + QLatin1Char('/') + updaterProgramName();
-    if (!QFileInfo(updater).isExecutable()) {
-        nwtDebug().noquote() << QStringLiteral("Update Programm nicht gefunden: %1").arg(updater);
+    const QString installed = installFolder + QLatin1Char('/') + updaterProgramName();
+    if (installFolder.isEmpty() || !QFileInfo(installed).isExecutable()) {
+        nwtDebug().noquote() << QStringLiteral("Update Programm nicht gefunden: %1").arg(installed);
         return false;
     }
+    // The updater replaces the installation, so it runs from a copy; the copy lies in a fresh
+    // folder only this user can write to, so no one else can slip in a program of their own.
+    const QString privateFolder = Nwt::PrivateFolder::create(QDir::tempPath(), QStringLiteral("nwt-update-"));
+    if (privateFolder.isEmpty())
+        return stopUpdate(tr("no private folder for the updater could be made."));
+    m_updaterFolder = privateFolder + QStringLiteral("/NWT_UPDATE");
+    if (!Nwt::copyRecursively(installFolder, m_updaterFolder, true))
+        return stopUpdate(tr("the installation could not be copied to %1.").arg(m_updaterFolder));
+    const QString updater = m_updaterFolder + QLatin1Char('/') + updaterProgramName();
+    if (!QFileInfo(updater).isExecutable() || Nwt::fileMd5(updater) != Nwt::fileMd5(installed)
+        || Nwt::fileMd5(updater) == QLatin1String("-1"))
+        return stopUpdate(tr("the copy of the updater in %1 is not the installed one.").arg(m_updaterFolder));
+    if (!Nwt::PrivateFolder::isPrivate(privateFolder) || !Nwt::PrivateFolder::isPrivate(m_updaterFolder))
+        return stopUpdate(tr("the folder %1 can be written by other users.").arg(m_updaterFolder));
     Q_EMIT aboutToStartUpdater();
     // The login goes through a pipe: a command line is readable by every user of the machine.
     const QByteArray login = m_user.toUtf8() + '\n' + m_password.toUtf8() + '\n' + m_server.toUtf8() + '\n';
-    if (!Nwt::startDetachedWithInput(updater, { QStringLiteral("-stdin") }, updaterFolder(), login)) {
+    if (!Nwt::startDetachedWithInput(updater, { QStringLiteral("-stdin") }, m_updaterFolder, login)) {
         nwtDebug().noquote() << QStringLiteral("Update Programm nicht startbar: %1").arg(updater);
         return false;
     }

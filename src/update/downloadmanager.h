@@ -35,12 +35,14 @@ public:
     // SFTP from the customer's server, else over HTTP from the update server. It ends in
     // checkEnded(); an applicable update starts the updater or asks first (installQuestion()).
     void start(const QString& user, const QString& password, const QString& server);
-    // Copies the installation into the system temp folder's "NWT_UPDATE" and starts the updater
-    // from there, handing it the login through a pipe. False when the updater is not there.
+    // Copies the installation into "NWT_UPDATE" in a fresh private folder, checks the copy and
+    // starts the updater from there, handing it the login through a pipe. False when the updater
+    // is not installed, or (with a notice, whatever showMessages says) when the copy failed.
     bool openPatcher();
     // Name of the updater program inside the installation.
     static QString updaterProgramName() { return QStringLiteral("update"); }
-    static QString updaterFolder();
+    // The copy the last openPatcher() made; empty before.
+    QString updaterFolder() const { return m_updaterFolder; }
 
     // Compares the fetched description with the installed one; true when an update applies.
     // Records the installed release date as "lastNWTUpdate".
@@ -51,7 +53,8 @@ public Q_SLOTS:
     void readVersionXml(QNetworkReply* reply);
 
 Q_SIGNALS:
-    // A message for the user (only emitted when showMessages); image names the notice picture.
+    // A message for the user (only emitted when showMessages, except that the update was
+    // stopped); image names the notice picture.
     void notice(const QString& text, const QString& image);
     // The user must agree first ("There is a new NWT version available..."); agreeing calls
     // openPatcher().
@@ -64,6 +67,8 @@ Q_SIGNALS:
     void checkEnded();
 
 private:
+    bool stopUpdate(const QString& why);
+
     bool m_autoInstall = true;
     bool m_showMessages = false;
     bool m_forced = false;
@@ -71,6 +76,7 @@ private:
     QString m_user;
     QString m_password;
     QString m_server;
+    QString m_updaterFolder;
     int m_sshPort = 0;
     QNetworkAccessManager* m_network = nullptr;
 };

@@ -101,11 +101,13 @@ bool ScpConnector::transfer()
     const int verbosity = SSH_LOG_NOLOG;
     const int port = m_port;
     const bool processConfig = false;
+    const long timeout = m_timeoutSeconds;
     ssh_options_set(session.get(), SSH_OPTIONS_HOST, host.constData());
     ssh_options_set(session.get(), SSH_OPTIONS_USER, user.constData());
     ssh_options_set(session.get(), SSH_OPTIONS_LOG_VERBOSITY, &verbosity);
     ssh_options_set(session.get(), SSH_OPTIONS_PORT, &port);
     ssh_options_set(session.get(), SSH_OPTIONS_PROCESS_CONFIG, &processConfig);
+    ssh_options_set(session.get(), SSH_OPTIONS_TIMEOUT, &timeout);
     ssh_options_set(session.get(), SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
     if (m_server.isEmpty() || ssh_connect(session.get()) != SSH_OK) {
         nwtDebug().noquote() << "[SSH] connect to host failed: " << sshError(session.get());

@@ -16,6 +16,10 @@ public:
     // The server's SSH port; defaults to the local setting "sshport", else 22.
     void setPort(int port) { m_port = port; }
     int port() const { return m_port; }
+    // How long the server may keep any one step (connecting, logging in, reading) waiting, in
+    // seconds; a mirror that stops answering fails the transfer, and the check goes on by HTTP.
+    void setTimeout(int seconds) { m_timeoutSeconds = seconds; }
+    int timeout() const { return m_timeoutSeconds; }
 
     // 0 until the transfer fails, then 1.
     int resultFlag() const { return m_result.load(); }
@@ -44,6 +48,7 @@ private:
     QString m_localFolder;
     QString m_remoteFolder;
     int m_port = 22;
+    int m_timeoutSeconds = 20;
     std::atomic<int> m_result { 0 };
     // Written by the transfer thread, read by the GUI for the progress display.
     std::atomic<qint64> m_bytesRead { 0 };

@@ -107,7 +107,6 @@ private Q_SLOTS:
         m_exits.clear();
         QDir(installFolder()).removeRecursively();
         QDir(m_root.filePath("record")).removeRecursively();
-        QDir(DownloadManager::updaterFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(m_root.filePath("record")));
         QVERIFY(FileTree::write(installFolder(),
             { { "versions.xml", description("01.03.2024", "old") },

@@ -38,6 +38,20 @@ public:
     }
 
     bool isValid() const { return m_dir.isValid(); }
+
+    // The private temporary folder the running nwt made for its session inside this home's "tmp"
+    // (the newest, when nwt was started more than once); "tmp" itself until one exists.
+    QString temporaryFolder() const
+    {
+        const QDir tmp(filePath(QStringLiteral("tmp")));
+        const QFileInfoList sessions = tmp.entryInfoList(
+            { QStringLiteral("nwt-*") }, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
+        for (const QFileInfo& session : sessions) {
+            if (!session.fileName().startsWith(QLatin1String("nwt-update-")))
+                return session.absoluteFilePath();
+        }
+        return tmp.absolutePath();
+    }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
 

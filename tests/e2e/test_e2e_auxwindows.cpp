@@ -131,7 +131,7 @@ class TestE2eAuxWindows : public QObject {
     // Each case is a program of its own: the previous one's program may still be ending.
     int nextProgram() { return ++m_lastProgram; }
     qint64 pid() const { return m_nwt.processId(); }
-    QString temporaryFile(const QString& name) const { return m_home.filePath("tmp/" + name); }
+    QString temporaryFile(const QString& name) const { return m_home.temporaryFolder() + "/" + name; }
 
     // The window's picture as the X server shows it.
     QImage windowImage(const QString& window, const QString& name) const
@@ -291,7 +291,7 @@ private Q_SLOTS:
     void browserRefusesWhatIsNotTheProgramsFile()
     {
         QFETCH(QString, location);
-        location.replace("@TMP@", "file://" + m_home.filePath("tmp"));
+        location.replace("@TMP@", "file://" + m_home.temporaryFolder());
         QFile outside(m_home.filePath("settings/x.ini"));
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.write("geheim=1\n");

@@ -58,7 +58,7 @@ private:
     QTemporaryDir m_profile; // LibreOffice's own
     QProcess m_nwt;
     quint16 m_port = 0;
-    QString tempDir() const { return m_home.filePath("tmp"); }
+    QString tempDir() const { return m_home.temporaryFolder(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -159,6 +159,41 @@ private Q_SLOTS:
                 + E2e::frontCall("ui.nwt.repgen", 2, { "kaputt.ods", "daten.sed", "kaputt-out.ods" }));
         QCOMPARE(oneLine(runtime.nextReply(60000)), syncReply({ "-1", "0" }));
         QVERIFY(!QFile::exists(tempDir() + "/kaputt-out.ods"));
+    }
+
+    // The PDF lies beside the document and its path is the answer; LibreOffice reads it back.
+    void odfToPdfConvertsTheDocument()
+    {
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(m_port));
+        QFile::remove(tempDir() + "/rechnung.pdf");
+        runtime.sendEnvelope(14,
+            E2e::fileElement("/srv/app/rechnung.ods", fixture("invoice.ods"))
+                + E2e::frontCall("ui.nwt.odftopdf", 2, { "/srv/app/rechnung.ods" }));
+        const QString pdf = QFileInfo(tempDir() + "/rechnung.pdf").absoluteFilePath();
+        QCOMPARE(oneLine(runtime.nextReply(240000)), syncReply({ "0", pdf }));
+        bool ok = false;
+        const QString text = runTool("pdftotext", { pdf, "-" }, 60000, &ok);
+        QVERIFY2(ok, qPrintable(text));
+        QVERIFY2(text.contains("Rechnung @INVOICENO") && text.contains("Kunde"), qPrintable(text));
+    }
+
+    void odfToPdfWithoutADocumentFails_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::newRow("never sent") << "fehlt.odt";
+        QTest::newRow("not an office document") << "kaputt.odt";
+    }
+    void odfToPdfWithoutADocumentFails()
+    {
+        QFETCH(QString, document);
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(m_port));
+        runtime.sendEnvelope(15,
+            E2e::fileElement("kaputt.odt", QByteArray(64, '\0'))
+                + E2e::frontCall("ui.nwt.odftopdf", 2, { document }));
+        QCOMPARE(oneLine(runtime.nextReply(240000)), syncReply({ "-1", "" }));
+        QVERIFY(!QFile::exists(tempDir() + "/" + QFileInfo(document).completeBaseName() + ".pdf"));
     }
 
     void checkOdfFileListsVariables()

@@ -25,7 +25,7 @@ private:
     E2e::NwtHome m_home;
     QProcess m_nwt;
     quint16 m_port = 0;
-    QString tempDir() const { return m_home.filePath("tmp"); }
+    QString tempDir() const { return m_home.temporaryFolder(); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -37,7 +37,7 @@ class TestE2eTextEditor : public QObject {
     quint16 m_port = 0;
 
     qint64 pid() const { return m_nwt.processId(); }
-    QString temporaryFile(const QString& name) const { return m_home.filePath("tmp/" + name); }
+    QString temporaryFile(const QString& name) const { return m_home.temporaryFolder() + "/" + name; }
 
 private Q_SLOTS:
     void initTestCase()

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void innerButtonLeavesTheValueVisible_data();
     void innerButtonLeavesTheValueVisible();
     void droppedFileIsCopied();
+    void droppedFileThatCannotBeCopied();
     void copyTakesWholeText();
     void fieldIdentification_data();
     void fieldIdentification();
@@ -751,6 +752,37 @@ void TestWidgetHelper::droppedFileIsCopied()
     QCOMPARE(event.type, int(Fgl::AFTER_FIELD_EVENT));
     QCOMPARE(event.attribute, QStringLiteral("anhang"));
     QCOMPARE(drops.count(), 1);
+}
+
+void TestWidgetHelper::droppedFileThatCannotBeCopied()
+{
+    QTemporaryDir source;
+    // Gone by the time it is dropped (a file manager's stale entry, a file on an unplugged share).
+    const QString path = source.filePath(QStringLiteral("verschwunden.pdf"));
+
+    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+            element(QStringLiteral("<FormField colName=\"anhang\" sqlType=\"CHAR(200)\"><Edit width=\"30\"/></FormField>")), nullptr));
+    auto* edit = qobject_cast<Edit*>(w.get());
+    edit->setEnabled(true);
+    edit->setText(QStringLiteral("vorher.pdf"));
+    edit->show();
+    QSignalSpy events(edit, &LineEdit::fieldEvent);
+    QSignalSpy errors(edit, &LineEdit::error);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    struct DropReceiver : LineEdit {
+        using LineEdit::dropEvent;
+    };
+    (edit->*(&DropReceiver::dropEvent))(&drop);
+
+    QCOMPARE(edit->text(), QStringLiteral("vorher.pdf"));
+    QCOMPARE(events.count(), 0);
+    QCOMPARE(errors.count(), 1);
+    const QString message = errors.at(0).at(0).toString();
+    QVERIFY2(message.contains(path), qPrintable(message));
+    // Says why, not only that it failed.
+    QVERIFY2(message.section(path, 1).size() > 3, qPrintable(message));
 }
 
 void TestWidgetHelper::copyTakesWholeText()

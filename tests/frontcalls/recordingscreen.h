@@ -16,6 +16,8 @@ public:
     int windowQueriesUntilWindow = 0; // hasCurrentWindow turns true after this many questions
     QHash<QString, int> fieldIds;
     int editorPollsUntilClosed = 0;
+    bool editorOpens = true;
+    QString convertedPdf;
     int executeResult = 1;
     int listingResult = 1;
     bool reportWritten = true;
@@ -89,7 +91,11 @@ public:
     {
         rec("createTextEditor", { f, m, QString::number(w), b(iso) });
     }
-    void createEditor(const QString& f) override { rec("createEditor", { f }); }
+    bool createEditor(const QString& f) override
+    {
+        rec("createEditor", { f });
+        return editorOpens;
+    }
     bool htmlEditorClosed() const override
     {
         auto* self = const_cast<RecordingScreen*>(this);
@@ -119,6 +125,11 @@ public:
     {
         rec("listTemplateVariables", { d, o });
         return listingResult;
+    }
+    QString convertToPdf(const QString& d) override
+    {
+        rec("convertToPdf", { d });
+        return convertedPdf;
     }
     void printpdf(const QString& f) override { rec("printpdf", { f }); }
     void setClipboard(const QString& t) override { rec("setClipboard", { t }); }

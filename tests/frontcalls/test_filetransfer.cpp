@@ -2,6 +2,7 @@
 // exact cut of the content into FILEREQUEST replies.
 #include "protocol/filetransfer.h"
 #include "common/settings.h"
+#include "platform/privatefolder.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -174,6 +175,44 @@ private Q_SLOTS:
         QDomDocument doc2;
         QVERIFY(!FileTransfer::saveFile(fileElement(doc2, "x.txt", "abc"), dir.path(), &target));
         QCOMPARE(target, dir.path());
+    }
+
+    // Another user of the machine plants a link in the shared temporary folder under a name the
+    // server will use; the session's own folder is fresh and private, so the link is never followed.
+    void plantedLinkIsNotFollowed()
+    {
+        QTemporaryDir shared;
+        QTemporaryDir elsewhere;
+        QVERIFY(shared.isValid() && elsewhere.isValid());
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", shared.path().toLocal8Bit());
+        const QString victim = elsewhere.filePath("victim.txt");
+        writeFile(victim, "geheim");
+        QVERIFY(QFile::link(victim, shared.filePath("bericht.ods")));
+
+        const QString folder = Nwt::PrivateFolder::installSessionTemporaryFolder();
+        const QString second = Nwt::PrivateFolder::create(shared.path(), "nwt-");
+        QDomDocument doc;
+        QString target;
+        const bool saved = FileTransfer::saveFile(fileElement(doc, "/srv/app/bericht.ods", "neu"), QString(), &target);
+        const QString tempAfter = QDir::tempPath();
+        qputenv("TMPDIR", oldTemp);
+
+        QVERIFY(!folder.isEmpty());
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(shared.path()).absoluteFilePath());
+        QCOMPARE(tempAfter, folder);
+        QCOMPARE(QFileInfo(folder).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                         | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QVERIFY(Nwt::PrivateFolder::isPrivate(folder));
+        QVERIFY(!Nwt::PrivateFolder::isPrivate(shared.filePath("bericht.ods")));
+        // Fresh: a folder of its own each time, never one that was there before.
+        QVERIFY(!second.isEmpty() && second != folder);
+        QVERIFY(saved);
+        QCOMPARE(target, folder + "/bericht.ods");
+        QVERIFY(!QFileInfo(target).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("neu"));
+        QCOMPARE(readAll(victim), QByteArray("geheim"));
     }
 
     void settingsIniBothWays()

@@ -210,7 +210,6 @@ private Q_SLOTS:
         QTest::newRow("version") << "INTERNAL" << "ui.nwt.version" << QStringList { "nwt2" };
         QTest::newRow("device") << "INTERNAL" << "ui.nwt.getdevice" << QStringList { "desktop", "max" };
         QTest::newRow("action") << "INTERNAL" << "ui.nwt.action" << QStringList { "0", "Test" };
-        QTest::newRow("odftopdf") << "INTERNAL" << "ui.nwt.odftopdf" << QStringList { "0", "" };
     }
     void synchronousValues()
     {
@@ -471,6 +470,30 @@ private Q_SLOTS:
         QCOMPARE(screen.calls, (QStringList { "createEditor(seite.html)", "htmlEditorClosed()", "htmlEditorClosed()",
                                               "htmlEditorClosed()" }));
         QCOMPARE(screen.replies, QStringList { reply({ "0" }) });
+    }
+
+    void odfToPdfAnswersThePdf()
+    {
+        RecordingScreen screen;
+        screen.convertedPdf = "/tmp/x/brief.pdf";
+        run(screen, "ui.nwt.odftopdf", { "brief.odt" }, 2);
+        QCOMPARE(screen.calls, QStringList { "convertToPdf(brief.odt)" });
+        QCOMPARE(screen.replies, QStringList { reply({ "0", "/tmp/x/brief.pdf" }) });
+
+        // No PDF made: the failure, never "0".
+        RecordingScreen failing;
+        run(failing, "ui.nwt.odftopdf", { "fehlt.odt" }, 2);
+        QCOMPARE(failing.calls, QStringList { "convertToPdf(fehlt.odt)" });
+        QCOMPARE(failing.replies, QStringList { reply({ "-1", "" }) });
+    }
+
+    void openEditorThatDidNotOpen()
+    {
+        RecordingScreen screen;
+        screen.editorOpens = false;
+        run(screen, "ui.nwt.openeditor", { "x", "seite.html" });
+        QCOMPARE(screen.calls, QStringList { "createEditor(seite.html)" });
+        QCOMPARE(screen.replies, QStringList { reply({ "-1" }) });
     }
 
     void officeChoiceStored()

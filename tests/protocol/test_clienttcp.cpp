@@ -4,6 +4,7 @@
 #include "protocol/allowedhosts.h"
 #include "protocol/clientsocket.h"
 #include "protocol/clienttcp.h"
+#include "protocol/peertrust.h"
 #include "testregistry.h"
 
 #include <QSignalSpy>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void allowedHostsMatching();
     void allowedHosts_data();
     void allowedHosts();
+    void peerTrust_data();
+    void peerTrust();
     void init();
     void cleanup();
     void handshake_data();
@@ -75,10 +78,26 @@ void TestClientTcp::allowedHostsMatching_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("peer");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("empty: everyone") << ""
-                                     << "203.0.113.9" << true;
-    QTest::newRow("blanks only: everyone") << " , ;"
-                                           << "2001:db8::1" << true;
+    QTest::newRow("empty: nobody") << ""
+                                   << "203.0.113.9" << false;
+    QTest::newRow("blanks only: nobody") << " , ;"
+                                         << "2001:db8::1" << false;
+    QTest::newRow("star: everyone") << "*"
+                                    << "203.0.113.9" << true;
+    QTest::newRow("star beside an address: everyone") << "10.0.0.1, *"
+                                                      << "2001:db8::1" << true;
+    QTest::newRow("mapped host /128, mapped peer") << "::ffff:192.168.1.5/128"
+                                                   << "::ffff:192.168.1.5" << true;
+    QTest::newRow("mapped host /128, neighbour refused") << "::ffff:192.168.1.5/128"
+                                                         << "::ffff:192.168.1.6" << false;
+    QTest::newRow("mapped host /128, IPv4 neighbour refused") << "::ffff:192.168.1.5/128"
+                                                              << "192.168.1.4" << false;
+    QTest::newRow("mapped network /104, member") << "::ffff:10.0.0.0/104"
+                                                 << "::ffff:10.77.1.2" << true;
+    QTest::newRow("mapped network /104, IPv4 member") << "::ffff:10.0.0.0/104"
+                                                      << "10.200.3.4" << true;
+    QTest::newRow("mapped network /104, outside") << "::ffff:10.0.0.0/104"
+                                                  << "::ffff:11.0.0.1" << false;
     QTest::newRow("single address") << "10.1.2.3"
                                     << "10.1.2.3" << true;
     QTest::newRow("single address, other peer") << "10.1.2.3"
@@ -126,18 +145,20 @@ void TestClientTcp::allowedHosts_data()
     const QString v4 = QStringLiteral("127.0.0.1");
     const QString mapped = QStringLiteral("::ffff:127.0.0.1");
     const QString v6 = QStringLiteral("::1");
-    QTest::newRow("not set: everyone") << QString() << v4 << mapped << true;
+    // Loopback is the SSH tunnel or a runtime on this machine: never refused, whatever the list.
+    QTest::newRow("not set") << QString() << v4 << mapped << true;
     QTest::newRow("IPv4 address, mapped peer") << "127.0.0.1" << v4 << mapped << true;
     QTest::newRow("IPv4 network, mapped peer") << "10.0.0.0/8, 127.0.0.0/8" << v4 << mapped << true;
-    QTest::newRow("other IPv4 address") << "10.1.2.3" << v4 << mapped << false;
-    QTest::newRow("other IPv4 network") << "10.0.0.0/8, ::1" << v4 << mapped << false;
+    QTest::newRow("other IPv4 address") << "10.1.2.3" << v4 << mapped << true;
+    QTest::newRow("other IPv4 network") << "10.0.0.0/8, ::1" << v4 << mapped << true;
     QTest::newRow("IPv6 address") << "10.0.0.0/8, ::1" << v6 << v6 << true;
-    QTest::newRow("IPv6 peer, IPv4 list") << "127.0.0.1" << v6 << v6 << false;
-    QTest::newRow("nothing readable: nobody") << "everyone" << v4 << mapped << false;
+    QTest::newRow("IPv6 peer, IPv4 list") << "127.0.0.1" << v6 << v6 << true;
+    QTest::newRow("nothing readable") << "everyone" << v4 << mapped << true;
 }
 
-// The listener answers on every address; only the peers of "allowedHosts" reach the protocol, and
-// every connection leaves its address in the log.
+// The listener answers on every address; loopback peers reach the protocol whatever
+// "allowedHosts" says (foreign hosts: test_foreignhost), and every connection leaves its address
+// in the log.
 void TestClientTcp::allowedHosts()
 {
     QFETCH(QString, setting);
@@ -175,6 +196,57 @@ void TestClientTcp::allowedHosts()
         QVERIFY(m_registry->requests().isEmpty());
     }
     Nwt::removeLocalSetting(QString(), QStringLiteral("allowedHosts"));
+}
+
+void TestClientTcp::peerTrust_data()
+{
+    QTest::addColumn<QString>("allowedHosts");
+    QTest::addColumn<QString>("allowedAlways");
+    QTest::addColumn<QString>("sessionHost");
+    QTest::addColumn<int>("sessionAnswer"); // -1: none
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<int>("verdict");
+    const int accept = int(PeerTrust::Verdict::Accept);
+    const int ask = int(PeerTrust::Verdict::Ask);
+    const int refuse = int(PeerTrust::Verdict::Refuse);
+    const int none = -1;
+    QTest::newRow("stranger: asked") << "" << "" << "" << none << "203.0.113.9" << ask;
+    QTest::newRow("stranger, mapped: asked") << "" << "" << "" << none << "::ffff:203.0.113.9" << ask;
+    QTest::newRow("IPv4 loopback") << "10.0.0.1" << "" << "" << none << "::ffff:127.0.0.1" << accept;
+    QTest::newRow("IPv6 loopback") << "10.0.0.1" << "" << "" << none << "::1" << accept;
+    QTest::newRow("allowedHosts network") << "203.0.113.0/24" << "" << "" << none << "::ffff:203.0.113.9" << accept;
+    QTest::newRow("allowedHosts *") << "*" << "" << "" << none << "2001:db8::7" << accept;
+    QTest::newRow("other allowedHosts: asked") << "198.51.100.0/24" << "" << "" << none << "203.0.113.9" << ask;
+    QTest::newRow("logged into") << "" << "" << "203.0.113.9" << none << "::ffff:203.0.113.9" << accept;
+    QTest::newRow("logged into a neighbour: asked") << "" << "" << "203.0.113.8" << none << "203.0.113.9" << ask;
+    QTest::newRow("allowed always") << "" << "203.0.113.9" << "" << none << "::ffff:203.0.113.9" << accept;
+    QTest::newRow("allowed always, neighbour: asked") << "" << "203.0.113.10" << "" << none << "203.0.113.9" << ask;
+    QTest::newRow("allowed this time") << "" << "" << "" << int(PeerTrust::Answer::AllowThisTime) << "203.0.113.9"
+                                       << accept;
+    QTest::newRow("refused this session") << "" << "" << "" << int(PeerTrust::Answer::Refuse) << "203.0.113.9"
+                                          << refuse;
+}
+
+// Who may open programs here without a question, who is asked, who was refused.
+void TestClientTcp::peerTrust()
+{
+    QFETCH(QString, allowedHosts);
+    QFETCH(QString, allowedAlways);
+    QFETCH(QString, sessionHost);
+    QFETCH(int, sessionAnswer);
+    QFETCH(QString, peer);
+    QFETCH(int, verdict);
+    PeerTrust::forgetSession();
+    Nwt::writeLocalSetting(QString(), QStringLiteral("allowedHosts"), allowedHosts);
+    Nwt::writeLocalSetting(QString(), QStringLiteral("allowedProgramHosts"), allowedAlways);
+    if (!sessionHost.isEmpty())
+        PeerTrust::addSessionHost(sessionHost);
+    if (sessionAnswer >= 0)
+        PeerTrust::remember(QHostAddress("203.0.113.9"), PeerTrust::Answer(sessionAnswer));
+    QCOMPARE(int(PeerTrust::verdict(QHostAddress(peer))), verdict);
+    PeerTrust::forgetSession();
+    Nwt::removeLocalSetting(QString(), QStringLiteral("allowedHosts"));
+    Nwt::removeLocalSetting(QString(), QStringLiteral("allowedProgramHosts"));
 }
 
 void TestClientTcp::init()

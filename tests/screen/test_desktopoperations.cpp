@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -220,19 +222,84 @@ private Q_SLOTS:
         QCOMPARE(copy.readAll(), QByteArray("%PDF"));
         copy.remove();
 
-        // Cancelled: still code 0, with a fresh temporary path that names no file.
+        // Cancelled: the cancel, never a path of a file that was not written.
         replies.clear();
         answerFileDialog(QString());
         screen.getFileBrowser("openfile", QString());
-        m = form.match(texts(replies).value(0));
-        QVERIFY2(m.hasMatch(), qPrintable(texts(replies).value(0)));
-        QVERIFY(m.captured(1).startsWith(QDir::tempPath() + '/'));
-        QVERIFY(!QFile::exists(m.captured(1)));
+        QCOMPARE(texts(replies), QStringList { "<TRIGGERED ID=\"-123\"><SVS><SV>2</SV><SV></SV></SVS></TRIGGERED>" });
+    }
 
-        // Any other function answers nothing.
-        replies.clear();
-        screen.getFileBrowser("opendir", QString());
-        QCOMPARE(replies.size(), 0);
+    // The program waits for an answer to every function; one the workstation does not serve fails.
+    void fileBrowserUnknownFunction_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::newRow("opendir") << "opendir";
+        QTest::newRow("misspelt") << "openfiles";
+        QTest::newRow("empty") << "";
+    }
+    void fileBrowserUnknownFunction()
+    {
+        QFETCH(QString, function);
+        ScreenHandler screen;
+        QSignalSpy replies(&screen, &ScreenHandler::fglFormResponse);
+        screen.getFileBrowser(function, "C:/daten");
+        QCOMPARE(texts(replies), QStringList { "<TRIGGERED ID=\"-123\"><SVS><SV>-1</SV></SVS></TRIGGERED>" });
+    }
+
+    // The program asks where to save, then writes its document there: it lands exactly where the
+    // user chose; a folder the user did not choose keeps the document in the temporary folder.
+    void documentWhereTheUserChose_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("chosen in the save dialog") << true;
+        QTest::newRow("folder not chosen") << false;
+    }
+    void documentWhereTheUserChose()
+    {
+        QFETCH(bool, chosen);
+        const QString tag = QString::number(QCoreApplication::applicationPid()) + (chosen ? "a" : "b");
+        const QString templateName = "vorlage-" + tag + ".ods";
+        const QString sedName = "daten-" + tag + ".sed";
+        const QString documentName = "rechnung-" + tag + ".ods";
+        const QString fixtures = QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/documents/");
+        QFile::remove(temp(templateName));
+        QFile::remove(temp(sedName));
+        QFile::remove(temp(documentName));
+        QVERIFY(QFile::copy(fixtures + "invoice.ods", temp(templateName)));
+        QVERIFY(QFile::copy(fixtures + "invoice.sed", temp(sedName)));
+        QVERIFY(QFile::copy(fixtures + "invoice.ods", temp(documentName)));
+        const QString folder = m_dir.filePath("Dokumente " + tag);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/" + documentName;
+
+        ScreenHandler screen;
+        if (chosen) {
+            answerFileDialog(target);
+            screen.getFileBrowser("savefile", "/srv/app/" + documentName);
+            QVERIFY(QFile::exists(target));
+            QFile::remove(target);
+        }
+        QFile::remove(temp(documentName));
+        QVERIFY(screen.generateReport(templateName, sedName, target));
+        const QString written = chosen ? target : temp(documentName);
+        QVERIFY2(QFile::exists(written), qPrintable(written));
+        QCOMPARE(QFile::exists(chosen ? temp(documentName) : target), false);
+
+        // LibreOffice reads the document where it was written.
+        QTemporaryDir profile;
+        const QString out = m_dir.filePath("gelesen-" + tag);
+        QProcess office;
+        office.setProcessChannelMode(QProcess::MergedChannels);
+        office.start("soffice", { "-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(),
+                                    "--headless", "--convert-to", "csv", "--outdir", out, written });
+        QVERIFY(office.waitForFinished(240000));
+        QFile csv(out + "/" + QFileInfo(documentName).completeBaseName() + ".csv");
+        QVERIFY2(csv.open(QIODevice::ReadOnly), office.readAll().constData());
+        const QByteArray content = csv.readAll();
+        QVERIFY2(content.contains("R-2026-0042") && content.contains("Muster GmbH"), content.constData());
+        QFile::remove(temp(templateName));
+        QFile::remove(temp(sedName));
+        QFile::remove(temp(documentName));
     }
 
     void officeSelection()

@@ -319,14 +319,14 @@ void TestScreenAuxWindows::htmlEditorClosedFlag()
 {
     ScreenHandler screen;
     QVERIFY(screen.htmlEditorClosed());
-    screen.createEditor(QStringLiteral("letter.html"));
+    QVERIFY(screen.createEditor(QStringLiteral("letter.html")));
     QCOMPARE(m_windows->htmlFiles, QStringList { "letter.html" });
     QVERIFY(!screen.htmlEditorClosed());
     m_windows->htmlClosed();
     QVERIFY(screen.htmlEditorClosed());
 
     // Without a file name nothing opens, so the program does not wait.
-    screen.createEditor(QString());
+    QVERIFY(!screen.createEditor(QString()));
     QCOMPARE(m_windows->htmlFiles.size(), 1);
     QVERIFY(screen.htmlEditorClosed());
 }

@@ -39,7 +39,11 @@ public:
     void setUrl(int id, const QString& url, bool iso) override { (void)id, (void)url, (void)iso; }
     void closeBrowser(int id) override { (void)id; }
     void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override { (void)fileOrText, (void)mode, (void)width, (void)iso; }
-    void createEditor(const QString& file) override { (void)file; }
+    bool createEditor(const QString& file) override
+    {
+        (void)file;
+        return false;
+    }
     bool htmlEditorClosed() const override { return true; }
     void openChartWindow(const QString& kind, const QString& data) override { (void)kind, (void)data; }
     void addDashboardItem(const QString& activity, const QString& icon, const QString& text, const QString& command) override { (void)activity, (void)icon, (void)text, (void)command; }
@@ -50,6 +54,7 @@ public:
     bool officeSelectionOpen() const override { return false; }
     bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override { (void)templateFile, (void)sedFile, (void)destination; return false; }
     int listTemplateVariables(const QString& documentFile, const QString& outputFile) override { (void)documentFile, (void)outputFile; return 0; }
+    QString convertToPdf(const QString& document) override { (void)document; return QString(); }
     void printpdf(const QString& file) override { (void)file; }
     void setClipboard(const QString& text) override { (void)text; }
     void dial(const QString& number) override { (void)number; }

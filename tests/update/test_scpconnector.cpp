@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -157,6 +159,27 @@ private Q_SLOTS:
             m_sshd.writeKnownHosts(knownHosts);
         QCOMPARE(connector.resultFlag(), 1);
         QCOMPARE(connector.bytesRead(), qint64(0));
+    }
+
+    // A mirror that takes the connection and then says nothing: the reader gives up within its
+    // time limit, so the update check can go on by HTTP.
+    void deadMirrorEndsWithinTheTimeLimit()
+    {
+        ScpConnector connector("nwt", "secret", "127.0.0.1", "nwtupdate.xml");
+        // Closed first on the way out, which also ends a reader that would otherwise wait on.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QVERIFY(connector.timeout() > 0 && connector.timeout() <= 60);
+        connector.setPort(silent.serverPort());
+        connector.setTimeout(2);
+        QElapsedTimer timer;
+        timer.start();
+        QSignalSpy finished(&connector, &QThread::finished);
+        connector.start();
+        // The kernel has accepted the connection; nobody will ever send the server's greeting.
+        QVERIFY2(finished.wait(20000), "the reader still waits for a dead mirror");
+        QCOMPARE(connector.resultFlag(), 1);
+        QVERIFY(timer.elapsed() < 15000);
     }
 
     void serverWithoutPassword()

@@ -79,7 +79,6 @@ private Q_SLOTS:
     {
         QDir(installFolder()).removeRecursively();
         QDir(m_root.filePath("record")).removeRecursively();
-        QDir(DownloadManager::updaterFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(m_root.filePath("record")));
         QVERIFY(FileTree::write(installFolder(),
             { { "versions.xml", description("01.03.2024", "old") }, { DownloadManager::updaterProgramName(), kStandIn },
@@ -144,7 +143,13 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record("args")), 20000);
             QCOMPARE(readFile(record("args")), QByteArray("-stdin\n"));
             QCOMPARE(readFile(record("stdin")), QByteArray("anna\npw 1\n127.0.0.1\n"));
-            QCOMPARE(readFile(DownloadManager::updaterFolder() + "/versions.xml"), description("01.03.2024", "old"));
+            QCOMPARE(readFile(manager.updaterFolder() + "/versions.xml"), description("01.03.2024", "old"));
+            // In a fresh folder of its own that no other user can write to.
+            const QFileInfo folder(QFileInfo(manager.updaterFolder()).absolutePath());
+            QVERIFY(folder.fileName().startsWith("nwt-update-"));
+            QCOMPARE(folder.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+            QCOMPARE(folder.permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                    | QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
         }
     }
 
