@@ -153,6 +153,10 @@ void MainFrame::createTrayIcon()
 ScreenOperations* MainFrame::requestScreenHandler(int pid, int p_pid) { return m_registry->request(pid, p_pid); }
 
 void MainFrame::deleteScreenHandler(int pid, int p_pid) { m_registry->remove(pid, p_pid); }
+void MainFrame::deleteScreenHandler(ScreenOperations* screen)
+{
+    m_registry->remove(qobject_cast<ScreenHandler*>(screen));
+}
 
 QList<ScreenOperations*> MainFrame::screenHandlers() const
 {

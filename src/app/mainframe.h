@@ -38,6 +38,7 @@ public:
     // the caller waits.
     ScreenOperations* requestScreenHandler(int pid, int p_pid) override;
     void deleteScreenHandler(int pid, int p_pid) override;
+    void deleteScreenHandler(ScreenOperations* screen) override;
     void debugText(const QString& text) override;
     void showMessageBox(const QString& title, const QString& text, const QString& icon,
                         const QString& buttons) override;

@@ -72,9 +72,29 @@ void ScreenHandlerRegistry::remove(int pid, int p_pid)
             if (handler && handler->pid == pid && handler->p_pid == p_pid)
                 victims.append(handler);
         }
+    }
+    retire(victims);
+}
+
+void ScreenHandlerRegistry::remove(ScreenHandler* handler)
+{
+    if (!handler)
+        return;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, gone = QPointer<ScreenHandler>(handler)] { remove(gone.data()); }, Qt::QueuedConnection);
+        return;
+    }
+    retire({ handler });
+}
+
+void ScreenHandlerRegistry::retire(const QList<ScreenHandler*>& victims)
+{
+    {
+        QMutexLocker lock(&m_lock);
         m_handlers.removeIf([&victims](const QPointer<ScreenHandler>& p) { return !p || victims.contains(p.data()); });
     }
-    for (ScreenHandler* handler : std::as_const(victims)) {
+    for (ScreenHandler* handler : victims) {
         // The program is gone: its windows close without asking its statements.
         handler->closeAllWindows();
         // Later, not now: the caller may be one of the handler's own slots.

@@ -22,6 +22,8 @@ public:
     // through the event loop (the caller may be one of its own slots). From another thread the
     // work is queued.
     void remove(int pid, int p_pid);
+    // Only this handler, whatever other handlers share its ids.
+    void remove(ScreenHandler* handler);
     // Adds a handler made elsewhere; it leaves the registry when it is destroyed.
     void add(ScreenHandler* handler);
     // Registered handlers, oldest first.
@@ -30,6 +32,8 @@ public:
     ScreenHandler* active() const;
 
 private:
+    // Takes the handlers out of the registry, closes their windows and deletes them later.
+    void retire(const QList<ScreenHandler*>& victims);
     ScreenHandler* create(int pid, int p_pid);
 
     mutable QMutex m_lock;

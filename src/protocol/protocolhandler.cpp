@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -261,7 +262,9 @@ void ProtocolHandler::closeAllScreenHandler()
         entries.swap(m_screenHandlers);
     }
     for (const ScreenEntry& entry : std::as_const(entries)) {
-        entry.lifetime->withScreen([](ScreenOperations* screen) {
+        QPointer<ScreenOperations> ended;
+        entry.lifetime->withScreen([&ended](ScreenOperations* screen) {
+            ended = screen;
             screen->setTransportWriter({});
             if (screen->thread() == QThread::currentThread())
                 screen->setReplyTarget(nullptr);
@@ -269,15 +272,18 @@ void ProtocolHandler::closeAllScreenHandler()
                 QMetaObject::invokeMethod(
                     screen, [screen] { screen->setReplyTarget(nullptr); }, Qt::QueuedConnection);
         });
-        if (!registry)
+        if (!registry || !ended)
             continue;
-        const int pid = entry.pid;
-        const int p_pid = entry.p_pid;
         if (app && QThread::currentThread() != app->thread())
             QMetaObject::invokeMethod(
-                app, [registry, pid, p_pid] { registry->deleteScreenHandler(pid, p_pid); }, Qt::QueuedConnection);
+                app,
+                [registry, ended] {
+                    if (ended)
+                        registry->deleteScreenHandler(ended.data());
+                },
+                Qt::QueuedConnection);
         else
-            registry->deleteScreenHandler(pid, p_pid);
+            registry->deleteScreenHandler(ended.data());
     }
 }
 

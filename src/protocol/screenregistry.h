@@ -15,6 +15,9 @@ public:
     virtual ScreenOperations* requestScreenHandler(int pid, int p_pid) = 0;
     // Closes the windows of every screen handler of (pid, p_pid) and deletes the handlers.
     virtual void deleteScreenHandler(int pid, int p_pid) = 0;
+    // Closes and deletes exactly this screen handler: when a connection ends, a newer connection may
+    // already run a program under the same ids, and that one must live on.
+    virtual void deleteScreenHandler(ScreenOperations* screen);
     // One line of protocol traffic for the debug window (dropped while it is hidden).
     virtual void debugText(const QString& text) = 0;
     // Whether debugText would show anything now; lets the protocol skip building big traffic lines.

@@ -103,6 +103,21 @@ private Q_SLOTS:
         QVERIFY(frame.screenHandlers().isEmpty());
     }
 
+    void anEndedConnectionDeletesOnlyItsOwnHandler()
+    {
+        // A program reconnects under the same ids before the end of its old connection is handled:
+        // that end must not take the new program's window with it.
+        MainFrame frame({ "nwt" });
+        QPointer<ScreenOperations> old = frame.requestScreenHandler(11, 0);
+        QPointer<ScreenOperations> fresh = frame.requestScreenHandler(11, 0);
+        std::unique_ptr<QThread> protocol(QThread::create([&] { frame.deleteScreenHandler(old.data()); }));
+        protocol->start();
+        QVERIFY(protocol->wait(5000));
+        QTRY_VERIFY(old.isNull());
+        QVERIFY(!fresh.isNull());
+        QCOMPARE(frame.screenHandlers(), QList<ScreenOperations*>({ fresh.data() }));
+    }
+
     void destroyedHandlerLeavesTheRegistry()
     {
         MainFrame frame({ "nwt" });
