@@ -219,6 +219,10 @@ private Q_SLOTS:
         QFETCH(bool, fromMenu);
         QVERIFY(FileTree::write(installFolder(), { { QString::fromLatin1(Nwt::packageMarkerName), QByteArray() } }));
         Nwt::removeLocalSetting(QString(), "updateWithoutAsk");
+        const auto updaterCopies = [] {
+            return QDir(QDir::tempPath()).entryList({ QStringLiteral("nwt-update-*") }, QDir::Dirs);
+        };
+        const QStringList copiesBefore = updaterCopies();
         offer(description("02.03.2024", "new"));
         QSignalSpy ended(m_frame->updateLauncher(), &UpdateLauncher::checkEnded);
         FakeProgram program;
@@ -239,7 +243,8 @@ private Q_SLOTS:
         }
         QVERIFY(!findDialog("updateQuestion"));
         QVERIFY(!m_frame->updateLauncher()->downloadManager());
-        QVERIFY(!QFileInfo::exists(DownloadManager::updaterFolder()));
+        // No private copy of the updater was made.
+        QCOMPARE(updaterCopies(), copiesBefore);
         QVERIFY(!QFile::exists(record("args")));
         QVERIFY(g_closed.isEmpty());
         QVERIFY(m_exits.isEmpty());

@@ -98,7 +98,7 @@ void TestDemoRuntimeModes::connectsToAfglPort()
     QStringList texts;
     for (QDomElement c = menu.firstChildElement(QStringLiteral("MENUCOMMAND")); !c.isNull(); c = c.nextSiblingElement(QStringLiteral("MENUCOMMAND")))
         texts << c.attribute(QStringLiteral("TEXT"));
-    QCOMPARE(texts, (QStringList{"Query", "Add", "Browse", "Orders", "Report", "Note", "Letter", "View", "Chart", "Dashboard", "Exit"}));
+    QCOMPARE(texts, (QStringList{"Query", "Add", "Browse", "Orders", "Report", "Note", "Letter", "View", "Chart", "Dashboard", "Help", "Exit"}));
     QVERIFY(!commands.lastChildElement(QStringLiteral("WAITFOREVENT")).isNull());
 
     // Exit asked, answered yes: the program stops.

@@ -70,7 +70,7 @@ private Q_SLOTS:
         // A row of the wrong width is refused, the others stay.
         m_screen->setArrayBuffer(1, { QStringLiteral("9") });
         QCOMPARE(column(0), (QStringList { "1", "2", "3" }));
-        QCOMPARE(column(1), (QStringList { "10,50", "1234,5", "7" }));
+        QCOMPARE(column(1), (QStringList { "10,50", "1234,50", "7,00" }));
         // The array's folder page is shown and its first row is current.
         auto* tabs = m_screen->currForm()->findChild<QTabWidget*>();
         QVERIFY(tabs);
@@ -83,7 +83,7 @@ private Q_SLOTS:
 
         // A single cell by name with its subscript, and clearing rows.
         m_screen->setArrayBuffer(1, QStringLiteral("sr_pos[2].betrag"), { QStringLiteral("5") });
-        QCOMPARE(table()->tableModel()->text(1, 1), QStringLiteral("5"));
+        QCOMPARE(table()->tableModel()->text(1, 1), QStringLiteral("5,00"));
         m_screen->clearDisplayArrayRows({ QStringLiteral("sr_pos[2]") });
         QCOMPARE(column(0), (QStringList { "1", "", "3" }));
     }

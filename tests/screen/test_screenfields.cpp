@@ -213,7 +213,7 @@ private Q_SLOTS:
         // By position: the fields of the running statement in their order; one too many is refused.
         program.start("INPUT", { "name", "preis" });
         program.screen.setFieldBuffer(1, "1.5", 0);
-        QCOMPARE(program.field<LineEdit>("preis")->text(), QStringLiteral("1,5"));
+        QCOMPARE(program.field<LineEdit>("preis")->text(), QStringLiteral("1,50"));
         program.screen.setFieldBuffer(2, "99", 0);
         QCOMPARE(program.field<LineEdit>("nr")->text(), QStringLiteral("7"));
     }
@@ -286,7 +286,7 @@ private Q_SLOTS:
         const auto sent = values(accept);
         QCOMPARE(sent.value("nr"), qMakePair(QStringLiteral("1"), QStringLiteral("42")));
         QCOMPARE(sent.value("name"), qMakePair(QStringLiteral("0"), QStringLiteral("Alt")));
-        QCOMPARE(sent.value("preis"), qMakePair(QStringLiteral("0"), QStringLiteral("2.5")));
+        QCOMPARE(sent.value("preis"), qMakePair(QStringLiteral("0"), QStringLiteral("2.50")));
         // The AFTER FIELD reply cleared the flag; nothing was typed since.
         QCOMPARE(accept.attribute("BUFFERTOUCHED"), QStringLiteral("0"));
     }
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QTest::newRow("input decimal reformatted") << "INPUT"
                                                    << "preis"
                                                    << "3,5"
-                                                   << "3,5" << false;
+                                                   << "3,50" << false;
         QTest::newRow("input date short") << "INPUT"
                                           << "datum"
                                           << "010226"
