@@ -155,7 +155,9 @@ QKeySequence XML2Menu::treeShortcut()
 
 bool XML2Menu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_tree || event->type() != QEvent::KeyPress)
+    // The event type first: while the tree is being destroyed it is no longer a QTreeWidget, and the
+    // pointer comparison would cast it to one.
+    if (event->type() != QEvent::KeyPress || watched != m_tree)
         return QObject::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)

@@ -132,8 +132,9 @@ private Q_SLOTS:
         // The server was told goodbye instead of finding the connection gone.
         QTRY_VERIFY2_WITH_TIMEOUT(
             sshd.log().contains(QLatin1String("Received disconnect from 127.0.0.1")), qPrintable(sshd.log()), 10000);
-        QVERIFY2(sshd.log().contains(QLatin1String("Disconnected from user ") + SshdFixture::user()),
-            qPrintable(sshd.log()));
+        // sshd writes its line of the user's logout just after that of the goodbye.
+        QTRY_VERIFY2_WITH_TIMEOUT(sshd.log().contains(QLatin1String("Disconnected from user ") + SshdFixture::user()),
+            qPrintable(sshd.log()), 10000);
         QVERIFY(!session);
     }
 
