@@ -147,11 +147,8 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         const QString missing = E2e::missingForXTest(true);
         QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        m_port = E2e::freePort();
-        QVERIFY(m_port > 0);
-        m_nwt.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_home.start(m_nwt, { "-p", QString::number(m_port), "-squish" }, QString());
-        QVERIFY(m_nwt.waitForStarted(10000));
+        m_port = m_home.startOnXServer(m_nwt);
+        QVERIFY2(m_port > 0, "nwt did not start");
     }
 
     void cleanupTestCase() { E2e::stopNwt(m_nwt); }
