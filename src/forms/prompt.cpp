@@ -81,4 +81,8 @@ void Prompt::closeEvent(QCloseEvent* event)
     if (isVisible())
         Q_EMIT sendDirect(replyText(m_accepted, m_lineEdit->text()));
     event->accept();
+    // The keys go back to the window the prompt was asked in, where the program waits next; a desktop
+    // without a window manager, or one that picks another window, would leave them nowhere.
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        owner->activateWindow();
 }

@@ -155,10 +155,6 @@ private Q_SLOTS:
         E2e::runTool("xdotool", { "windowfocus", "--sync", window });
         QVERIFY(runtime.waitForFinished(90000));
         const QString report = QString::fromUtf8(runtime.readAll());
-        // Known and not mended yet.
-        if (kind == QLatin1String("PROMPT"))
-            QEXPECT_FAIL("", "the keyboard focus does not come back to the window when the PROMPT's window closes "
-                             "(no window manager gives it back)", Abort);
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));
         QVERIFY2(m_nwt.state() == QProcess::Running, "nwt ended");
         QVERIFY(E2e::waitForNoWindow(m_nwt.processId(), "w_stmt"));
