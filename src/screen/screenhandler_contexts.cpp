@@ -6,6 +6,7 @@
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
 #include "forms/response.h"
+#include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
@@ -38,6 +39,20 @@ QSet<QObject*> ScreenHandler::liveFields() const
     }
     return alive;
 }
+
+namespace {
+// A table is not itself in its window's field list, its columns' editors are: the tables of the
+// live fields, to know a table of a statement is still there before touching it.
+QSet<QObject*> tablesOf(const QSet<QObject*>& alive)
+{
+    QSet<QObject*> tables;
+    for (QObject* field : alive) {
+        if (auto* delegate = qobject_cast<FieldEditorDelegate*>(field); delegate && delegate->view())
+            tables.insert(delegate->view());
+    }
+    return tables;
+}
+} // namespace
 
 Context* ScreenHandler::getContext(int i_context, int type)
 {
@@ -97,8 +112,6 @@ void ScreenHandler::freeContext(int i_context)
             const bool blocked = widget->blockSignals(true);
             widget->setEnabled(false);
             widget->clearFocus();
-            if (auto* view = qobject_cast<TableView*>(widget))
-                view->closePersistentEditor(view->currentIndex());
             if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
                 widget->setProperty("touched", false);
                 // A field out of the statement shows no leftover selection.
@@ -109,6 +122,13 @@ void ScreenHandler::freeContext(int i_context)
                 text->setTextCursor(cursor);
             }
             widget->blockSignals(blocked);
+        }
+        // Tables stay enabled (a click on one still asks the program for input), but nothing in
+        // them is edited any more.
+        const QSet<QObject*> tables = tablesOf(alive);
+        for (QObject* field : fields) {
+            if (tables.contains(field))
+                static_cast<TableView*>(field)->endStatement();
         }
         delete context;
     }

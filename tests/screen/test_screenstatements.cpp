@@ -183,6 +183,34 @@ private Q_SLOTS:
         }
     }
 
+    // Once the program has freed its INPUT ARRAY, the table is no longer edited: no cell editor is
+    // left open and no cell is shown as the current one, however the statement ended.
+    void anEndedInputArrayLeavesNoCellOpen_data()
+    {
+        QTest::addColumn<QString>("ending");
+        for (const char* ending : { "accept", "cancel", "program" })
+            QTest::newRow(ending) << QString::fromLatin1(ending);
+    }
+
+    void anEndedInputArrayLeavesNoCellOpen()
+    {
+        QFETCH(QString, ending);
+        Program program;
+        QCOMPARE(program.chooseMenuCommand("Suchen"), QStringLiteral("1"));
+        program.startArray("INPUTARRAY");
+        program.screen.waitForEvent();
+        TableView* table = program.table();
+        QVERIFY(table->currentIndex().isValid());
+        QVERIFY2(table->indexWidget(table->currentIndex()), "the statement opened no cell editor");
+        if (ending != QLatin1String("program"))
+            program.trigger(ending);
+        program.screen.setFormOpts("INPUTARRAY", false, 1);
+        program.screen.waitForEvent();
+        QTRY_VERIFY(!table->indexWidget(table->currentIndex()));
+        QVERIFY(table->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(program.chooseMenuCommand("Beenden"), QStringLiteral("2"));
+    }
+
     // The user typed an unreadable date, then emptied the field: the query accepts again.
     void constructAcceptsOnceTheDateIsMendedOrEmptied_data()
     {

@@ -217,6 +217,17 @@ void TableView::setInputEnabled(bool b_enable)
         m->setInput(b_enable);
 }
 
+void TableView::endStatement()
+{
+    const QModelIndex index = currentIndex();
+    if (isPersistentEditorOpen(index))
+        closePersistentEditor(index);
+    else if (QWidget* editor = indexWidget(index))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (TableModel* m = tableModel(); m && m->isInput())
+        clearSelection();
+}
+
 QModelIndex TableView::currentModelIndex() const
 {
     const QModelIndex current = currentIndex();

@@ -52,6 +52,9 @@ public:
     // the given snapshot. Values that need no change are kept as they came.
     void setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format);
     void setInputEnabled(bool b_enable);
+    // The statement the table took part in has ended: its cell editor closes without giving its
+    // text to the row (the program has had the values), and an input table shows no current cell.
+    void endStatement();
 
     // The current cell in the model's numbering.
     QModelIndex currentModelIndex() const;
