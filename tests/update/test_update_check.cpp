@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 const QString kServedFolder = QStringLiteral("/wp-content/uploads/downloads/autoupdate");
 
@@ -162,6 +164,29 @@ private Q_SLOTS:
         QSignalSpy closing(&manager, &DownloadManager::aboutToStartUpdater);
         QVERIFY(!manager.openPatcher());
         QCOMPARE(closing.size(), 0);
+    }
+
+    // The updater must run from a whole copy of the installation: when a file cannot be copied the
+    // update stops, says why, and nothing is started.
+    void aFailedCopyStopsTheUpdate()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file: the copy cannot be made to fail this way");
+        const QString unreadable = installFolder() + "/libnwt.so";
+        QVERIFY(FileTree::write(installFolder(), { { "libnwt.so", "library" } }));
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::WriteOwner));
+        Nwt::writeLocalSetting(QString(), "nwtInstallDir", installFolder());
+        DownloadManager manager(false);
+        manager.setApplicationFolder(installFolder());
+        QSignalSpy closing(&manager, &DownloadManager::aboutToStartUpdater);
+        QSignalSpy notices(&manager, &DownloadManager::notice);
+        QVERIFY(!manager.openPatcher());
+        QCOMPARE(closing.size(), 0);
+        QCOMPARE(notices.size(), 1);
+        const QString text = notices.first().first().toString();
+        QVERIFY2(text.startsWith("The update was stopped: the installation could not be copied"), qPrintable(text));
+        QTest::qWait(500);
+        QVERIFY2(!QFile::exists(record("args")), "an updater was started");
     }
 
     void refreshesUpdater_data()
