@@ -8,6 +8,7 @@
 #include "protocol/screenregistry.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 
 void ScreenHandler::sendReply(const QString& text)
@@ -51,7 +52,15 @@ bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
 {
     NWT_TRACE(fileName);
     QString target;
-    if (FileTransfer::saveFile(domNode, fileName, &target))
+    QString path = fileName;
+    if (path.isEmpty()) {
+        // A file the program writes to exactly the path the user chose in its save dialog lands
+        // there; any other name keeps only its last part, in the temporary folder.
+        const QString chosen = documentTarget(domNode.toElement().attribute(QStringLiteral("NAME")));
+        if (QFileInfo(chosen).isAbsolute())
+            path = chosen;
+    }
+    if (FileTransfer::saveFile(domNode, path, &target))
         return true;
     if (target.isEmpty())
         return false; // not a FILE element

@@ -229,6 +229,49 @@ private Q_SLOTS:
         QCOMPARE(texts(replies), QStringList { "<TRIGGERED ID=\"-123\"><SVS><SV>2</SV><SV></SV></SVS></TRIGGERED>" });
     }
 
+    // A FILE the program sends to the path the user just chose in its save dialog is written there;
+    // any other folder in the name stays on the server's side of the rule: the last part only, in the
+    // temporary folder.
+    void fileWhereTheUserChose_data()
+    {
+        QTest::addColumn<QString>("chosen"); // in the dialog, under the test's folder
+        QTest::addColumn<QString>("sent"); // the FILE's NAME, under the test's folder
+        QTest::addColumn<bool>("atTheName");
+        QTest::newRow("the chosen path") << "Export/liste.csv" << "Export/liste.csv" << true;
+        QTest::newRow("the chosen path, spelt with a dot folder") << "Export/liste.csv" << "Export/./liste.csv" << true;
+        QTest::newRow("another file in the chosen folder") << "Export/liste.csv" << "Export/andere.csv" << false;
+        QTest::newRow("nothing chosen") << "" << "Export/liste.csv" << false;
+    }
+    void fileWhereTheUserChose()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, sent);
+        QFETCH(bool, atTheName);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath("Export"));
+        const QString name = dir.filePath(sent);
+        const QString last = QFileInfo(name).fileName();
+        QFile::remove(temp(last));
+        ScreenHandler screen;
+        screen.pid = 17;
+        if (!chosen.isEmpty()) {
+            answerFileDialog(dir.filePath(chosen));
+            screen.fileBrowser("savefile", dir.path(), "Export", "*.csv", "Speichern");
+        }
+        QDomDocument doc;
+        QDomElement file = doc.createElement("FILE");
+        file.setAttribute("NAME", name);
+        file.appendChild(doc.createTextNode(QString::fromLatin1(QByteArray("1;2;3\n").toBase64())));
+        QVERIFY(screen.saveFile(file, QString()));
+        const QString written = atTheName ? name : temp(last);
+        QFile result(written);
+        QVERIFY2(result.open(QIODevice::ReadOnly), qPrintable(written));
+        QCOMPARE(result.readAll(), QByteArray("1;2;3\n"));
+        QCOMPARE(QFile::exists(atTheName ? temp(last) : name), false);
+        QFile::remove(temp(last));
+    }
+
     // The program waits for an answer to every function; one the workstation does not serve fails.
     void fileBrowserUnknownFunction_data()
     {
