@@ -16,16 +16,47 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("<line-break>");
 
-const QRegularExpression& variablePattern()
-{
-    static const QRegularExpression re(QStringLiteral("@([A-Z][A-Z0-9_]+)"));
-    return re;
-}
-
 const QRegularExpression& markerPattern()
 {
     static const QRegularExpression re(QStringLiteral("\\[P[1-5]\\[|\\]P[1-5]\\]"));
     return re;
+}
+
+// The texts below are looked at once per text node of every record, so they are scanned by hand.
+bool isCapital(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+
+bool isNameCharacter(QChar c)
+{
+    return isCapital(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// A block marker standing alone: "[P1[" to "[P5[" (bracket "[", opening) or "]P1]" to "]P5]"
+// (bracket "]", closing).
+bool isMarker(const QString& text, QChar bracket)
+{
+    return text.size() == 4 && text[0] == bracket && text[1] == u'P' && text[2] >= u'1' && text[2] <= u'5'
+        && text[3] == bracket;
+}
+
+// Whether the text may hold a block marker at all; the pattern decides.
+bool mayHoldMarker(const QString& text)
+{
+    return text.contains(u'P') && (text.contains(u'[') || text.contains(u']'));
+}
+
+// The end of the variable name "@NAME" (a capital, then at least one more of A-Z, 0-9 and "_")
+// whose "@" is at `at`; `at` itself when there is none.
+qsizetype variableEnd(const QString& text, qsizetype at)
+{
+    if (at + 2 >= text.size() || !isCapital(text[at + 1]) || !isNameCharacter(text[at + 2]))
+        return at;
+    qsizetype end = at + 3;
+    while (end < text.size() && isNameCharacter(text[end]))
+        ++end;
+    return end;
 }
 
 QRecursiveMutex& workingFolderMutex()
@@ -261,18 +292,25 @@ void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
         }
     }
 
-    for (const QString& tag : { QStringLiteral("text:p"), QStringLiteral("text:span") }) {
-        const QDomNodeList holders = blockRoot.elementsByTagName(tag);
-        for (int i = 0; i < holders.count(); ++i) {
-            for (QDomNode child = holders.at(i).firstChild(); !child.isNull(); child = child.nextSibling()) {
-                if (!child.isText())
-                    continue;
-                QString value = child.nodeValue();
-                if (value.contains(markerPattern())) {
-                    value.remove(markerPattern());
-                    child.setNodeValue(value);
-                }
+    removeMarkers(blockRoot);
+}
+
+void ReportGenerator::removeMarkers(const QDomNode& node)
+{
+    // The markers go from the texts of paragraphs and spans, wherever they are in the block.
+    const QString tag = node.isElement() ? node.toElement().tagName() : QString();
+    const bool holder = tag == QLatin1String("text:p") || tag == QLatin1String("text:span");
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText()) {
+            if (!holder)
+                continue;
+            QString value = child.nodeValue();
+            if (mayHoldMarker(value) && value.contains(markerPattern())) {
+                value.remove(markerPattern());
+                child.setNodeValue(value);
             }
+        } else if (child.hasChildNodes()) {
+            removeMarkers(child);
         }
     }
 }
@@ -292,11 +330,9 @@ int ReportGenerator::fillElement(QDomElement element, const QString& qs_key, int
             insertPicture(child.toElement(), qs_key);
         } else if (child.isText()) {
             const QString value = child.nodeValue();
-            static const QRegularExpression opening(QStringLiteral("^\\[P[1-5]\\[$"));
-            static const QRegularExpression closing(QStringLiteral("^\\]P[1-5]\\]$"));
-            if (opening.match(value).hasMatch()) {
+            if (isMarker(value, u'[')) {
                 ++i_markers;
-            } else if (closing.match(value).hasMatch()) {
+            } else if (isMarker(value, u']')) {
                 --i_markers;
             } else if (i_markers == i_level) {
                 QString attribute;
@@ -320,22 +356,28 @@ QString ReportGenerator::substitute(const QString& qs_value, const QString& qs_k
         return qs_value;
     QString result;
     qsizetype last = 0;
-    QRegularExpressionMatchIterator it = variablePattern().globalMatch(qs_value);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        result += qs_value.mid(last, match.capturedStart() - last);
+    for (qsizetype at = qs_value.indexOf(u'@'); at >= 0; at = qs_value.indexOf(u'@', at + 1)) {
+        const qsizetype end = variableEnd(qs_value, at);
+        if (end == at)
+            continue;
+        result += QStringView(qs_value).mid(last, at - last);
+        const QStringView name = QStringView(qs_value).mid(at + 1, end - at - 1);
+        QString key(QLatin1Char('@'));
         if (attribute) {
-            const QString key = QLatin1Char('@') + qs_key + match.captured(1);
+            key += qs_key;
+            key += name;
             result += m_data->recordValue(key);
             const QString found = m_data->attribute(key);
             if (!found.isEmpty())
                 *attribute = found;
         } else {
-            result += m_data->headerValue(match.captured(0));
+            key += name;
+            result += m_data->headerValue(key);
         }
-        last = match.capturedEnd();
+        last = end;
+        at = end - 1;
     }
-    result += qs_value.mid(last);
+    result += QStringView(qs_value).mid(last);
     return result;
 }
 

@@ -41,6 +41,8 @@ private:
     void replaceBarcodes(QDomNode node);
     bool fillRecords(const QString& qs_positionFile);
     void fillBlock(QDomElement blockRoot, int i_record);
+    // Takes the block markers out of the texts of paragraphs and spans below the node.
+    void removeMarkers(const QDomNode& node);
     int fillElement(QDomElement element, const QString& qs_key, int i_level, int i_markers);
     void substituteDocument(QDomNode node);
     QString substitute(const QString& qs_value, const QString& qs_key, QString* attribute) const;

@@ -133,15 +133,35 @@ int SedParser::subRecordCount(int i_record, int i_level2, int i_level3, int i_le
         return 0;
     // Keys of the fourth level carry an underscore before the name ("@1_2_3_4_NAME"); without
     // allowing it here level-4 blocks would never repeat.
-    const QRegularExpression re(QStringLiteral("^@") + path + QStringLiteral("_([0-9]+)(_[0-9]+)*_?[A-Z].*$"),
-        QRegularExpression::DotMatchesEverythingOption);
+    const QString prefix = QLatin1Char('@') + path + QLatin1Char('_');
     int count = 0;
-    for (auto it = m_recordValues.cbegin(); it != m_recordValues.cend(); ++it) {
-        const QRegularExpressionMatch match = re.match(it.key());
-        if (match.hasMatch())
-            count = qMax(count, match.captured(1).toInt());
-    }
+    for (auto it = m_recordValues.cbegin(); it != m_recordValues.cend(); ++it)
+        count = qMax(count, subRecordNumber(it.key(), prefix));
     return count;
+}
+
+int SedParser::subRecordNumber(QStringView key, QStringView prefix)
+{
+    // The key reads PREFIX, digits (the number), any "_digits", an optional "_", then a capital
+    // letter and the rest of the name. Scanned by hand: this runs for every key of every record.
+    const auto isDigit = [&key](qsizetype i) { return i < key.size() && key[i] >= u'0' && key[i] <= u'9'; };
+    if (!key.startsWith(prefix))
+        return 0;
+    qsizetype i = prefix.size();
+    const qsizetype start = i;
+    while (isDigit(i))
+        ++i;
+    if (i == start)
+        return 0;
+    const int number = key.mid(start, i - start).toInt();
+    while (i < key.size() && key[i] == u'_' && isDigit(i + 1)) {
+        i += 2;
+        while (isDigit(i))
+            ++i;
+    }
+    if (i < key.size() && key[i] == u'_')
+        ++i;
+    return i < key.size() && key[i] >= u'A' && key[i] <= u'Z' ? number : 0;
 }
 
 QStringList SedParser::pictureEntry(QDomElement frame, const QString& qs_key) const

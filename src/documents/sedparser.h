@@ -16,6 +16,9 @@ public:
     bool readHeader(const QString& qs_templateType);
     bool nextRecord(const QString& qs_templateType);
     int subRecordCount(int i_record, int i_level2, int i_level3, int i_level4) const;
+    // The sub-record number of a key "PREFIX<n>[_<m>...][_]<NAME>" (NAME from a capital letter
+    // on), 0 when the key is no such key.
+    static int subRecordNumber(QStringView key, QStringView prefix);
     // Media type and the picture's source path; rewrites the frame's image reference to "Pictures/<file>".
     QStringList pictureEntry(QDomElement frame, const QString& qs_key) const;
     static bool isNumber(const QString& qs_text);

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void collectsAttributes();
     void subRecordCount_data();
     void subRecordCount();
+    void subRecordNumber_data();
+    void subRecordNumber();
     void pictureEntry_data();
     void pictureEntry();
     void isNumber_data();
@@ -166,6 +168,31 @@ void TestSedParser::subRecordCount()
     sed.readHeader(QStringLiteral("ods"));
     QVERIFY(sed.nextRecord(QStringLiteral("ods")));
     QCOMPARE(sed.subRecordCount(path[0], path[1], path[2], path[3]), count);
+}
+
+void TestSedParser::subRecordNumber_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("number");
+    QTest::newRow("level 2") << "@5_12PRICE" << "@5_" << 12;
+    QTest::newRow("deeper levels follow") << "@5_2_3_NOTE" << "@5_" << 2;
+    QTest::newRow("underscore before the name") << "@5_2_3_4__7_LINE" << "@5_2_3_4__" << 7;
+    QTest::newRow("another record") << "@55_1NAME" << "@5_" << 0;
+    QTest::newRow("no digits") << "@5_NAME" << "@5_" << 0;
+    QTest::newRow("no name") << "@5_1" << "@5_" << 0;
+    QTest::newRow("no name after the underscore") << "@5_1_" << "@5_" << 0;
+    QTest::newRow("two underscores") << "@5_1__A" << "@5_" << 0;
+    QTest::newRow("name in lower case") << "@5_1name" << "@5_" << 0;
+    QTest::newRow("name from a digit") << "@5_1_2" << "@5_" << 0;
+}
+
+void TestSedParser::subRecordNumber()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, prefix);
+    QFETCH(int, number);
+    QCOMPARE(SedParser::subRecordNumber(key, prefix), number);
 }
 
 void TestSedParser::pictureEntry_data()
