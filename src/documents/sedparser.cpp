@@ -9,11 +9,14 @@ namespace {
 
 const QLatin1String kEntryEnd("@#");
 
-const QRegularExpression& entryPattern()
+bool isDigit(QChar c)
 {
-    static const QRegularExpression re(QStringLiteral("^(@(([0-9]+)(_[0-9]+)*){0,1}[A-Z0-9_]+)%([^%/]*)/(.*)(@#)$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    return re;
+    return c >= u'0' && c <= u'9';
+}
+
+bool isKeyCharacter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_';
 }
 
 } // namespace
@@ -27,6 +30,37 @@ SedParser::SedParser(const QString& qs_folder, const QString& qs_filename, QObje
     NWT_TRACE(qs_folder + QLatin1String(", ") + qs_filename);
     if (!m_file.open(QIODevice::ReadOnly))
         Logger::instance()->log(3, QStringLiteral("Failed to open SED File."));
+}
+
+SedParser::Entry SedParser::parseEntry(const QString& text)
+{
+    // Scanned by hand: every entry of a long report passes here.
+    Entry entry;
+    const qsizetype percent = text.indexOf(u'%');
+    if (!text.startsWith(u'@') || percent < 2 || !text.endsWith(kEntryEnd))
+        return entry;
+    const QStringView body = QStringView(text).mid(1, percent - 1);
+    for (QChar c : body) {
+        if (!isKeyCharacter(c))
+            return entry;
+    }
+    qsizetype slash = percent + 1;
+    while (slash < text.size() && text[slash] != u'/' && text[slash] != u'%')
+        ++slash;
+    if (slash >= text.size() || text[slash] != u'/' || text.size() - 2 < slash + 1)
+        return entry;
+    qsizetype digits = 0;
+    while (digits < body.size() && isDigit(body[digits]))
+        ++digits;
+    // A key of digits only needs its last one as the name.
+    if (digits == body.size())
+        --digits;
+    entry.valid = true;
+    entry.key = text.left(percent);
+    entry.record = digits > 0 ? body.left(digits).toInt() : 0;
+    entry.attribute = text.mid(percent + 1, slash - percent - 1);
+    entry.value = text.mid(slash + 1, text.size() - 2 - slash - 1);
+    return entry;
 }
 
 bool SedParser::hasMore() const
@@ -68,14 +102,14 @@ bool SedParser::readHeader(const QString& qs_templateType)
     NWT_TRACE(qs_templateType);
     while (hasMore()) {
         const QString entry = readEntry(Reading::Header, qs_templateType);
-        const QRegularExpressionMatch match = entryPattern().match(entry);
-        if (!match.hasMatch())
+        const Entry parsed = parseEntry(entry);
+        if (!parsed.valid)
             continue;
-        if (match.captured(3).toInt() > 0) {
+        if (parsed.record > 0) {
             m_pendingEntry = entry;
             break;
         }
-        m_headerValues.insert(match.captured(1), match.captured(6));
+        m_headerValues.insert(parsed.key, parsed.value);
     }
     return !m_headerValues.isEmpty();
 }
@@ -87,18 +121,17 @@ bool SedParser::nextRecord(const QString& qs_templateType)
     bool hasEntries = false;
     while (hasMore()) {
         const QString entry = readEntry(Reading::Record, qs_templateType);
-        const QRegularExpressionMatch match = entryPattern().match(entry);
-        if (!match.hasMatch())
+        const Entry parsed = parseEntry(entry);
+        if (!parsed.valid)
             continue;
-        const int record = match.captured(3).toInt();
+        const int record = parsed.record;
         if (record == 0 && m_currentRecord > 0) {
             m_pendingEntry = entry;
             break;
         }
-        const QString key = match.captured(1);
-        const QString attribute = match.captured(5);
-        if (!attribute.isEmpty())
-            m_attributes.insert(key, attribute);
+        const QString& key = parsed.key;
+        if (!parsed.attribute.isEmpty())
+            m_attributes.insert(key, parsed.attribute);
         if (record > m_currentRecord) {
             if (hasEntries) {
                 m_pendingEntry = entry;
@@ -110,7 +143,7 @@ bool SedParser::nextRecord(const QString& qs_templateType)
             continue;
         }
         if (record == m_currentRecord) {
-            m_recordValues.insert(key, match.captured(6));
+            m_recordValues.insert(key, parsed.value);
             hasEntries = true;
         }
     }

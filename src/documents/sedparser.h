@@ -19,6 +19,18 @@ public:
     // The sub-record number of a key "PREFIX<n>[_<m>...][_]<NAME>" (NAME from a capital letter
     // on), 0 when the key is no such key.
     static int subRecordNumber(QStringView key, QStringView prefix);
+    // One entry "@KEY%attribute/value@#" taken apart: KEY of A-Z, 0-9 and "_", the attribute up
+    // to the first "/" (no "%" in it), the value up to the "@#" that ends the entry. The record is
+    // the key's leading number (a key of digits only keeps its last digit as the name); 0 when
+    // the key has none. `valid` is false when the text is no entry.
+    struct Entry {
+        bool valid = false;
+        QString key;
+        int record = 0;
+        QString attribute;
+        QString value;
+    };
+    static Entry parseEntry(const QString& text);
     // Media type and the picture's source path; rewrites the frame's image reference to "Pictures/<file>".
     QStringList pictureEntry(QDomElement frame, const QString& qs_key) const;
     static bool isNumber(const QString& qs_text);

@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace OdfTest;
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void subRecordCount();
     void subRecordNumber_data();
     void subRecordNumber();
+    void parseEntry_data();
+    void parseEntry();
     void pictureEntry_data();
     void pictureEntry();
     void isNumber_data();
@@ -193,6 +196,34 @@ void TestSedParser::subRecordNumber()
     QFETCH(QString, prefix);
     QFETCH(int, number);
     QCOMPARE(SedParser::subRecordNumber(key, prefix), number);
+}
+
+// The entry's grammar as a pattern; the parser scans by hand and must read every entry alike.
+void TestSedParser::parseEntry_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : { "@NAME%/Anna@#", "@5_1PRICE%G/1,50@#", "@5_2_3_4_LINE%/x@#", "@12%/zwölf@#",
+             "@5%/fünf@#", "@_5A%/x@#", "@A%/@#", "@A%@#", "@A%x%y/v@#", "@A%x/v", "@a%/klein@#", "NAME%/x@#",
+             "@%/leer@#", "@A B%/x@#", "@A%R/a/b@#", "@A%/zwei\nZeilen@#", "@A%/@#@#", "@99999999999X%/gross@#",
+             "@007A%/null@#" })
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestSedParser::parseEntry()
+{
+    QFETCH(QString, text);
+    static const QRegularExpression grammar(
+        QStringLiteral("^(@(([0-9]+)(_[0-9]+)*){0,1}[A-Z0-9_]+)%([^%/]*)/(.*)(@#)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = grammar.match(text);
+    const SedParser::Entry entry = SedParser::parseEntry(text);
+    QCOMPARE(entry.valid, match.hasMatch());
+    if (!entry.valid)
+        return;
+    QCOMPARE(entry.key, match.captured(1));
+    QCOMPARE(entry.record, match.captured(3).toInt());
+    QCOMPARE(entry.attribute, match.captured(5));
+    QCOMPARE(entry.value, match.captured(6));
 }
 
 void TestSedParser::pictureEntry_data()
