@@ -1,4 +1,4 @@
-// A DISPLAY ARRAY of 100,000 rows of 10 columns through the whole client: a runtime's socket, the
+// A DISPLAY ARRAY of 100,000 rows (or the number given) of 10 columns through the whole client: a runtime's socket, the
 // listener and protocol thread, the screen handler, the model and the table on screen. Prints:
 //   - from the envelope's last byte written to the table showing its first rows, and peak memory;
 //   - moving to the last row (Ctrl+End, and SETARRLINE 100000 from the program);
@@ -187,7 +187,8 @@ int main(int argc, char** argv)
     TableView* view = screen->currForm()->findChild<TableView*>(QStringLiteral("sa"));
     if (!view)
         return 1;
-    const int rows = 100000;
+    // The number of rows may be given (10000, 1000000, ...) to see how the figures grow.
+    const int rows = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 100000;
     QByteArray envelope = arrayEnvelope(rows, false);
     const double envelopeMb = envelope.size() / 1e6;
     const double memoryBefore = peakMemoryMb();
@@ -224,6 +225,8 @@ int main(int argc, char** argv)
     std::printf("    of which: the statement's rows made in the model after %.3f s\n", rowsInsertedAt / 1e9);
     std::printf(
         "  peak memory: %.0f MB (before the envelope: %.0f MB; goal <= 250 MB)\n", peakMemoryMb(), memoryBefore);
+    std::printf("    peak growth per cell: %.0f bytes\n",
+        (peakMemoryMb() - memoryBefore) * 1024 * 1024 / (double(rows) * kColumns));
 
     // Moving to the last row.
     view->setFocus();
