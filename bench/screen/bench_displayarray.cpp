@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +129,16 @@ private:
     int m_rows;
 };
 
+// Handles events until the next one comes or `ms` pass. A loop that only polls would take a core
+// from the client's own threads and count in the CPU time measured.
+void handleEventsFor(int ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool waitFor(const std::function<bool()>& done, int ms = 60000)
 {
     QElapsedTimer timer;
@@ -135,7 +146,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 60000)
     while (!done()) {
         if (timer.elapsed() > ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        handleEventsFor(5);
     }
     return true;
 }
@@ -290,7 +301,7 @@ int main(int argc, char** argv)
         perKey.append(ms(one.nsecsElapsed()));
         const qint64 next = (i + 1) * 30LL;
         while (held.elapsed() < next)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            handleEventsFor(int(qMax<qint64>(1, next - held.elapsed())));
     }
     const double heldFor = held.elapsed();
     waitFor([&] { return false; }, 1000);
