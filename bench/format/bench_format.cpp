@@ -58,9 +58,14 @@ int main(int argc, char** argv)
     // Only the numbers go to the output.
     Nwt::silenceDebugOutput();
     QTextStream out(stdout);
-    ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral(","));
-    ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
-    ClientEnvironment::global().setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral("."));
+    // A program's environment, carried by its window; the field stands one level below.
+    const auto environment = std::make_shared<ClientEnvironment>();
+    environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral(","));
+    environment->setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+    environment->setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral("."));
+    QObject window;
+    setProgramEnvironment(&window, environment);
+    QObject field(&window);
 
     const Column columns[] = {
         { "decimal ##,###,###,##&.&&", SqlDecimal, QStringLiteral("##,###,###,##&.&&") },
@@ -82,7 +87,7 @@ int main(int argc, char** argv)
         values.append(randomValue(random, columns[c].type));
     }
 
-    const ValueFormat format = ClientEnvironment::global().valueFormat();
+    const ValueFormat format = programFormat(&field);
     QList<QString> shown(valueCount);
     QElapsedTimer timer;
 
@@ -112,12 +117,12 @@ int main(int argc, char** argv)
     timer.start();
     for (int i = 0; i < valueCount; ++i) {
         const Column& c = columns[columnOf[i]];
-        const QString s = displayFormat(c.picture, values[i], c.type);
-        const QString back = runtimeValue(c.picture, s, c.type);
+        const QString s = programFormat(&field).displayFormat(c.picture, values[i], c.type);
+        const QString back = programFormat(&field).runtimeValue(c.picture, s, c.type);
         if (back.isEmpty())
             ++mismatches;
     }
-    report(out, "round trip through the process-wide environment", timer.nsecsElapsed(), valueCount);
+    report(out, "round trip, the field's program looked up per value", timer.nsecsElapsed(), valueCount);
 
     // The field check validates what the field reads back.
     QList<QString> readBack(valueCount);

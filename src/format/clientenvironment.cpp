@@ -14,12 +14,6 @@ bool affectsFormatting(const QString& name)
 
 } // namespace
 
-ClientEnvironment& ClientEnvironment::global()
-{
-    static ClientEnvironment environment;
-    return environment;
-}
-
 void ClientEnvironment::setEnv(const QString& qs_name, const QString& qs_value)
 {
     NWT_TRACE(qs_name + QLatin1String(", ") + qs_value);

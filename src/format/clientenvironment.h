@@ -1,7 +1,9 @@
 #pragma once
-// The client environment: variables the runtime sends at program start (DBMONEY, DBDATE,
-// A4GL_NUMERIC, DB_LOCALE, ...). The protocol thread writes it while the GUI thread formats, so
-// every access is locked and formatting works on an immutable snapshot.
+// The client environment of one program: the variables its runtime sends at program start
+// (DBMONEY, DBDATE, A4GL_NUMERIC, DBFORMAT, DB_LOCALE, ...). Each program's screen handler owns one,
+// and its windows carry it (format/programenvironment.h), so programs side by side never format
+// with each other's values. The protocol thread writes it while the GUI thread formats, so every
+// access is locked and formatting works on an immutable snapshot.
 #include "format/valueformat.h"
 
 #include <QHash>
@@ -15,9 +17,6 @@ public:
     ClientEnvironment() = default;
     ClientEnvironment(const ClientEnvironment&) = delete;
     ClientEnvironment& operator=(const ClientEnvironment&) = delete;
-
-    // The process-wide environment that the free formatting functions read.
-    static ClientEnvironment& global();
 
     // Stores a variable. A "DBMONEY" from the runtime gives way to the workstation's own choice
     // ("setDBMONEY" in the local settings), so the user's number format wins.

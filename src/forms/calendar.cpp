@@ -1,7 +1,7 @@
 #include "forms/calendar.h"
 
 #include "common/trace.h"
-#include "format/clientenvironment.h"
+#include "format/programenvironment.h"
 #include "forms/lineedit.h"
 
 Calendar::Calendar(LineEdit* p_lineEdit, QWidget* parent)
@@ -17,7 +17,7 @@ void Calendar::setDay()
     NWT_TRACE("");
     m_selected = selectedDate();
     if (m_lineEdit) {
-        const Nwt::DbDate dbdate = Nwt::ClientEnvironment::global().valueFormat().dbdate();
+        const Nwt::DbDate dbdate = Nwt::programFormat(m_lineEdit.data()).dbdate();
         m_lineEdit->setText(dbdate.format(m_selected));
         m_lineEdit->isTouched();
     }

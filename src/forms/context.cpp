@@ -1,7 +1,6 @@
 #include "forms/context.h"
 
 #include "common/trace.h"
-#include "format/clientenvironment.h"
 #include "format/formatting.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -173,7 +172,7 @@ void Context::screenRecordRowChanged()
 QStringList Context::getScreenRecordValues(int row) const
 {
     QStringList values;
-    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
+    const Nwt::ValueFormat format = Nwt::programFormat(this);
     for (QObject* field : m_fieldList) {
         auto* view = qobject_cast<TableView*>(field);
         if (!view) {

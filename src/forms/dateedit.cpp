@@ -1,7 +1,7 @@
 #include "forms/dateedit.h"
 
 #include "common/trace.h"
-#include "format/clientenvironment.h"
+#include "format/programenvironment.h"
 #include "forms/popupcalendar.h"
 
 #include <QPushButton>
@@ -19,7 +19,7 @@ void DateEdit::buttonClicked()
     NWT_TRACE("");
     if (m_popup)
         m_popup->close();
-    const Nwt::DbDate dbdate = Nwt::ClientEnvironment::global().valueFormat().dbdate();
+    const Nwt::DbDate dbdate = Nwt::programFormat(this).dbdate();
     QDate date = QDate::fromString(text().trimmed(), dbdate.displayFormat());
     if (!date.isValid())
         date = dbdate.parse(text().trimmed());

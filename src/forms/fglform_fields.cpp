@@ -63,7 +63,7 @@ bool isDateField(LineEdit* edit)
 
 // Query text of a date field: a date, a range "a:b", alternatives "a|b", with comparison signs.
 // Empty text asks for nothing and is valid.
-bool isValidQueryDate(const QString& text)
+bool isValidQueryDate(const Nwt::ValueFormat& format, const QString& text)
 {
     QString criteria = text;
     criteria.remove(QLatin1Char('<')).remove(QLatin1Char('>')).remove(QLatin1Char('='));
@@ -73,7 +73,7 @@ bool isValidQueryDate(const QString& text)
     const QStringList parts
         = criteria.contains(QLatin1Char(':')) ? criteria.split(QLatin1Char(':')) : criteria.split(QLatin1Char('|'));
     for (const QString& part : parts) {
-        if (!Nwt::dateParse(part.trimmed()).isValid())
+        if (!format.dateParse(part.trimmed()).isValid())
             return false;
     }
     return true;
@@ -343,10 +343,11 @@ bool FglForm::queryDatesValid() const
 {
     if (!m_context)
         return true;
+    const Nwt::ValueFormat format = Nwt::programFormat(this);
     const QList<QObject*> fields = m_context->fieldList();
     for (QObject* field : fields) {
         auto* edit = qobject_cast<LineEdit*>(field);
-        if (edit && isDateField(edit) && !isValidQueryDate(edit->text().trimmed()))
+        if (edit && isDateField(edit) && !isValidQueryDate(format, edit->text().trimmed()))
             return false;
     }
     return true;
@@ -361,7 +362,7 @@ void FglForm::checkLineEdit(LineEdit* edit)
     const QString conversionError = tr("ERROR in Character conversion");
     if (top != Construct) {
         const QString value = WidgetHelper::fieldText(edit);
-        if (Nwt::validateValue(edit->sqlTypeCode(), value, edit->format())) {
+        if (Nwt::programFormat(this).validate(edit->sqlTypeCode(), value, edit->format())) {
             WidgetHelper::setFieldText(edit, value);
         } else {
             error(conversionError);
@@ -375,7 +376,7 @@ void FglForm::checkLineEdit(LineEdit* edit)
     const int code = edit->columnTypeCode();
     if (isDateField(edit)) {
         // Accept refuses the query while the date stays unreadable (acceptTriggered).
-        if (!isValidQueryDate(text))
+        if (!isValidQueryDate(Nwt::programFormat(this), text))
             error(tr("Date Field is not Valid."));
         return;
     }
@@ -388,17 +389,17 @@ void FglForm::checkLineEdit(LineEdit* edit)
         QString number = text;
         for (const QChar sign : { u'>', u'<', u'=', u'|', u':', u',' })
             number.remove(sign);
-        valid = Nwt::validateValue(Nwt::SqlDecimal, number, QString());
+        valid = Nwt::programFormat(this).validate(Nwt::SqlDecimal, number, QString());
         break;
     }
     case Nwt::SqlInteger:
-        valid = Nwt::validateValue(Nwt::SqlInteger, text, QString());
+        valid = Nwt::programFormat(this).validate(Nwt::SqlInteger, text, QString());
         if (!valid)
             QMetaObject::invokeMethod(
                 edit, [edit] { edit->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         break;
     case Nwt::SqlSerial:
-        valid = Nwt::validateValue(Nwt::SqlSerial, text, QString());
+        valid = Nwt::programFormat(this).validate(Nwt::SqlSerial, text, QString());
         if (!valid)
             edit->clear();
         break;

@@ -151,12 +151,12 @@ QString LineEdit::readingPicture() const
 
 QString LineEdit::fieldValue() const
 {
-    return Nwt::runtimeValue(readingPicture(), text(), m_sqlTypeCode);
+    return Nwt::programFormat(this).runtimeValue(readingPicture(), text(), m_sqlTypeCode);
 }
 
 void LineEdit::setFieldValue(const QString& qs_value)
 {
-    const QString shown = Nwt::displayFormat(displayPicture(qs_value), qs_value, m_sqlTypeCode).trimmed();
+    const QString shown = Nwt::programFormat(this).displayFormat(displayPicture(qs_value), qs_value, m_sqlTypeCode).trimmed();
     if (shown == text())
         return;
     setText(shown);

@@ -73,7 +73,7 @@ void TextEdit::isTouched()
 
 void TextEdit::setFieldValue(const QString& qs_value)
 {
-    const QString shown = Nwt::displayFormat(QString(), qs_value, m_sqlTypeCode);
+    const QString shown = Nwt::programFormat(this).displayFormat(QString(), qs_value, m_sqlTypeCode);
     if (shown.trimmed() == toPlainText())
         return;
     m_programChange = true;

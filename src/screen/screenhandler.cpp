@@ -24,8 +24,10 @@ int g_handlerCount = 0;
 
 ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
+    , m_environment(std::make_shared<Nwt::ClientEnvironment>())
 {
     setObjectName(QString::number(++g_handlerCount));
+    Nwt::setProgramEnvironment(this, m_environment);
     // The registry is the list registry() returns; construction and destruction keep it.
     registryList().append(this);
 }

@@ -10,6 +10,7 @@
 // not form events, files), screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser,
 // editors, charts, dashboard), screenhandler_messages.cpp (messages, questions, prompts, the
 // waiting indicator), screenhandler_protocol.cpp (the rest).
+#include "format/programenvironment.h"
 #include "format/valueformat.h"
 #include "forms/context.h"
 #include "forms/fglevent.h"
@@ -126,8 +127,13 @@ private:
     // Set from the protocol thread (setIconDocument is direct), read on this one.
     mutable QMutex m_iconLock;
     QDomDocument m_iconDocument;
+    // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
+    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
+    // its windows and its PROMPT, through which every field and table finds it.
+    const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
 
 public:
+    std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
     QString runWord() const { return m_runWord; }
     int childPid() const { return m_childPid; }
     QDomDocument iconDocument() const

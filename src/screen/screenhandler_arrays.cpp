@@ -1,7 +1,6 @@
 // ScreenHandler: screen arrays — the rows a program writes into its tables, the tables a DISPLAY
 // ARRAY or INPUT ARRAY takes into its statement, and the program's array and screen lines.
 #include "common/trace.h"
-#include "format/clientenvironment.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -134,7 +133,7 @@ void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
         m_rowTarget.tables.clear();
         for (TableView* view : contextTables())
             m_rowTarget.tables.append(view);
-        m_rowTarget.format = Nwt::ClientEnvironment::global().valueFormat();
+        m_rowTarget.format = m_environment->valueFormat();
         QMetaObject::invokeMethod(
             this, [this] { m_rowTarget = ArrayRowTarget(); }, Qt::QueuedConnection);
     }
@@ -168,7 +167,7 @@ void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStr
             for (int i = 0; i < cells.size() && inOrder; ++i)
                 inOrder = cells.at(i)->view() == view && cells.at(i)->column() == i;
             if (inOrder) {
-                view->setRowTexts(row, values, Nwt::ClientEnvironment::global().valueFormat());
+                view->setRowTexts(row, values, m_environment->valueFormat());
                 return;
             }
         }

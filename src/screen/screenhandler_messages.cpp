@@ -134,6 +134,8 @@ void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAtt
     QWidget* parent = m_currentForm && !m_currentForm->isPlaceholder() ? m_currentForm.data() : nullptr;
     auto* prompt = new Prompt(text, charMode != 0, fieldAttribute, style, parent, Qt::Dialog);
     prompt->setObjectName(QStringLiteral("prompt"));
+    // Without a window to stand on, the PROMPT carries the program's notation itself.
+    Nwt::setProgramEnvironment(prompt, m_environment);
     m_prompt = prompt;
     connect(prompt, &Prompt::sendDirect, this, &ScreenHandler::sendDirect);
     // A window shown for the first time after the prompt must not cover it.

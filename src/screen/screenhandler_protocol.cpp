@@ -1,7 +1,6 @@
 // Start-up operations of a program: its environment, picture folders and icon document.
 #include "common/fileutils.h"
 #include "common/trace.h"
-#include "format/clientenvironment.h"
 #include "screenhandler.h"
 
 namespace {
@@ -23,8 +22,9 @@ void ScreenHandler::storeEnv(const QString& name, const QString& value)
 {
     NWT_TRACE(args(name, value));
     // Stored from the protocol thread at once, so that the values of the same envelope are
-    // already formatted with the program's DBDATE and DBMONEY.
-    Nwt::ClientEnvironment::global().setEnv(name, value);
+    // already formatted with the program's DBDATE and DBMONEY. Only this program's environment:
+    // another program's windows keep their own.
+    m_environment->setEnv(name, value);
 }
 
 void ScreenHandler::setEnv(const QString& name, const QString& value)

@@ -90,6 +90,7 @@ void ScreenHandler::createWindow(
     if (m_currentForm)
         m_currentForm->setEnabled(false);
     auto* form = new FglForm(name, x, y);
+    Nwt::setProgramEnvironment(form, m_environment);
     m_currentForm = form;
     form->setWindowId(source.trimmed());
     form->installEventFilter(this);

@@ -317,6 +317,13 @@ private:
     QByteArray m_buffer;
 };
 
+// The value of a field in a TRIGGERED reply ("<SV FN=... T=...>value</SV>"); empty when missing.
+inline QString replyFieldValue(const QByteArray& reply, const QString& field)
+{
+    const QRegularExpression sv(QStringLiteral("<SV FN=\"%1\" T=\"\\d\">([^<]*)</SV>").arg(field));
+    return sv.match(QString::fromUtf8(reply)).captured(1);
+}
+
 // A FRONTCALL element as a runtime writes it; the parameters are XML text.
 inline QString frontCall(const QString& name, int expect, const QStringList& params = {})
 {

@@ -4,11 +4,9 @@
 // under the choice earlier versions stored on their own. What the user sees is read from the
 // clipboard (Ctrl+C in each field); what the program gets back is read from the replies and must
 // be the value it sent. With NWT_E2E_SCREENSHOTS set to a folder, the screen is saved there.
-#include "e2esupport.h"
+#include "e2eclipboard.h"
 
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QtTest>
 
 namespace {
@@ -33,12 +31,6 @@ QString arrayInput()
 
 const QString kWait = QStringLiteral("<WAITFOREVENT CACHED=\"0\" CHANGED=\"0\"/>");
 
-QString valueOf(const QByteArray& reply, const QString& field)
-{
-    const QRegularExpression sv(QStringLiteral("<SV FN=\"%1\" T=\"\\d\">([^<]*)</SV>").arg(field));
-    return sv.match(QString::fromUtf8(reply)).captured(1);
-}
-
 QStringList syncValues(const QByteArray& reply)
 {
     QStringList values;
@@ -53,17 +45,6 @@ QStringList syncValues(const QByteArray& reply)
 
 class TestE2eAmounts : public QObject {
     Q_OBJECT
-
-    // The text of the field the cursor stands in, as the user would copy it.
-    QString copiedField()
-    {
-        QGuiApplication::clipboard()->clear();
-        E2e::runTool("xdotool", { "key", "ctrl+a", "ctrl+c" });
-        QDeadlineTimer deadline(3000);
-        while (!deadline.hasExpired() && QGuiApplication::clipboard()->text().isEmpty())
-            QTest::qWait(50);
-        return QGuiApplication::clipboard()->text();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -134,27 +115,27 @@ private Q_SLOTS:
         QTest::qWait(300);
         E2e::screenshot("amounts-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
 
-        QCOMPARE(copiedField(), shown.at(0));
+        QCOMPARE(E2e::copiedField(), shown.at(0));
         E2e::runTool("xdotool", { "key", "Tab" });
         QTest::qWait(200);
-        QCOMPARE(copiedField(), shown.at(1));
+        QCOMPARE(E2e::copiedField(), shown.at(1));
         E2e::runTool("xdotool", { "key", "Tab" });
         QTest::qWait(200);
-        QCOMPARE(copiedField(), shown.at(2));
+        QCOMPARE(E2e::copiedField(), shown.at(2));
         E2e::runTool("xdotool", { "key", "F12" });
         const QByteArray accepted = runtime.nextReply();
         QVERIFY2(accepted.contains("ID=\"ACCEPT\""), accepted.constData());
         // Handed back as numbers equal to what the program sent.
-        QCOMPARE(valueOf(accepted, "betrag").toDouble(), 1234.5);
-        QCOMPARE(valueOf(accepted, "preis").toDouble(), 1234.5);
-        QCOMPARE(valueOf(accepted, "faktor").toDouble(), 12.5);
+        QCOMPARE(E2e::replyFieldValue(accepted, "betrag").toDouble(), 1234.5);
+        QCOMPARE(E2e::replyFieldValue(accepted, "preis").toDouble(), 1234.5);
+        QCOMPARE(E2e::replyFieldValue(accepted, "faktor").toDouble(), 12.5);
 
         // The screen array's amount column: the cell editor stands in it first.
         runtime.sendEnvelope(81, QStringLiteral("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>") + arrayInput() + kWait);
         QTest::qWait(1000);
         E2e::runTool("xdotool", { "windowfocus", "--sync", window });
         QTest::qWait(300);
-        QCOMPARE(copiedField(), shown.at(3));
+        QCOMPARE(E2e::copiedField(), shown.at(3));
         E2e::runTool("xdotool", { "key", "F12" });
         const QByteArray rows = runtime.nextReply();
         QVERIFY2(rows.contains("<SYNCROWS>"), rows.constData());

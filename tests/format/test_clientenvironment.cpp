@@ -18,7 +18,6 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         qputenv("NWT_SETTINGS_DIR", m_dir.path().toUtf8());
         removeLocalSetting(QString(), QStringLiteral("setDBMONEY"));
-        ClientEnvironment::global().clear();
     }
 
     void storesVariables()
@@ -55,32 +54,79 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         if (!local.isEmpty())
             writeLocalSetting(QString(), QStringLiteral("setDBMONEY"), local);
-        ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), runtime);
-        QCOMPARE(ClientEnvironment::global().value(QStringLiteral("DBMONEY")), stored);
-        QCOMPARE(displayFormat(QString(), QStringLiteral("1234.50"), SqlDecimal), shown);
+        ClientEnvironment env;
+        env.setEnv(QStringLiteral("DBMONEY"), runtime);
+        QCOMPARE(env.value(QStringLiteral("DBMONEY")), stored);
+        QCOMPARE(env.valueFormat().displayFormat(QString(), QStringLiteral("1234.50"), SqlDecimal), shown);
     }
 
     void localSettingOnlyForDbmoney()
     {
         writeLocalSetting(QString(), QStringLiteral("setDBMONEY"), QStringLiteral(","));
-        ClientEnvironment::global().setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral("."));
-        QCOMPARE(ClientEnvironment::global().value(QStringLiteral("A4GL_NUMERIC")), QStringLiteral("."));
+        ClientEnvironment env;
+        env.setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral("."));
+        QCOMPARE(env.value(QStringLiteral("A4GL_NUMERIC")), QStringLiteral("."));
     }
 
-    void freeFunctionsReadTheGlobalEnvironment()
+    // Two programs side by side: whatever stands below a program's holder formats with that
+    // program's values, however the other program's start-up came in between.
+    void eachProgramFormatsWithItsOwnEnvironment()
     {
-        ClientEnvironment& env = ClientEnvironment::global();
-        env.setEnv(QStringLiteral("DBMONEY"), QStringLiteral(","));
-        env.setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
-        env.setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral("."));
-        QCOMPARE(moneyDecimal(QStringLiteral("1.5")), QStringLiteral("1,5"));
-        QCOMPARE(numericPicture(QStringLiteral("#,##&.&&"), QStringLiteral("1234")), QStringLiteral("1.234,00"));
-        QCOMPARE(runtimeValue(QStringLiteral("#,##&.&&"), QStringLiteral("1.234,00"), SqlDecimal),
-                 QStringLiteral("1234.00"));
-        QCOMPARE(dateParse(QStringLiteral("010226")), QDate(2026, 2, 1));
-        QCOMPARE(datePicture(QString(), QStringLiteral("1.2.2026")), QStringLiteral("01.02.2026"));
-        QVERIFY(validateValue(SqlDate, QStringLiteral("1.2.26"), QString()));
-        QVERIFY(!validateValue(SqlSmallInt, QStringLiteral("40000"), QString()));
+        const auto dmy = std::make_shared<ClientEnvironment>();
+        const auto mdy = std::make_shared<ClientEnvironment>();
+        QObject first;
+        QObject second;
+        setProgramEnvironment(&first, dmy);
+        setProgramEnvironment(&second, mdy);
+        QObject firstField(&first);
+        QObject secondField(&second);
+        QObject cell(&secondField); // a table cell's editor, two levels down
+        dmy->setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+        dmy->setEnv(QStringLiteral("DBMONEY"), QStringLiteral(","));
+        dmy->setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral(","));
+        dmy->setEnv(QStringLiteral("DBFORMAT"), QStringLiteral("*:.:,:DM"));
+        mdy->setEnv(QStringLiteral("DBDATE"), QStringLiteral("MDY4/"));
+        mdy->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("."));
+        mdy->setEnv(QStringLiteral("A4GL_NUMERIC"), QStringLiteral("."));
+
+        const ValueFormat a = programFormat(&firstField);
+        const ValueFormat b = programFormat(&cell);
+        QCOMPARE(a.datePicture(QString(), QStringLiteral("24.12.2026")), QStringLiteral("24.12.2026"));
+        QCOMPARE(b.datePicture(QString(), QStringLiteral("12/24/2026")), QStringLiteral("12/24/2026"));
+        QCOMPARE(a.dateParse(QStringLiteral("010226")), QDate(2026, 2, 1));
+        QCOMPARE(b.dateParse(QStringLiteral("010226")), QDate(2026, 1, 2));
+        QCOMPARE(a.displayFormat(QString(), QStringLiteral("1234.50"), SqlDecimal), QStringLiteral("1234,50"));
+        QCOMPARE(b.displayFormat(QString(), QStringLiteral("1234.50"), SqlDecimal), QStringLiteral("1234.50"));
+        QCOMPARE(a.runtimeValue(QString(), QStringLiteral("1234,50"), SqlDecimal), QStringLiteral("1234,50"));
+        QCOMPARE(b.runtimeValue(QString(), QStringLiteral("1234.50"), SqlDecimal), QStringLiteral("1234.50"));
+        QVERIFY(a.validate(SqlDate, QStringLiteral("24.12.26"), QString()));
+        QVERIFY(!b.validate(SqlDate, QStringLiteral("24.12.26"), QString()));
+        // Every variable stays with its program, those that do not format too.
+        QCOMPARE(programEnvironment(&firstField)->value(QStringLiteral("DBFORMAT")), QStringLiteral("*:.:,:DM"));
+        QVERIFY(!programEnvironment(&cell)->contains(QStringLiteral("DBFORMAT")));
+        QCOMPARE(programEnvironment(&cell).get(), mdy.get());
+    }
+
+    // Outside every program: the empty environment, not the last program's values.
+    void objectWithoutProgramFormatsWithEmptyEnvironment()
+    {
+        const auto program = std::make_shared<ClientEnvironment>();
+        program->setEnv(QStringLiteral("DBMONEY"), QStringLiteral(","));
+        program->setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+        QObject window;
+        setProgramEnvironment(&window, program);
+        QObject orphan;
+        QVERIFY(programEnvironment(&orphan)->values().isEmpty());
+        QVERIFY(programEnvironment(nullptr)->values().isEmpty());
+        QCOMPARE(programFormat(&orphan).displayFormat(QString(), QStringLiteral("1.5"), SqlDecimal), QStringLiteral("1.5"));
+        // A field moved into the program's window takes the program's values from then on.
+        orphan.setParent(&window);
+        QCOMPARE(programFormat(&orphan).displayFormat(QString(), QStringLiteral("1.5"), SqlDecimal), QStringLiteral("1,5"));
+        orphan.setParent(nullptr);
+    }
+
+    void dbdateHelpers()
+    {
         QCOMPARE(dbdateDisplayFormat(QStringLiteral("MDY2-")), QStringLiteral("MM-dd-yy"));
         QCOMPARE(dbdateSeparator(QStringLiteral("DMY40")), QLatin1Char('0'));
         QCOMPARE(dbdateSeparator(QStringLiteral("DMY4")), QLatin1Char('/'));
@@ -90,7 +136,11 @@ private Q_SLOTS:
     // with one consistent pair of separators, never half of each.
     void formattingWhileTheEnvironmentChanges()
     {
-        ClientEnvironment& env = ClientEnvironment::global();
+        const auto environment = std::make_shared<ClientEnvironment>();
+        ClientEnvironment& env = *environment;
+        QObject window;
+        setProgramEnvironment(&window, environment);
+        QObject field(&window);
         env.setEnv(QStringLiteral("DBMONEY"), QStringLiteral("."));
         std::atomic<bool> stop { false };
         QThread* writer = QThread::create([&] {
@@ -104,7 +154,8 @@ private Q_SLOTS:
         const QString comma = QStringLiteral(" 1.234,50");
         int seen = 0;
         for (int i = 0; i < 20000; ++i) {
-            const QString shown = displayFormat(QStringLiteral("##,###.##"), QStringLiteral("1234.5"), SqlDecimal);
+            const QString shown
+                = programFormat(&field).displayFormat(QStringLiteral("##,###.##"), QStringLiteral("1234.5"), SqlDecimal);
             if (shown != point && shown != comma)
                 QFAIL(qPrintable(shown));
             seen |= shown == point ? 1 : 2;

@@ -1,7 +1,7 @@
 // The screen-array table on its own: sorting by the column's type, the column settings the user
 // changes through the header (kept per form), the clipboard copies and the array counters.
 #include "common/settings.h"
-#include "format/clientenvironment.h"
+#include "format/programenvironment.h"
 #include "forms/table/tablesortproxy.h"
 #include "forms/context.h"
 #include "forms/lineedit.h"
@@ -94,6 +94,8 @@ private:
     QTemporaryDir m_settings;
     TableView* inputArray(int rows, int maxArrSize);
     std::unique_ptr<TableForm> m_form;
+    // The program's environment the form window carries.
+    std::shared_ptr<Nwt::ClientEnvironment> m_environment;
 };
 
 namespace {
@@ -115,6 +117,8 @@ void TestTableView::init()
 {
     QFile::remove(Nwt::settingsFilePath());
     m_form = std::make_unique<TableForm>();
+    m_environment = std::make_shared<Nwt::ClientEnvironment>();
+    Nwt::setProgramEnvironment(m_form.get(), m_environment);
     m_form->setAccessibleName(QStringLiteral("FGLFORM"));
     m_form->setProperty("windowId", group);
     new QVBoxLayout(m_form.get());
@@ -188,8 +192,8 @@ void TestTableView::sortingFollowsColumnType()
     QFETCH(QString, sqlType);
     QFETCH(QStringList, cells);
     QFETCH(QStringList, ascending);
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), dbmoney);
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), dbdate);
+    m_environment->setEnv(QStringLiteral("DBMONEY"), dbmoney);
+    m_environment->setEnv(QStringLiteral("DBDATE"), dbdate);
     TableView* view = build(::column(QStringLiteral("c"), sqlType, QStringLiteral("C")));
     QList<QStringList> rows;
     for (const QString& cell : cells)
@@ -654,13 +658,13 @@ void TestTableView::modelAnswersFromColumnDescriptions()
 
 void TestTableView::modelsPassTheModelTester()
 {
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+    m_environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    m_environment->setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
     TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(5)"), QStringLiteral("A"))
                             + ::column(QStringLiteral("d"), QStringLiteral("DATE"), QStringLiteral("D")));
     QAbstractItemModelTester sourceTester(view->tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester proxyTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
+    const Nwt::ValueFormat format = m_environment->valueFormat();
     view->setArrCount(4);
     view->setRowTexts(0, {"b", "2020-01-01"}, format);
     view->setRowTexts(1, {"a", ""}, format);
@@ -677,12 +681,12 @@ void TestTableView::modelsPassTheModelTester()
 
 void TestTableView::rowTextsAreFormattedAndShared()
 {
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    m_environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
     TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(9)"), QStringLiteral("A"))
                             + ::column(QStringLiteral("n"), QStringLiteral("DECIMAL(8,2)"), QStringLiteral("N")));
     QSignalSpy changed(view->tableModel(), &QAbstractItemModel::dataChanged);
     const QStringList values{QStringLiteral("Bürostuhl"), QStringLiteral("199.90")};
-    const Nwt::ValueFormat format = Nwt::ClientEnvironment::global().valueFormat();
+    const Nwt::ValueFormat format = m_environment->valueFormat();
     for (int r = 0; r < 50; ++r)
         view->setRowTexts(r, values, format);
     QCOMPARE(view->tableModel()->rowCount(), 50);

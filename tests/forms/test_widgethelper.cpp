@@ -1,5 +1,5 @@
 #include "common/settings.h"
-#include "format/clientenvironment.h"
+#include "format/programenvironment.h"
 #include "forms/button.h"
 #include "forms/buttonedit.h"
 #include "forms/calendar.h"
@@ -60,6 +60,7 @@ private Q_SLOTS:
     void displayAttributes();
     void buttonSendsItsAction();
     void buttonEditSendsItsKey();
+    void datePopupWritesDayInDbdateOrder_data();
     void datePopupWritesDayInDbdateOrder();
     void innerButtonLeavesTheValueVisible_data();
     void innerButtonLeavesTheValueVisible();
@@ -72,9 +73,18 @@ private Q_SLOTS:
 
 private:
     static QDomElement element(const QString& xml);
+    // Makes the widget the window of a program of its own and hands back that program's environment.
+    static std::shared_ptr<Nwt::ClientEnvironment> programOf(QWidget* widget);
     QTemporaryDir m_settings;
     QDomDocument m_doc;
 };
+
+std::shared_ptr<Nwt::ClientEnvironment> TestWidgetHelper::programOf(QWidget* widget)
+{
+    auto environment = std::make_shared<Nwt::ClientEnvironment>();
+    Nwt::setProgramEnvironment(widget, environment);
+    return environment;
+}
 
 QDomElement TestWidgetHelper::element(const QString& xml)
 {
@@ -96,7 +106,6 @@ void TestWidgetHelper::init()
 {
     QFile::remove(Nwt::settingsFilePath());
     QFile::remove(Nwt::localSettingsFilePath());
-    Nwt::ClientEnvironment::global().clear();
 }
 
 void TestWidgetHelper::lengthBySqlType_data()
@@ -248,9 +257,9 @@ void TestWidgetHelper::numberShownByChoice()
     QFETCH(QString, readBack);
     if (!screenFormat.isEmpty())
         Nwt::writeLocalSetting(QString(), QStringLiteral("screenFormat"), screenFormat);
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), dbmoney);
     std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
             element(QStringLiteral("<FormField ") + field + QStringLiteral("</FormField>")), nullptr));
+    programOf(w.get())->setEnv(QStringLiteral("DBMONEY"), dbmoney);
     auto* edit = qobject_cast<LineEdit*>(w.get());
     QVERIFY(edit);
     WidgetHelper::setFieldText(w.get(), value);
@@ -472,9 +481,9 @@ void TestWidgetHelper::textEditKeepsLength()
 
 void TestWidgetHelper::lineEditValueRoundTrip()
 {
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("DM,"));
     std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"DECIMAL(8,2)\"><Edit width=\"10\"/></FormField>")), nullptr));
+    programOf(w.get())->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("DM,"));
     WidgetHelper::setFieldText(w.get(), QStringLiteral("12.50"));
     auto* edit = qobject_cast<Edit*>(w.get());
     QCOMPARE(edit->text(), QStringLiteral("12,50"));
@@ -645,15 +654,31 @@ void TestWidgetHelper::buttonEditSendsItsKey()
     QVERIFY(!qobject_cast<ButtonEdit*>(plain.get())->button());
 }
 
+void TestWidgetHelper::datePopupWritesDayInDbdateOrder_data()
+{
+    QTest::addColumn<QString>("dbdate");
+    QTest::addColumn<QString>("otherDbdate"); // another program's, started after this one
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written"); // 5 March 2026
+    QTest::newRow("DMY4.") << "DMY4." << "MDY4/" << "14.12.2026" << "05.03.2026";
+    QTest::newRow("MDY4/") << "MDY4/" << "DMY4." << "12/14/2026" << "03/05/2026";
+}
+
 void TestWidgetHelper::datePopupWritesDayInDbdateOrder()
 {
-    Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
-            element(QStringLiteral("<FormField sqlType=\"DATE\"><DateEdit width=\"10\"/></FormField>")), nullptr));
+    QFETCH(QString, dbdate);
+    QFETCH(QString, otherDbdate);
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    const QDomElement date = element(QStringLiteral("<FormField sqlType=\"DATE\"><DateEdit width=\"10\"/></FormField>"));
+    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(date, nullptr));
+    std::unique_ptr<QWidget> other(WidgetHelper::createFormWidget(date, nullptr));
+    programOf(w.get())->setEnv(QStringLiteral("DBDATE"), dbdate);
+    programOf(other.get())->setEnv(QStringLiteral("DBDATE"), otherDbdate);
     auto* edit = qobject_cast<DateEdit*>(w.get());
     edit->setEnabled(true);
     edit->show();
-    edit->setText(QStringLiteral("14.12.2026"));
+    edit->setText(text);
     edit->buttonClicked();
     QVERIFY(edit->popup());
     QVERIFY(edit->popup()->windowFlags() & Qt::Popup);
@@ -661,7 +686,7 @@ void TestWidgetHelper::datePopupWritesDayInDbdateOrder()
     QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 14));
     calendar->setSelectedDate(QDate(2026, 3, 5));
     calendar->setDay();
-    QCOMPARE(edit->text(), QStringLiteral("05.03.2026"));
+    QCOMPARE(edit->text(), written);
     QTRY_VERIFY(!edit->popup());
 }
 

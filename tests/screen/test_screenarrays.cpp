@@ -1,7 +1,6 @@
 // Screen arrays through the screen handler: a program's rows reach the table of the running
 // statement, the statement takes the screen record and shows its folder page, and the program's
 // lines move the cursor.
-#include "format/clientenvironment.h"
 #include "forms/fglform.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
@@ -49,8 +48,8 @@ private Q_SLOTS:
     void initTestCase() { qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8()); }
     void init()
     {
-        Nwt::ClientEnvironment::global().setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
         m_screen = std::make_unique<ScreenHandler>();
+        m_screen->storeEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
         m_screen->createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "7");
         m_screen->createWindow(QStringLiteral("w_kunden"), QString(), 1, 1, 24, 80, QStringLiteral("kunden"), "7");
         m_screen->handleXMLForm(QStringLiteral("kunden"), QString::fromUtf8(kForm), false);

@@ -1,7 +1,6 @@
 // The fields of a form in the screen handler: values the program displays (formatted, with their
 // display attributes), INPUT and CONSTRUCT with the field events they collect, the checks on
 // leaving a field, keys with their form meaning, and keys typed while the runtime works.
-#include "format/clientenvironment.h"
 #include "forms/buttonedit.h"
 #include "forms/combobox.h"
 #include "forms/fglform.h"
@@ -62,6 +61,9 @@ public:
     Program()
     {
         screen.pid = 9;
+        screen.storeEnv("DBMONEY", "EUR,");
+        screen.storeEnv("DBDATE", "DMY4.");
+        screen.storeEnv("A4GL_NUMERIC", ".");
         screen.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "9");
         screen.createWindow("w_art", QString(), 1, 1, 20, 80, "f_art", "9");
         screen.handleXMLForm("f_art", formXml("input.xml"), false);
@@ -126,13 +128,6 @@ private Q_SLOTS:
         qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
     }
 
-    void init()
-    {
-        Nwt::ClientEnvironment::global().setEnv("DBMONEY", "EUR,");
-        Nwt::ClientEnvironment::global().setEnv("DBDATE", "DMY4.");
-        Nwt::ClientEnvironment::global().setEnv("A4GL_NUMERIC", ".");
-    }
-
     // ---- DISPLAY TO ----
 
     void displayShowsValuesFormatted_data()
@@ -168,8 +163,8 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, shown);
-        Nwt::ClientEnvironment::global().setEnv("DBMONEY", dbmoney);
         Program program;
+        program.screen.storeEnv("DBMONEY", dbmoney);
         program.screen.setFieldBuffer(QStringList { field }, QStringList { value }, 0);
         QCOMPARE(program.field<LineEdit>(field)->text(), shown);
         // What the user leaves untouched goes back as the program sent it.

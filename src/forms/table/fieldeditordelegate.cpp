@@ -73,7 +73,7 @@ void FieldEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
             value = WidgetHelper::fieldText(edit);
             const int code = edit->sqlTypeCode();
             if (code <= 2 || code == 7 || code == 10)
-                value = Nwt::displayFormat(edit->format(), value, code);
+                value = Nwt::programFormat(edit).displayFormat(edit->format(), value, code);
         }
         model->setData(index, value, Qt::EditRole);
     } else if (auto* combo = qobject_cast<ComboBox*>(editor)) {

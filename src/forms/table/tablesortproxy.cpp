@@ -1,6 +1,6 @@
 #include "forms/table/tablesortproxy.h"
 
-#include "format/clientenvironment.h"
+#include "format/programenvironment.h"
 #include "forms/table/tablemodel.h"
 
 #include <QDate>
@@ -38,7 +38,7 @@ void TableSortProxy::sort(int column, Qt::SortOrder order)
     if (m_form && m_form->property("sortAllowed").isValid() && !m_form->property("sortAllowed").toBool())
         return;
     // One snapshot for the whole sort: the program may change DBMONEY or DBDATE meanwhile.
-    m_format = Nwt::ClientEnvironment::global().valueFormat();
+    m_format = Nwt::programFormat(this);
     forgetKeys();
     QSortFilterProxyModel::sort(column, order);
 }

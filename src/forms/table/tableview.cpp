@@ -2,7 +2,6 @@
 
 #include "common/settings.h"
 #include "common/trace.h"
-#include "format/clientenvironment.h"
 #include "format/formatting.h"
 #include "forms/context.h"
 #include "forms/label.h"
@@ -161,7 +160,7 @@ void TableView::setText(const QString& qs_text, int i_row, int i_column)
     QString text = qs_text;
     const TableColumn& column = source->column(i_column);
     if (column.lineEdit)
-        text = Nwt::displayFormat(column.displayPicture(text), text, column.sqlTypeCode);
+        text = Nwt::programFormat(this).displayFormat(column.displayPicture(text), text, column.sqlTypeCode);
     source->setData(index, text, Qt::DisplayRole);
     if (index == currentModelIndex() && m_openEditor)
         QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
