@@ -377,14 +377,31 @@ void FglForm::showWithSavedGeometry()
     const QSize stored(settings.geometry(Nwt::FormSettings::Geometry::Width).value_or(0),
         settings.geometry(Nwt::FormSettings::Geometry::Height).value_or(0));
     m_userSized = !stored.isEmpty() && settings.geometry(Nwt::FormSettings::Geometry::UserSized).value_or(0) != 0;
-    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = onScreen ? onScreen->availableGeometry() : QRect(0, 0, 1024, 768);
     // A size stored only because the window was closed grows with a form that needs more; a size
     // the user chose is kept.
     ensurePolished();
-    QSize size = m_userSized ? stored : stored.expandedTo(sizeHint());
-    size = size.expandedTo(minimumSizeHint()).boundedTo(area.size());
-    resize(size);
+    resize(m_userSized ? stored : stored.expandedTo(sizeHint()));
+    fitIntoScreen();
+    show();
+    // The running statement shows its panels once the window is up: the window grows with them.
+    QTimer::singleShot(0, this, [this]() {
+        if (!m_userSized && windowState() == Qt::WindowNoState && isVisible()) {
+            resize(size().expandedTo(sizeHint()));
+            fitIntoScreen();
+        }
+    });
+    // The program's new window is where the user works next, also where no window manager
+    // hands it the keyboard.
+    activateWindow();
+}
+
+void FglForm::fitIntoScreen()
+{
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = onScreen ? onScreen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = this->size().expandedTo(minimumSizeHint()).boundedTo(area.size());
+    if (size != this->size())
+        resize(size);
     // Where the program's position would put part of the window off the screen, it moves in.
     QPoint at = pos();
     if (at.x() + size.width() > area.x() + area.width())
@@ -393,10 +410,6 @@ void FglForm::showWithSavedGeometry()
         at.setY(qMax(area.y(), area.y() + area.height() - size.height()));
     if (at != pos())
         move(at);
-    show();
-    // The program's new window is where the user works next, also where no window manager
-    // hands it the keyboard.
-    activateWindow();
 }
 
 void FglForm::writeSettingsLocal()

@@ -328,6 +328,8 @@ private:
     static Nwt::MoveField moveField(QWidget* field);
     static QList<Nwt::MoveField> moveFields(const QList<QWidget*>& fields);
     void placeInSplitter(QWidget* panel, const QString& position);
+    // At least as large as the layout's minimum, within the screen's available area, and on it.
+    void fitIntoScreen();
     void runRowOperation(bool insert);
     void connectContextMenus();
     void addHardCopyEntries(QMenu* menu);

@@ -128,14 +128,16 @@ private:
             // STATE_SHOWING is bit 25 of the first word.
             n.showing = !words.isEmpty() && (words.first() & (1u << 25));
         }
-        // The cells of a table or tree are many and scroll; of a table only the header matters.
+        // The cells of a table or tree are many and scroll: of an item view only its column headers
+        // are read.
         const bool itemView = n.role == Table || n.role == TreeTable || n.role == Tree || n.role == List;
         if (depth < 40) {
             for (const Ref& child : children(ref)) {
                 if (itemView) {
                     const QDBusMessage childRole
                         = call(child, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
-                    if (childRole.arguments().isEmpty() || childRole.arguments().first().toUInt() != ColumnHeader)
+                    const uint role = childRole.arguments().isEmpty() ? 0 : childRole.arguments().first().toUInt();
+                    if (role != ColumnHeader)
                         continue;
                 }
                 n.children.append(node(child, n.path, depth + 1));

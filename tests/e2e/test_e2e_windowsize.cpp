@@ -118,13 +118,13 @@ void collectOutside(const E2e::AccessibleNode& node, const QRect& window, QStrin
         collectOutside(child, window, outside, checked);
 }
 
-// The column headers of every table, with the table they belong to.
-void collectTables(const E2e::AccessibleNode& node, QList<const E2e::AccessibleNode*>& tables)
+// The nodes of one role, the node itself and all below it.
+void collectRole(const E2e::AccessibleNode& node, uint role, QList<const E2e::AccessibleNode*>& found)
 {
-    if (node.role == E2e::AccessibleTree::Table)
-        tables << &node;
+    if (node.role == role)
+        found << &node;
     for (const E2e::AccessibleNode& child : node.children)
-        collectTables(child, tables);
+        collectRole(child, role, found);
 }
 
 } // namespace
@@ -221,7 +221,7 @@ private Q_SLOTS:
         {
             const E2e::AccessibleNode window = windowTree();
             QList<const E2e::AccessibleNode*> tables;
-            collectTables(window, tables);
+            collectRole(window, E2e::AccessibleTree::Table, tables);
             QCOMPARE(tables.size(), 1);
             int headers = 0;
             for (const E2e::AccessibleNode& header : tables.first()->children) {
