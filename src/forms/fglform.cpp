@@ -35,6 +35,24 @@
 #include <QVBoxLayout>
 
 namespace {
+// What the window needs: its size hint, and the splitter's handles between the visible panels,
+// which the splitter's own hint leaves out.
+QSize neededSize(const QMainWindow* window, const QSplitter* splitter)
+{
+    QSize need = window->sizeHint();
+    int shown = 0;
+    for (int i = 0; i < splitter->count(); ++i) {
+        if (!splitter->widget(i)->isHidden())
+            ++shown;
+    }
+    const int handles = qMax(0, shown - 1) * splitter->handleWidth();
+    if (splitter->orientation() == Qt::Horizontal)
+        need.rwidth() += handles;
+    else
+        need.rheight() += handles;
+    return need;
+}
+
 const QStringList& panelPositions()
 {
     static const QStringList positions = { QStringLiteral("top"), QStringLiteral("bottom"), QStringLiteral("left"),
@@ -380,13 +398,13 @@ void FglForm::showWithSavedGeometry()
     // A size stored only because the window was closed grows with a form that needs more; a size
     // the user chose is kept.
     ensurePolished();
-    resize(m_userSized ? stored : stored.expandedTo(sizeHint()));
+    resize(m_userSized ? stored : stored.expandedTo(neededSize(this, m_splitter)));
     fitIntoScreen();
     show();
     // The running statement shows its panels once the window is up: the window grows with them.
     QTimer::singleShot(0, this, [this]() {
         if (!m_userSized && windowState() == Qt::WindowNoState && isVisible()) {
-            resize(size().expandedTo(sizeHint()));
+            resize(size().expandedTo(neededSize(this, m_splitter)));
             fitIntoScreen();
         }
     });
