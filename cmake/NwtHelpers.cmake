@@ -35,7 +35,8 @@ endfunction()
 
 # nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [ROOT] [TIMEOUT s])
 # GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
-# tests run in a D-Bus session of their own with an unlocked secret store. ROOT tests need root for
+# tests run in a D-Bus session of their own with an unlocked secret store (both: the session inside
+# the X server, where the accessibility bus shows a program's widgets). ROOT tests need root for
 # their peers (a system user the private sshd or telnetd logs in by password): they carry the CTest
 # label "root", and every other test passes for an unprivileged user.
 # nwt_log_category(TARGET folder): the target's own sources log under "nwt.<folder>".
@@ -53,10 +54,11 @@ function(nwt_add_test NAME)
     target_compile_definitions(${NAME} PRIVATE
         NWT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NWT_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set(command $<TARGET_FILE:${NAME}>)
+    if(ARG_KEYRING)
+        set(command ${CMAKE_SOURCE_DIR}/tests/run-with-keyring.sh ${command})
+    endif()
     if(ARG_XVFB)
         set(command ${CMAKE_SOURCE_DIR}/tests/run-with-xvfb.sh ${command})
-    elseif(ARG_KEYRING)
-        set(command ${CMAKE_SOURCE_DIR}/tests/run-with-keyring.sh ${command})
     endif()
     add_test(NAME ${NAME} COMMAND ${NWT_TEST_SCRATCH} ${command})
     set(env "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox")

@@ -7,7 +7,7 @@ packages=(
     qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev libssh-dev libquazip1-qt6-dev qtkeychain-qt6-dev
     fonts-liberation xvfb x11-utils xdotool imagemagick openssh-server openssh-client openssh-sftp-server
     ccache socat python3 libreoffice-calc libreoffice-writer poppler-utils clang libclang-rt-14-dev
-    inetutils-telnetd gnome-keyring dbus dbus-daemon libssl-dev openssl libx11-dev dpkg-dev appstream desktop-file-utils xdg-utils shared-mime-info iproute2
+    inetutils-telnetd gnome-keyring dbus dbus-daemon at-spi2-core libssl-dev openssl libx11-dev dpkg-dev appstream desktop-file-utils xdg-utils shared-mime-info iproute2
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,7 @@ QString geometryKey(FormSettings::Geometry key)
     case FormSettings::Geometry::Width: return QStringLiteral("width");
     case FormSettings::Geometry::Height: return QStringLiteral("height");
     case FormSettings::Geometry::Maximized: return QStringLiteral("windowIsMaximized");
+    case FormSettings::Geometry::UserSized: return QStringLiteral("userSized");
     }
     return QString();
 }

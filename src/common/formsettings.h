@@ -20,7 +20,9 @@ public:
     explicit FormSettings(const QString& windowId);
     QString windowId() const { return m_group; }
 
-    enum class Geometry { PosX, PosY, Width, Height, Maximized };
+    // UserSized: 1 when "width" and "height" are a size the user gave the window, which it keeps
+    // even where its form would need more.
+    enum class Geometry { PosX, PosY, Width, Height, Maximized, UserSized };
     // Empty when never stored, not a number, or -1.
     std::optional<int> geometry(Geometry key) const;
     void setGeometry(Geometry key, int value);

@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QDomElement>
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,6 +35,24 @@
 #include <QVBoxLayout>
 
 namespace {
+// What the window needs: its size hint, and the splitter's handles between the visible panels,
+// which the splitter's own hint leaves out.
+QSize neededSize(const QMainWindow* window, const QSplitter* splitter)
+{
+    QSize need = window->sizeHint();
+    int shown = 0;
+    for (int i = 0; i < splitter->count(); ++i) {
+        if (!splitter->widget(i)->isHidden())
+            ++shown;
+    }
+    const int handles = qMax(0, shown - 1) * splitter->handleWidth();
+    if (splitter->orientation() == Qt::Horizontal)
+        need.rwidth() += handles;
+    else
+        need.rheight() += handles;
+    return need;
+}
+
 const QStringList& panelPositions()
 {
     static const QStringList positions = { QStringLiteral("top"), QStringLiteral("bottom"), QStringLiteral("left"),
@@ -111,8 +130,10 @@ void FglForm::setFormLayout(const QDomDocument& docLayout)
     auto* parser = new XmlParser(this);
     parser->parseForm(docLayout);
     m_formWidget = parser;
-    // The form stands before the ring menu and the action panel unless they asked for the first place.
-    m_splitter->insertWidget(0, parser);
+    // The form stands before the ring menu and the action panel unless they asked for the first
+    // place, and after the start menu's tree, which the program's functions are read from at the left.
+    QWidget* startTree = m_startMenu ? m_startMenu->tree() : nullptr;
+    m_splitter->insertWidget(startTree && m_splitter->indexOf(startTree) == 0 ? 1 : 0, parser);
     if (topMenu())
         setRingMenuPosition(m_ringMenuPosition);
     if (m_actionMenu)
@@ -371,14 +392,42 @@ void FglForm::showWithSavedGeometry()
         activateWindow();
         return;
     }
-    const QSize size(settings.geometry(Nwt::FormSettings::Geometry::Width).value_or(0),
+    const QSize stored(settings.geometry(Nwt::FormSettings::Geometry::Width).value_or(0),
         settings.geometry(Nwt::FormSettings::Geometry::Height).value_or(0));
-    if (!size.isEmpty())
-        resize(size);
+    m_userSized = !stored.isEmpty() && settings.geometry(Nwt::FormSettings::Geometry::UserSized).value_or(0) != 0;
+    // A size stored only because the window was closed grows with a form that needs more; a size
+    // the user chose is kept.
+    ensurePolished();
+    resize(m_userSized ? stored : stored.expandedTo(neededSize(this, m_splitter)));
+    fitIntoScreen();
     show();
+    // The running statement shows its panels once the window is up: the window grows with them.
+    QTimer::singleShot(0, this, [this]() {
+        if (!m_userSized && windowState() == Qt::WindowNoState && isVisible()) {
+            resize(size().expandedTo(neededSize(this, m_splitter)));
+            fitIntoScreen();
+        }
+    });
     // The program's new window is where the user works next, also where no window manager
     // hands it the keyboard.
     activateWindow();
+}
+
+void FglForm::fitIntoScreen()
+{
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = onScreen ? onScreen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = this->size().expandedTo(minimumSizeHint()).boundedTo(area.size());
+    if (size != this->size())
+        resize(size);
+    // Where the program's position would put part of the window off the screen, it moves in.
+    QPoint at = pos();
+    if (at.x() + size.width() > area.x() + area.width())
+        at.setX(qMax(area.x(), area.x() + area.width() - size.width()));
+    if (at.y() + size.height() > area.y() + area.height())
+        at.setY(qMax(area.y(), area.y() + area.height() - size.height()));
+    if (at != pos())
+        move(at);
 }
 
 void FglForm::writeSettingsLocal()
@@ -391,6 +440,10 @@ void FglForm::writeSettingsLocal()
     const QRect normal = isMaximized() ? normalGeometry() : geometry();
     settings.setGeometry(Nwt::FormSettings::Geometry::Width, normal.width());
     settings.setGeometry(Nwt::FormSettings::Geometry::Height, normal.height());
+    if (m_userSized)
+        settings.setGeometry(Nwt::FormSettings::Geometry::UserSized, 1);
+    else
+        settings.removeGeometry(Nwt::FormSettings::Geometry::UserSized);
     const QPoint position = pos();
     if (position.x() >= 0 && position.y() >= 0) {
         settings.setGeometry(Nwt::FormSettings::Geometry::PosX, position.x());
@@ -428,6 +481,15 @@ void FglForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && isVisible() && isMaximized() && !isPlaceholder()
         && !m_windowId.isEmpty())
         Nwt::FormSettings(m_windowId).setGeometry(Nwt::FormSettings::Geometry::Maximized, 1);
+}
+
+void FglForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Only the window system resizes a shown window spontaneously: the user dragged its border.
+    if (event->spontaneous() && isVisible() && !m_notYetShown && windowState() == Qt::WindowNoState
+        && event->oldSize().isValid() && event->size() != event->oldSize())
+        m_userSized = true;
 }
 
 // ---- closing -----------------------------------------------------------------------------------

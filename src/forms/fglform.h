@@ -103,7 +103,8 @@ public:
     // Set until the first show by the screen handler, which then restores the geometry.
     bool notYetShown() const { return m_notYetShown; }
     void setNotYetShown(bool notYet) { m_notYetShown = notYet; }
-    // Shows the window with the size and state it had when it was last closed.
+    // Shows the window with the size and state it had when it was last closed, at least as large as
+    // its form, panels and bars need (within the screen) unless the user chose a smaller size.
     void showWithSavedGeometry();
 
     // ---- the form ----
@@ -316,6 +317,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -326,6 +328,8 @@ private:
     static Nwt::MoveField moveField(QWidget* field);
     static QList<Nwt::MoveField> moveFields(const QList<QWidget*>& fields);
     void placeInSplitter(QWidget* panel, const QString& position);
+    // At least as large as the layout's minimum, within the screen's available area, and on it.
+    void fitIntoScreen();
     void runRowOperation(bool insert);
     void connectContextMenus();
     void addHardCopyEntries(QMenu* menu);
@@ -401,6 +405,8 @@ private:
     void checkLineEdit(LineEdit* edit);
 
     QTimer* m_posTimer = nullptr;
+    // The window's size is one the user gave it (stored with it, kept at the next opening).
+    bool m_userSized = false;
     int m_createX = 0;
     int m_createY = 0;
 };

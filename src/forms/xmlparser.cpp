@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -44,6 +45,14 @@ int currentHeight(const QWidget* widget)
     if (widget->minimumHeight() > 0)
         return widget->minimumHeight();
     return widget->sizeHint().height();
+}
+
+// The width a header section needs to show text whole: the text and the header's margins.
+int headerTextWidth(const QTableView* view, const QString& text)
+{
+    const QHeaderView* header = view->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(text.trimmed()) + 2 * margin + 2;
 }
 
 } // namespace
@@ -366,8 +375,10 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
             }
         }
 
-        int sectionWidth = naturalWidth + 1;
         QLabel* header = view->getColumnLabel(i);
+        // A column is at least as wide as its title, so the header names every column in full.
+        const int natural = header ? qMax(naturalWidth, headerTextWidth(view, header->text())) : naturalWidth;
+        int sectionWidth = natural + 1;
         const QString labelKey = header ? tabName + QLatin1Char('/') + header->objectName() : QString();
         if (header) {
             if (settings.columnHidden(labelKey).value_or(false))
@@ -377,7 +388,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
                 sectionWidth = saved;
         }
         view->horizontalHeader()->resizeSection(i, sectionWidth);
-        view->setNaturalWidth(i, naturalWidth + 1);
+        view->setNaturalWidth(i, natural + 1);
 
         auto* delegate = new FieldEditorDelegate(column, view, view);
         delegate->setObjectName(column.attribute(QStringLiteral("name")));

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyleOptionGroupBox>
 
 namespace {
 // Buttons made by createAction() stay invisible whatever the program shows.
@@ -33,6 +34,21 @@ RingMenu::RingMenu(const QString& title, QWidget* form, const QString& style, QW
     m_buttonGroup = new QButtonGroup(this);
     setEnabled(false);
     hide();
+}
+
+namespace {
+const int kRightInset = 4;
+}
+
+QSize RingMenu::minimumSizeHint() const
+{
+    return QGroupBox::minimumSizeHint() + QSize(kRightInset, 0);
+}
+
+void RingMenu::initStyleOption(QStyleOptionGroupBox* option) const
+{
+    QGroupBox::initStyleOption(option);
+    option->rect.setRight(option->rect.right() - kRightInset);
 }
 
 QString RingMenu::iconFileName(const QString& text)

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QBoxLayout;
 class QButtonGroup;
 class QPushButton;
+class QStyleOptionGroupBox;
 
 class RingMenu : public QGroupBox {
     Q_OBJECT
@@ -46,11 +47,16 @@ public:
     // "Beenden" -> "beenden.png", "Lösche&n" -> "loesche&n.png".
     static QString iconFileName(const QString& text);
 
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void actionTriggered(Action* action);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The frame and the title keep a few pixels from the right edge: the style draws a title
+    // aligned to the right up to that edge, where the window's border cuts its last letter.
+    void initStyleOption(QStyleOptionGroupBox* option) const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDomDocument>
 #include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -222,9 +223,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("maximized");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("maximized") << "1" << 300 << 200;
-        QTest::newRow("saved size") << "" << 420 << 310;
-        QTest::newRow("0 by 0 takes the natural size") << "" << 0 << 0;
+        QTest::addColumn<bool>("userSized");
+        QTest::addColumn<QString>("formFile");
+        QTest::newRow("maximized") << "1" << 300 << 200 << false << "customer.xml";
+        QTest::newRow("the user's size, even where the form needs more") << "" << 420 << 110 << true << "order.xml";
+        QTest::newRow("0 by 0 takes the natural size") << "" << 0 << 0 << false << "customer.xml";
+        // The screen array could shrink to a few pixels; the window gives it the room it asks for.
+        QTest::newRow("a size stored at closing grows to hold the form") << "" << 200 << 90 << false << "order.xml";
+        QTest::newRow("a larger size stored at closing is kept") << "" << 700 << 500 << false << "customer.xml";
     }
 
     void savedGeometryIsRestored()
@@ -232,6 +238,8 @@ private Q_SLOTS:
         QFETCH(QString, maximized);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(bool, userSized);
+        QFETCH(QString, formFile);
         const QString group = QStringLiteral("f_geo_")
             + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         Nwt::removeSetting(group, "windowIsMaximized");
@@ -239,24 +247,37 @@ private Q_SLOTS:
             Nwt::writeSetting(group, "windowIsMaximized", maximized);
         Nwt::writeSetting(group, "width", QString::number(width));
         Nwt::writeSetting(group, "height", QString::number(height));
+        if (userSized)
+            Nwt::writeSetting(group, "userSized", "1");
+        else
+            Nwt::removeSetting(group, "userSized");
         ScreenHandler screen;
         startProgram(screen);
         QSignalSpy created(&screen, &ScreenHandler::windowCreated);
         screen.createWindow("w", QString(), 1, 1, 10, 40, group, "7");
-        screen.handleXMLForm("f", formXml("customer.xml"), true);
+        screen.handleXMLForm("f", formXml(formFile), true);
         screen.waitForEvent();
         FglForm* form = screen.currForm();
         QCOMPARE(created.size(), 1);
         QVERIFY(form->isVisible());
+        const QSize screenSize = form->screen()->availableGeometry().size();
+        const QSize stored(width, height);
         if (!maximized.isEmpty())
             QVERIFY(form->windowState() & Qt::WindowMaximized);
-        else if (width > 0)
-            QCOMPARE(form->size(), QSize(width, height));
+        else if (userSized)
+            QCOMPARE(form->size(), stored.expandedTo(form->minimumSizeHint()).boundedTo(screenSize));
         else
-            QVERIFY(!form->size().isEmpty());
+            QCOMPARE(form->size(), stored.expandedTo(form->sizeHint()).boundedTo(screenSize));
         // Shown once: the next wait does not restore again.
         screen.waitForEvent();
         QCOMPARE(created.size(), 1);
+        // Closed, the window stores its size, and whether the user chose it.
+        const int shownWidth = form->width();
+        form->close();
+        if (maximized.isEmpty()) {
+            QCOMPARE(Nwt::readSetting(group, "width").toInt(), shownWidth);
+            QCOMPARE(Nwt::readSetting(group, "userSized"), userSized ? QStringLiteral("1") : QString());
+        }
     }
 
     void menuCommandBecomesTheReply()

@@ -22,6 +22,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTimer>
 
 TableView::TableView(QWidget* p_form)
@@ -449,8 +450,13 @@ QSize TableView::sizeHint() const
     int width = 2 * frameWidth();
     for (int c = 0; c < horizontalHeader()->count(); ++c)
         width += columnWidth(c);
-    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-        width += verticalScrollBar()->sizeHint().width();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+        // The bar takes the style's extent beside the rows, whatever its own hint says.
+        width += qMax(verticalScrollBar()->sizeHint().width(),
+            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()));
+        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+            width += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+    }
     int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height();
     for (int r = 0; r < m_pageSize && model() && r < model()->rowCount(); ++r)
         height += rowHeight(r);
