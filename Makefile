@@ -8,8 +8,11 @@ JOBS ?= $(shell nproc)
 # few labelled "root", which run as root; see scripts/run-tests.sh.
 export NWT_TEST_USER
 SUPPRESSIONS := $(CURDIR)/tests/sanitizers
+# use_tls=0: the leak checker's scan of thread-local storage crashes (its tracer, on a bad dynamic
+# TLS entry) in some of the GUI tests with this glibc; without the scan nothing of ours is hidden,
+# only blocks that thread-local storage alone holds would be reported, and those are glib's.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1 \
-	LSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/lsan.supp:print_suppressions=0 \
+	LSAN_OPTIONS=suppressions=$(SUPPRESSIONS)/lsan.supp:print_suppressions=0:use_tls=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(SUPPRESSIONS)/ubsan.supp
 
 .PHONY: deps configure build test demo bench package clean sanitize-build sanitize-test
