@@ -305,10 +305,11 @@ void ReportGenerator::removeMarkers(const QDomNode& node)
             if (!holder)
                 continue;
             QString value = child.nodeValue();
-            if (mayHoldMarker(value) && value.contains(markerPattern())) {
-                value.remove(markerPattern());
+            if (!mayHoldMarker(value))
+                continue;
+            const qsizetype length = value.size();
+            if (value.remove(markerPattern()).size() != length)
                 child.setNodeValue(value);
-            }
         } else if (child.hasChildNodes()) {
             removeMarkers(child);
         }
