@@ -1,3 +1,17 @@
+# Precompiled Qt headers for the tests: QtCore, QtGui and QtWidgets are compiled once, and every
+# test reuses them (nwt_add_test) instead of parsing them again; a test includes Qt's whole modules
+# and spends a third of its compile time there. (The libraries include single classes; there the
+# gain was a tenth and is not taken.) The compiler takes a precompiled header only where every
+# macro defined when it was made is defined alike, so it is made with Qt's include folders but
+# without the modules' QT_..._LIB macros, which differ from test to test.
+function(nwt_add_precompiled_qt_headers)
+    add_library(nwt_qt_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    set_target_properties(nwt_qt_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_definitions(nwt_qt_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+    target_include_directories(nwt_qt_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_precompile_headers(nwt_qt_pch PRIVATE <QtCore> <QtGui> <QtWidgets>)
+endfunction()
+
 # nwt_add_library(NAME [FOLDERS dir...] LIBS lib... [DEFINITIONS def...] [EXCLUDE file...])
 # One static library per source folder, declared in that folder's own CMakeLists.txt. Sources are
 # every .cpp/.h/.qrc/.ui in the folder, or in the FOLDERS given (relative to it, "." for the folder
@@ -51,6 +65,11 @@ function(nwt_add_test NAME)
     cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+    if(TARGET nwt_qt_pch)
+        target_precompile_headers(${NAME} REUSE_FROM nwt_qt_pch)
+        # Where the compiler cannot take the precompiled header it reads the headers themselves.
+        target_include_directories(${NAME} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
     target_compile_definitions(${NAME} PRIVATE
         NWT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NWT_BINARY_DIR="${CMAKE_BINARY_DIR}")
     set(command $<TARGET_FILE:${NAME}>)
