@@ -61,6 +61,35 @@ struct ArrayRules {
     bool mayDelete(int arrCount) const { return allowDelete && arrCount > 0; }
 };
 
+// The counters of a screen array: the program's rows (ARRCOUNT) and the most rows it allows
+// (MAXARRSIZE). A statement's context and the tables it shows share one of them, so a row the user
+// inserts, deletes or opens counts at once in the reply and in every table; nothing is copied back
+// and forth. A table outside any statement has its own: no rows, at most one. The rows a table
+// holds may be more than the program's: an INPUT ARRAY fills its page with empty rows.
+struct ArrayCounts {
+    int count = 0;
+    int maxArrSize = 1;
+    // Until the program gives a maximum size, a table keeps the empty rows it has.
+    bool maxArrSizeGiven = false;
+
+    // At the maximum size an insert is refused and the count stays.
+    bool insertRefused() const { return count >= maxArrSize; }
+    int countAfterInsert() const { return insertRefused() ? count : count + 1; }
+    int countAfterDelete() const { return count > 0 ? count - 1 : 0; }
+    // The user moved into row (0-based) of an INPUT ARRAY: a row beyond the program's becomes its last.
+    int countReaching(int row) const { return count < row + 1 ? row + 1 : count; }
+    // Moving onto the last of a table's rows (0-based) opens an empty row after it, below the
+    // maximum size; not from the first row, so a one-row array stays one row.
+    bool opensRowAfter(int row, int rows) const { return row == rows - 1 && row != 0 && row + 1 < maxArrSize; }
+    // The rows a table holding rows now must hold for these counts: never fewer than the program's;
+    // a display drops rows beyond them (when there is one at least); once the maximum size is known,
+    // an input array shows a full page (pageSize) of rows, a display at least one row.
+    int rowsShown(int rows, int pageSize, bool input) const;
+    // The same for a count alone, and for the page alone (the two halves of rowsShown).
+    int rowsForCount(int rows, bool input) const;
+    int rowsForPage(int rows, int pageSize, bool input) const;
+};
+
 // The statements of one window, the running one last. Ending a statement takes its events with
 // it, so the statement it interrupted (a MENU) matches its own events again.
 class StatementStack {
