@@ -1,7 +1,7 @@
 // The rules of a running statement, without a widget: which registered event a user's event stands
 // for, what ending a statement leaves running, where Tab and Backtab lead, which field events a move
-// raises, which cells may hold the cursor, what an INPUT ARRAY may do with its rows and how its
-// counters follow.
+// raises, which cells may hold the cursor, what an INPUT ARRAY may do with its rows, how its
+// counters follow, and what the window's event queue keeps through the statements' lives.
 #include "forms/statement/fieldmoves.h"
 #include "forms/statement/statement.h"
 
@@ -306,6 +306,68 @@ private Q_SLOTS:
         const Nwt::ArrayRules rules { allowInsert, allowDelete, maxArrSize };
         QCOMPARE(rules.mayInsert(arrCount), mayInsert);
         QCOMPARE(rules.mayDelete(arrCount), mayDelete);
+    }
+
+    // The window's queue of matched events through the statements' lives, as a script: "push K" and
+    // "drop K" start and end a statement of kind K, "free K" is the program's FREE, "add X" queues an
+    // event with id X ("-" for one without id), "take" answers the oldest. The queue left,
+    // the ids taken, and how often an event found the queue empty (a waiting runtime is answered).
+    void eventQueue_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<int>("wakeups");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("events wait in the order raised") << "add 1, add 2, add 3" << "1 2 3" << "" << 1 << true;
+        QTest::newRow("the oldest is answered first") << "add 1, add 2, take, add 3" << "2 3" << "1" << 1 << true;
+        QTest::newRow("an empty queue answers with no event") << "take, add 1, take, take" << "" << ", 1, " << 1 << false;
+        QTest::newRow("a queue emptied and filled again wakes again") << "add 1, take, add 2" << "2" << "1" << 2 << true;
+        QTest::newRow("an event without id last is not pending") << "add 1, add -" << "1 -" << "" << 1 << false;
+        QTest::newRow("ending a statement leaves the queue")
+            << "push 1, add 1, push 5, add 2, drop 5" << "1 2" << "" << 1 << true;
+        QTest::newRow("FREE forgets the events of every statement")
+            << "push 1, add 1, push 5, add 2, free 5" << "" << "" << 1 << false;
+        QTest::newRow("FREE of a statement not running forgets them too")
+            << "push 1, add 1, free 2" << "" << "" << 1 << false;
+        QTest::newRow("FREE of no statement kind forgets them") << "push 1, add 1, free 0" << "" << "" << 1 << false;
+        QTest::newRow("events after FREE wait for the MENU") << "push 1, push 2, add 1, free 2, add 2" << "2" << ""
+                                                             << 2 << true;
+    }
+
+    void eventQueue()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, left);
+        QFETCH(QString, taken);
+        QFETCH(int, wakeups);
+        QFETCH(bool, pending);
+        StatementStack stack;
+        QStringList takenIds;
+        int woken = 0;
+        const QStringList steps = script.split(QStringLiteral(", "));
+        for (const QString& step : steps) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString argument = step.section(u' ', 1);
+            if (verb == QLatin1String("push"))
+                stack.push(argument.toInt());
+            else if (verb == QLatin1String("drop"))
+                stack.drop(argument.toInt());
+            else if (verb == QLatin1String("free"))
+                stack.free(argument.toInt());
+            else if (verb == QLatin1String("take"))
+                takenIds << stack.queue().take().id;
+            else if (stack.queue().append(fglEvent(Fgl::KEY_EVENT, argument == QLatin1String("-") ? QString() : argument,
+                                                   QStringLiteral("f1"))))
+                ++woken;
+        }
+        QStringList leftIds;
+        for (const Fgl::Event& event : stack.queue().events())
+            leftIds << (event.id.isEmpty() ? QStringLiteral("-") : event.id);
+        QCOMPARE(leftIds.join(u' '), left);
+        QCOMPARE(takenIds.join(QStringLiteral(", ")), taken);
+        QCOMPARE(woken, wakeups);
+        QCOMPARE(stack.queue().hasPending(), pending);
     }
 
     // What the user's row operations and moves make of the program's row count. "reach N": the

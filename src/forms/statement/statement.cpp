@@ -114,6 +114,13 @@ bool StatementStack::drop(int kind)
     return false;
 }
 
+bool StatementStack::free(int kind)
+{
+    const bool dropped = kind != Statement::NoState && drop(kind);
+    m_queue.clear();
+    return dropped;
+}
+
 QList<int> StatementStack::kinds() const
 {
     QList<int> result;

@@ -90,13 +90,44 @@ struct ArrayCounts {
     int rowsForPage(int rows, int pageSize, bool input) const;
 };
 
-// The statements of one window, the running one last. Ending a statement takes its events with
-// it, so the statement it interrupted (a MENU) matches its own events again.
+// The events the user raised in one window that wait for the runtime, oldest first; each is
+// answered with one reply. Ending a statement leaves them waiting; the program's FREE and its
+// clearing of events forget them. A statement a nested one suspends keeps its events aside (its
+// context's saved events) and gives them back when it runs again.
+class EventQueue {
+public:
+    // True when the queue was empty: a runtime that waits is then answered at once.
+    bool append(const Fgl::Event& event)
+    {
+        m_events.append(event);
+        return m_events.size() == 1;
+    }
+    // The oldest event; an event without id when none waits.
+    Fgl::Event take() { return m_events.isEmpty() ? Fgl::Event() : m_events.takeFirst(); }
+    void clear() { m_events.clear(); }
+    bool isEmpty() const { return m_events.isEmpty(); }
+    const QList<Fgl::Event>& events() const { return m_events; }
+    // The event queued last carries an id, so it can be answered.
+    bool hasPending() const { return !m_events.isEmpty() && !m_events.last().id.isEmpty(); }
+
+private:
+    QList<Fgl::Event> m_events;
+};
+
+// The statements of one window, the running one last, and the window's event queue. Ending a
+// statement takes its registered events with it, so the statement it interrupted (a MENU) matches
+// its own events again; events already queued stay queued.
 class StatementStack {
 public:
     void push(int kind) { m_statements.append(Statement(kind)); }
     // Ends the most recent statement of this kind; false when none runs.
     bool drop(int kind);
+    // The program's FREE: ends the most recent statement of this kind (none for a kind that is no
+    // statement) and forgets every queued event of the window, those raised in the statements
+    // around it too.
+    bool free(int kind);
+    EventQueue& queue() { return m_queue; }
+    const EventQueue& queue() const { return m_queue; }
     bool isEmpty() const { return m_statements.isEmpty(); }
     int top() const { return m_statements.isEmpty() ? Statement::NoState : m_statements.last().kind(); }
     QList<int> kinds() const;
@@ -108,6 +139,7 @@ public:
 private:
     QList<Statement> m_statements;
     Statement m_outside;
+    EventQueue m_queue;
 };
 
 } // namespace Nwt
