@@ -74,6 +74,7 @@ void Context::addScreenRecord(QWidget* screenRec, bool b_input)
     view->setEnabled(true);
     setOption(QStringLiteral("ARRLINE"), 0);
     setOption(QStringLiteral("SCRLINE"), 0);
+    checkOptions();
     if (m_fieldList.size() != 1 || !view->model())
         return;
     if (b_input) {
@@ -91,6 +92,20 @@ void Context::addScreenRecord(QWidget* screenRec, bool b_input)
     }
 }
 
+namespace {
+const QLatin1String arrCountName("ARRCOUNT");
+const QLatin1String maxArrSizeName("MAXARRSIZE");
+} // namespace
+
+int Context::option(const QString& name) const
+{
+    if (name == arrCountName)
+        return m_counts->count;
+    if (name == maxArrSizeName)
+        return m_counts->maxArrSizeGiven ? m_counts->maxArrSize : 0;
+    return m_options.value(name, 0);
+}
+
 void Context::setOption(const QString& name, int value)
 {
     NWT_TRACE(name + QLatin1Char('=') + QString::number(value));
@@ -98,31 +113,25 @@ void Context::setOption(const QString& name, int value)
         m_arrLineChanged = true;
     if (name == QLatin1String("SCRLINE") && value != option(name))
         m_scrLineChanged = true;
-    m_options.insert(name, value);
-    checkOptions();
-    if (name == QLatin1String("ARRCOUNT")) {
-        for (TableView* view : tables()) {
+    if (name == arrCountName) {
+        m_counts->count = value;
+        if (!tables().isEmpty())
             m_rowsChanged = true;
-            view->setArrCount(value);
-        }
-    } else if (name == QLatin1String("MAXARRSIZE")) {
-        for (TableView* view : tables())
-            view->setMaxArrSize(value);
+    } else if (name == maxArrSizeName) {
+        m_counts->maxArrSize = value;
+        m_counts->maxArrSizeGiven = true;
+    } else {
+        m_options.insert(name, value);
+        return;
     }
+    checkOptions();
 }
 
 void Context::checkOptions()
 {
-    const QList<TableView*> views = tables();
-    if (views.isEmpty())
-        return;
-    for (auto it = m_options.cbegin(); it != m_options.cend(); ++it) {
-        if (it.key() == QLatin1String("MAXARRSIZE"))
-            for (TableView* view : views)
-                view->setMaxArrSize(it.value());
-        else if (it.key() == QLatin1String("ARRCOUNT"))
-            for (TableView* view : views)
-                view->setArrCount(it.value());
+    for (TableView* view : tables()) {
+        view->shareCounts(m_counts);
+        view->showCounts();
     }
 }
 
@@ -134,18 +143,25 @@ void Context::followCurrentRow(TableView* view, int i_viewRow)
     setOption(QStringLiteral("SCRLINE"), i_viewRow);
     setOption(QStringLiteral("ARRLINE"), modelRow);
     // The array grows when the user moves into a row beyond the program's rows. The table holds
-    // empty rows beyond them already (page size, maximum size), so its row counter is the
-    // program's count, not the rows of its model.
-    if (m_type == InputArray && view->arrCount() < i_viewRow + 1)
-        setOption(QStringLiteral("ARRCOUNT"), i_viewRow + 1);
+    // empty rows beyond them already (page size, maximum size), so the count is the program's,
+    // not the rows of the model.
+    if (m_type == InputArray) {
+        const int count = m_counts->countReaching(i_viewRow);
+        if (count != m_counts->count)
+            setOption(arrCountName, count);
+    }
 }
 
 void Context::screenRecordRowChanged(const QModelIndex& current, const QModelIndex& /*previous*/)
 {
-    checkOptions();
+    // The row moved, maybe while the model changes its rows: the tables take this statement's
+    // counters again (a nested statement may have shown them its own) but no rows change here.
+    const QList<TableView*> views = tables();
+    for (TableView* view : views)
+        view->shareCounts(m_counts);
     if (!isArrayStatement() || !current.isValid())
         return;
-    for (TableView* view : tables())
+    for (TableView* view : views)
         if (view->model() == current.model())
             followCurrentRow(view, view->currentIndex().isValid() ? view->currentIndex().row() : current.row());
 }

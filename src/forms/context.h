@@ -2,6 +2,7 @@
 // One running interaction statement (MENU, INPUT, CONSTRUCT, DISPLAY ARRAY, INPUT ARRAY): the
 // fields and screen-array tables that take part, the statement's integer options (array line,
 // screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
+// The row count and maximum size are the array counters its tables share (Nwt::ArrayCounts).
 #include "forms/fglevent.h"
 #include "forms/statement/statement.h"
 
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+
+#include <memory>
 
 class QModelIndex;
 class TableView;
@@ -31,15 +34,16 @@ public:
     void addScreenRecord(QWidget* screenRec, bool b_input);
     QList<QObject*> fieldList() const { return m_fieldList; }
 
+    // ARRCOUNT and MAXARRSIZE are the array counters: setting one gives the tables their rows.
     void setOption(const QString& name, int value);
-    int option(const QString& name) const { return m_options.value(name, 0); }
+    int option(const QString& name) const;
     // What the program allows the rows of its INPUT ARRAY: a flag it did not send allows.
     Nwt::ArrayRules arrayRules() const
     {
         return Nwt::ArrayRules { m_options.value(QStringLiteral("ALLOWINSERT"), 1) != 0,
             m_options.value(QStringLiteral("ALLOWDELETE"), 1) != 0, option(QStringLiteral("MAXARRSIZE")) };
     }
-    // Gives the tables the current maximum size and row count.
+    // Makes the tables share the statement's array counters and hold the rows they ask for.
     void checkOptions();
     // The values of one row, field by field; a table gives one value per column.
     QStringList getScreenRecordValues(int row) const;
@@ -84,6 +88,7 @@ private:
     int m_type = None;
     QList<QObject*> m_fieldList;
     QMap<QString, int> m_options;
+    std::shared_ptr<Nwt::ArrayCounts> m_counts = std::make_shared<Nwt::ArrayCounts>();
     QList<Fgl::Event> m_savedEvents;
     bool m_arrLineChanged = false;
     bool m_scrLineChanged = false;

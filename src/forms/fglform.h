@@ -1,7 +1,7 @@
 #pragma once
 // One window of a running 4GL program: the form built from its definition, the statements that
-// run in it (a state stack), the events the program registered, the queue of matched events
-// waiting for the runtime, and the menus, panels and bars around the form.
+// run in it (a state stack that also holds the registered events and the queue of matched events
+// waiting for the runtime), and the menus, panels and bars around the form.
 //
 // GUI thread only. The screen handler creates it, lays the form into it, starts and ends the
 // statements and sends what the queue holds; the window never talks to the protocol itself.
@@ -131,6 +131,8 @@ public:
     // Ends the most recent statement of that kind, with the events registered for it: the
     // statement it interrupted matches its own events again.
     void dropState(int state);
+    // The program's FREE of a statement: it ends and the window's queued events are forgotten.
+    void freeState(int state);
     // The running statement (its registered events and rules), free of widgets.
     const Nwt::Statement& statement() const { return m_statements.current(); }
     Context* currentContext() const { return m_context; }
@@ -141,11 +143,13 @@ public:
     // The current statement's registered events.
     QList<Fgl::Event> currentEvents() const { return m_statements.current().events(); }
     Fgl::Event getFormEvent(const Fgl::Event& event, QWidget* widget = nullptr) const;
+    // The matched events waiting for the runtime: the statement stack's queue.
     void addToQueue(const Fgl::Event& event);
     void addToQueue(const QList<Fgl::Event>& events);
-    QList<Fgl::Event> eventQueue() const { return m_queue; }
-    Fgl::Event takeQueuedEvent();
-    void clearQueue() { m_queue.clear(); }
+    QList<Fgl::Event> eventQueue() const { return m_statements.queue().events(); }
+    bool hasPendingEvent() const { return m_statements.queue().hasPending(); }
+    Fgl::Event takeQueuedEvent() { return m_statements.queue().take(); }
+    void clearQueue() { m_statements.queue().clear(); }
     bool serverWaiting() const { return m_serverWaiting; }
     void setServerWaiting(bool waiting) { m_serverWaiting = waiting; }
     bool sendValues() const { return m_sendValues; }
@@ -354,7 +358,6 @@ private:
     QPointer<Context> m_context;
 
     Nwt::StatementStack m_statements;
-    QList<Fgl::Event> m_queue;
     bool m_serverWaiting = false;
     bool m_sendValues = true;
     bool m_bufferTouched = false;

@@ -27,6 +27,12 @@ void FglForm::dropState(int state)
     m_statements.drop(state);
 }
 
+void FglForm::freeState(int state)
+{
+    NWT_TRACE(QString::number(state));
+    m_statements.free(state);
+}
+
 // ---- registering and matching ------------------------------------------------------------------
 
 void FglForm::addFormEvent(const Fgl::Event& event)
@@ -75,8 +81,7 @@ void FglForm::fieldEvent(const Fgl::Event& event)
 void FglForm::addToQueue(const Fgl::Event& event)
 {
     NWT_TRACE(event.id);
-    m_queue.append(event);
-    if (m_queue.size() == 1 && m_serverWaiting)
+    if (m_statements.queue().append(event) && m_serverWaiting)
         Q_EMIT processResponse();
 }
 
@@ -84,11 +89,6 @@ void FglForm::addToQueue(const QList<Fgl::Event>& events)
 {
     for (const Fgl::Event& event : events)
         addToQueue(event);
-}
-
-Fgl::Event FglForm::takeQueuedEvent()
-{
-    return m_queue.isEmpty() ? Fgl::Event() : m_queue.takeFirst();
 }
 
 void FglForm::menuOwnerCommand(const QString& command)

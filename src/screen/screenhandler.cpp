@@ -55,7 +55,7 @@ int ScreenHandler::currentFormState() const
 
 bool ScreenHandler::hasPendingFormEvent() const
 {
-    return m_currentForm && !m_currentForm->eventQueue().isEmpty() && !m_currentForm->eventQueue().last().id.isEmpty();
+    return m_currentForm && m_currentForm->hasPendingEvent();
 }
 
 void ScreenHandler::focusFormField()

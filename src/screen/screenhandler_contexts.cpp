@@ -314,11 +314,9 @@ void ScreenHandler::free(const QString& type)
             m_currentForm->removeMenu();
         }
     }
-    if (state != FglForm::NoState)
-        m_currentForm->dropState(state);
     if (state == FglForm::Construct)
         restoreQueryFields(getCurrentContext());
-    m_currentForm->clearQueue();
+    m_currentForm->freeState(state);
 }
 
 int ScreenHandler::clearEvents()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void inputArrayGrowsWhenTheUserMovesPastItsRows();
     void firstEditableCellOpensForInput();
     void displayArraySelectsTheFirstRow();
+    void countShrinksUnderTheCursor();
+    void tablesAndContextShareTheCounters();
     void rowValuesForTheReply();
 
 private:
@@ -182,6 +184,58 @@ void TestContext::firstEditableCellOpensForInput()
     QCOMPARE(view->currentIndex(), view->model()->index(0, 1));
     QVERIFY(qobject_cast<LineEdit*>(view->openEditor()));
     QCOMPARE(view->editTriggers(), QAbstractItemView::AllEditTriggers);
+}
+
+// The program lowers the count of a DISPLAY ARRAY whose cursor stands beyond it: the rows go, the
+// cursor moves into what is left and the lines follow it, with no second resize on the way.
+void TestContext::countShrinksUnderTheCursor()
+{
+    build(kTable.arg(3));
+    TableView* view = table();
+    Context context(Context::DisplayArray);
+    context.addScreenRecord(view, false);
+    context.setOption(QStringLiteral("ARRCOUNT"), 5);
+    context.setOption(QStringLiteral("MAXARRSIZE"), 5);
+    view->setCurrentIndex(view->model()->index(4, 0));
+    QCOMPARE(context.option(QStringLiteral("ARRLINE")), 4);
+    QSignalSpy removed(view->tableModel(), &QAbstractItemModel::rowsRemoved);
+
+    context.setOption(QStringLiteral("ARRCOUNT"), 2);
+    QCOMPARE(view->model()->rowCount(), 2);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(view->arrCount(), 2);
+    QVERIFY(view->currentIndex().row() < 2);
+    QCOMPARE(context.option(QStringLiteral("ARRLINE")), view->currentIndex().row());
+    QCOMPARE(context.option(QStringLiteral("ARRCOUNT")), 2);
+}
+
+// One set of counters: what the table changes the context reads, and the other way round; a table
+// of a second statement takes that statement's counters.
+void TestContext::tablesAndContextShareTheCounters()
+{
+    build(kTable.arg(1));
+    TableView* view = table();
+    Context context(Context::InputArray);
+    context.addScreenRecord(view, true);
+    context.setOption(QStringLiteral("ARRCOUNT"), 2);
+    context.setOption(QStringLiteral("MAXARRSIZE"), 3);
+    QCOMPARE(view->arrCount(), 2);
+    QCOMPARE(view->maxArrSize(), 3);
+    view->setCurrentField(1, 2);
+    view->insertRow();
+    QCOMPARE(context.option(QStringLiteral("ARRCOUNT")), 3);
+    QCOMPARE(view->arrCount(), 3);
+    view->insertRow(); // at the maximum size
+    QCOMPARE(context.option(QStringLiteral("ARRCOUNT")), 3);
+    view->setArrCount(1);
+    QCOMPARE(context.option(QStringLiteral("ARRCOUNT")), 1);
+
+    Context next(Context::DisplayArray);
+    next.addScreenRecord(view, false);
+    next.setOption(QStringLiteral("ARRCOUNT"), 7);
+    QCOMPARE(view->arrCount(), 7);
+    QCOMPARE(view->model()->rowCount(), 7);
+    QCOMPARE(context.option(QStringLiteral("ARRCOUNT")), 1);
 }
 
 void TestContext::displayArraySelectsTheFirstRow()

@@ -1,6 +1,7 @@
 // The rules of a running statement, without a widget: which registered event a user's event stands
 // for, what ending a statement leaves running, where Tab and Backtab lead, which field events a move
-// raises, which cells may hold the cursor and what an INPUT ARRAY may do with its rows.
+// raises, which cells may hold the cursor, what an INPUT ARRAY may do with its rows, how its
+// counters follow, and what the window's event queue keeps through the statements' lives.
 #include "forms/statement/fieldmoves.h"
 #include "forms/statement/statement.h"
 
@@ -305,6 +306,177 @@ private Q_SLOTS:
         const Nwt::ArrayRules rules { allowInsert, allowDelete, maxArrSize };
         QCOMPARE(rules.mayInsert(arrCount), mayInsert);
         QCOMPARE(rules.mayDelete(arrCount), mayDelete);
+    }
+
+    // The window's queue of matched events through the statements' lives, as a script: "push K" and
+    // "drop K" start and end a statement of kind K, "free K" is the program's FREE, "add X" queues an
+    // event with id X ("-" for one without id), "take" answers the oldest. The queue left,
+    // the ids taken, and how often an event found the queue empty (a waiting runtime is answered).
+    void eventQueue_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<int>("wakeups");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("events wait in the order raised") << "add 1, add 2, add 3" << "1 2 3" << "" << 1 << true;
+        QTest::newRow("the oldest is answered first") << "add 1, add 2, take, add 3" << "2 3" << "1" << 1 << true;
+        QTest::newRow("an empty queue answers with no event") << "take, add 1, take, take" << "" << ", 1, " << 1 << false;
+        QTest::newRow("a queue emptied and filled again wakes again") << "add 1, take, add 2" << "2" << "1" << 2 << true;
+        QTest::newRow("an event without id last is not pending") << "add 1, add -" << "1 -" << "" << 1 << false;
+        QTest::newRow("ending a statement leaves the queue")
+            << "push 1, add 1, push 5, add 2, drop 5" << "1 2" << "" << 1 << true;
+        QTest::newRow("FREE forgets the events of every statement")
+            << "push 1, add 1, push 5, add 2, free 5" << "" << "" << 1 << false;
+        QTest::newRow("FREE of a statement not running forgets them too")
+            << "push 1, add 1, free 2" << "" << "" << 1 << false;
+        QTest::newRow("FREE of no statement kind forgets them") << "push 1, add 1, free 0" << "" << "" << 1 << false;
+        QTest::newRow("events after FREE wait for the MENU") << "push 1, push 2, add 1, free 2, add 2" << "2" << ""
+                                                             << 2 << true;
+    }
+
+    void eventQueue()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, left);
+        QFETCH(QString, taken);
+        QFETCH(int, wakeups);
+        QFETCH(bool, pending);
+        StatementStack stack;
+        QStringList takenIds;
+        int woken = 0;
+        const QStringList steps = script.split(QStringLiteral(", "));
+        for (const QString& step : steps) {
+            const QString verb = step.section(u' ', 0, 0);
+            const QString argument = step.section(u' ', 1);
+            if (verb == QLatin1String("push"))
+                stack.push(argument.toInt());
+            else if (verb == QLatin1String("drop"))
+                stack.drop(argument.toInt());
+            else if (verb == QLatin1String("free"))
+                stack.free(argument.toInt());
+            else if (verb == QLatin1String("take"))
+                takenIds << stack.queue().take().id;
+            else if (stack.queue().append(fglEvent(Fgl::KEY_EVENT, argument == QLatin1String("-") ? QString() : argument,
+                                                   QStringLiteral("f1"))))
+                ++woken;
+        }
+        QStringList leftIds;
+        for (const Fgl::Event& event : stack.queue().events())
+            leftIds << (event.id.isEmpty() ? QStringLiteral("-") : event.id);
+        QCOMPARE(leftIds.join(u' '), left);
+        QCOMPARE(takenIds.join(QStringLiteral(", ")), taken);
+        QCOMPARE(woken, wakeups);
+        QCOMPARE(stack.queue().hasPending(), pending);
+    }
+
+    // What the user's row operations and moves make of the program's row count. "reach N": the
+    // user moved into row N (0-based) of an INPUT ARRAY.
+    void arrayCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("maxArrSize");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("newCount");
+        QTest::newRow("insert below the maximum") << 3 << 10 << "insert" << 4;
+        QTest::newRow("insert into an empty array") << 0 << 10 << "insert" << 1;
+        QTest::newRow("insert at the maximum is refused") << 3 << 3 << "insert" << 3;
+        QTest::newRow("insert beyond a lowered maximum is refused") << 5 << 3 << "insert" << 5;
+        QTest::newRow("insert with a maximum of 0 is refused") << 0 << 0 << "insert" << 0;
+        QTest::newRow("delete") << 3 << 10 << "delete" << 2;
+        QTest::newRow("delete the last row") << 1 << 10 << "delete" << 0;
+        QTest::newRow("delete from no rows stays at 0") << 0 << 10 << "delete" << 0;
+        QTest::newRow("move into the row after the last") << 4 << 10 << "reach 4" << 5;
+        QTest::newRow("move within the rows") << 4 << 10 << "reach 2" << 4;
+        QTest::newRow("move into the first row of no rows") << 0 << 10 << "reach 0" << 1;
+    }
+
+    void arrayCount()
+    {
+        QFETCH(int, count);
+        QFETCH(int, maxArrSize);
+        QFETCH(QString, operation);
+        QFETCH(int, newCount);
+        Nwt::ArrayCounts counts;
+        counts.count = count;
+        counts.maxArrSize = maxArrSize;
+        counts.maxArrSizeGiven = true;
+        int result = -1;
+        if (operation == QLatin1String("insert")) {
+            result = counts.countAfterInsert();
+            QCOMPARE(counts.insertRefused(), newCount == count);
+        } else if (operation == QLatin1String("delete")) {
+            result = counts.countAfterDelete();
+        } else {
+            result = counts.countReaching(operation.section(u' ', 1).toInt());
+        }
+        QCOMPARE(result, newCount);
+    }
+
+    // The rows a table holds for the counters, from the rows it holds now. A maximum of -1: the
+    // program gave none.
+    void rowsShown_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("maxArrSize");
+        QTest::addColumn<bool>("input");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("display grows to the count") << 0 << 5 << 3 << 5 << false << 5;
+        QTest::newRow("display drops rows beyond the count") << 8 << 5 << 3 << 5 << false << 5;
+        QTest::newRow("display of no rows keeps its rows") << 3 << 0 << 3 << -1 << false << 3;
+        QTest::newRow("display of no rows with a maximum shows one") << 0 << 0 << 3 << 10 << false << 1;
+        QTest::newRow("input keeps empty rows beyond the count") << 8 << 5 << 3 << 10 << true << 8;
+        QTest::newRow("input fills its page") << 4 << 4 << 6 << 10 << true << 6;
+        QTest::newRow("input beyond its page") << 0 << 9 << 6 << 10 << true << 9;
+        QTest::newRow("input of a one-row page") << 0 << 3 << 1 << 10 << true << 3;
+        QTest::newRow("input page at least the maximum is not filled") << 2 << 2 << 6 << 4 << true << 2;
+        QTest::newRow("input of no rows shows one") << 0 << 0 << 6 << 10 << true << 1;
+        QTest::newRow("input without a maximum fills no page") << 4 << 4 << 6 << -1 << true << 4;
+    }
+
+    void rowsShown()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, count);
+        QFETCH(int, pageSize);
+        QFETCH(int, maxArrSize);
+        QFETCH(bool, input);
+        QFETCH(int, shown);
+        Nwt::ArrayCounts counts;
+        counts.count = count;
+        counts.maxArrSizeGiven = maxArrSize >= 0;
+        if (counts.maxArrSizeGiven)
+            counts.maxArrSize = maxArrSize;
+        QCOMPARE(counts.rowsShown(rows, pageSize, input), shown);
+        // Applied twice, the rule changes nothing more: the rows it gives are the rows it keeps.
+        QCOMPARE(counts.rowsShown(shown, pageSize, input), shown);
+    }
+
+    // Moving onto the last row of an INPUT ARRAY's table opens another, below the maximum size.
+    void opensRowAfter_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("maxArrSize");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("last of three rows") << 2 << 3 << 10 << true;
+        QTest::newRow("a middle row") << 1 << 3 << 10 << false;
+        QTest::newRow("the first row of a one-row array") << 0 << 1 << 10 << false;
+        QTest::newRow("at the maximum size") << 2 << 3 << 3 << false;
+        QTest::newRow("one below the maximum size") << 2 << 3 << 4 << true;
+    }
+
+    void opensRowAfter()
+    {
+        QFETCH(int, row);
+        QFETCH(int, rows);
+        QFETCH(int, maxArrSize);
+        QFETCH(bool, opens);
+        Nwt::ArrayCounts counts;
+        counts.maxArrSize = maxArrSize;
+        QCOMPARE(counts.opensRowAfter(row, rows), opens);
     }
 };
 

@@ -80,6 +80,29 @@ const Fgl::Event* Statement::fieldEvent(int type, const QStringList& fieldNames)
     return nullptr;
 }
 
+int ArrayCounts::rowsForCount(int rows, bool input) const
+{
+    if (rows < count)
+        return count;
+    if (rows > count && count >= 1 && !input)
+        return count;
+    return rows;
+}
+
+int ArrayCounts::rowsForPage(int rows, int pageSize, bool input) const
+{
+    int minimum = count > 1 ? count : 1;
+    if (input && pageSize < maxArrSize && count > 0)
+        minimum = pageSize < 2 ? 1 : (pageSize > count ? pageSize : count);
+    return rows < minimum ? minimum : rows;
+}
+
+int ArrayCounts::rowsShown(int rows, int pageSize, bool input) const
+{
+    const int counted = rowsForCount(rows, input);
+    return maxArrSizeGiven ? rowsForPage(counted, pageSize, input) : counted;
+}
+
 bool StatementStack::drop(int kind)
 {
     for (qsizetype i = m_statements.size() - 1; i >= 0; --i) {
@@ -89,6 +112,13 @@ bool StatementStack::drop(int kind)
         }
     }
     return false;
+}
+
+bool StatementStack::free(int kind)
+{
+    const bool dropped = kind != Statement::NoState && drop(kind);
+    m_queue.clear();
+    return dropped;
 }
 
 QList<int> StatementStack::kinds() const

@@ -61,13 +61,73 @@ struct ArrayRules {
     bool mayDelete(int arrCount) const { return allowDelete && arrCount > 0; }
 };
 
-// The statements of one window, the running one last. Ending a statement takes its events with
-// it, so the statement it interrupted (a MENU) matches its own events again.
+// The counters of a screen array: the program's rows (ARRCOUNT) and the most rows it allows
+// (MAXARRSIZE). A statement's context and the tables it shows share one of them, so a row the user
+// inserts, deletes or opens counts at once in the reply and in every table; nothing is copied back
+// and forth. A table outside any statement has its own: no rows, at most one. The rows a table
+// holds may be more than the program's: an INPUT ARRAY fills its page with empty rows.
+struct ArrayCounts {
+    int count = 0;
+    int maxArrSize = 1;
+    // Until the program gives a maximum size, a table keeps the empty rows it has.
+    bool maxArrSizeGiven = false;
+
+    // At the maximum size an insert is refused and the count stays.
+    bool insertRefused() const { return count >= maxArrSize; }
+    int countAfterInsert() const { return insertRefused() ? count : count + 1; }
+    int countAfterDelete() const { return count > 0 ? count - 1 : 0; }
+    // The user moved into row (0-based) of an INPUT ARRAY: a row beyond the program's becomes its last.
+    int countReaching(int row) const { return count < row + 1 ? row + 1 : count; }
+    // Moving onto the last of a table's rows (0-based) opens an empty row after it, below the
+    // maximum size; not from the first row, so a one-row array stays one row.
+    bool opensRowAfter(int row, int rows) const { return row == rows - 1 && row != 0 && row + 1 < maxArrSize; }
+    // The rows a table holding rows now must hold for these counts: never fewer than the program's;
+    // a display drops rows beyond them (when there is one at least); once the maximum size is known,
+    // an input array shows a full page (pageSize) of rows, a display at least one row.
+    int rowsShown(int rows, int pageSize, bool input) const;
+    // The same for a count alone, and for the page alone (the two halves of rowsShown).
+    int rowsForCount(int rows, bool input) const;
+    int rowsForPage(int rows, int pageSize, bool input) const;
+};
+
+// The events the user raised in one window that wait for the runtime, oldest first; each is
+// answered with one reply. Ending a statement leaves them waiting; the program's FREE and its
+// clearing of events forget them. A statement a nested one suspends keeps its events aside (its
+// context's saved events) and gives them back when it runs again.
+class EventQueue {
+public:
+    // True when the queue was empty: a runtime that waits is then answered at once.
+    bool append(const Fgl::Event& event)
+    {
+        m_events.append(event);
+        return m_events.size() == 1;
+    }
+    // The oldest event; an event without id when none waits.
+    Fgl::Event take() { return m_events.isEmpty() ? Fgl::Event() : m_events.takeFirst(); }
+    void clear() { m_events.clear(); }
+    bool isEmpty() const { return m_events.isEmpty(); }
+    const QList<Fgl::Event>& events() const { return m_events; }
+    // The event queued last carries an id, so it can be answered.
+    bool hasPending() const { return !m_events.isEmpty() && !m_events.last().id.isEmpty(); }
+
+private:
+    QList<Fgl::Event> m_events;
+};
+
+// The statements of one window, the running one last, and the window's event queue. Ending a
+// statement takes its registered events with it, so the statement it interrupted (a MENU) matches
+// its own events again; events already queued stay queued.
 class StatementStack {
 public:
     void push(int kind) { m_statements.append(Statement(kind)); }
     // Ends the most recent statement of this kind; false when none runs.
     bool drop(int kind);
+    // The program's FREE: ends the most recent statement of this kind (none for a kind that is no
+    // statement) and forgets every queued event of the window, those raised in the statements
+    // around it too.
+    bool free(int kind);
+    EventQueue& queue() { return m_queue; }
+    const EventQueue& queue() const { return m_queue; }
     bool isEmpty() const { return m_statements.isEmpty(); }
     int top() const { return m_statements.isEmpty() ? Statement::NoState : m_statements.last().kind(); }
     QList<int> kinds() const;
@@ -79,6 +139,7 @@ public:
 private:
     QList<Statement> m_statements;
     Statement m_outside;
+    EventQueue m_queue;
 };
 
 } // namespace Nwt

@@ -86,32 +86,38 @@ TableModel* TableView::tableModel() const
 void TableView::setArrCount(int i_count)
 {
     NWT_TRACE(QString::number(i_count));
-    m_arrCount = i_count;
-    TableModel* m = tableModel();
-    // Removing rows moves the current row, and the context answers that with the row count again:
-    // the model must not be changed while it is changing.
-    if (!m || m_resizing)
-        return;
-    const QScopedValueRollback<bool> resizing(m_resizing, true);
-    if (m->rowCount() < i_count)
-        m->insertRows(m->rowCount(), i_count - m->rowCount());
-    else if (m->rowCount() > i_count && i_count >= 1 && !m->isInput())
-        m->removeRows(i_count, m->rowCount() - i_count);
+    m_counts->count = i_count;
+    if (TableModel* m = tableModel())
+        resizeModel(m_counts->rowsForCount(m->rowCount(), m->isInput()));
 }
 
 void TableView::setMaxArrSize(int i_size)
 {
     NWT_TRACE(QString::number(i_size));
-    m_maxArrSize = i_size;
+    m_counts->maxArrSize = i_size;
+    m_counts->maxArrSizeGiven = true;
+    if (TableModel* m = tableModel())
+        resizeModel(m_counts->rowsForPage(m->rowCount(), m_pageSize, m->isInput()));
+}
+
+void TableView::showCounts()
+{
+    if (TableModel* m = tableModel())
+        resizeModel(m_counts->rowsShown(m->rowCount(), m_pageSize, m->isInput()));
+}
+
+// Only the counters change the rows here; the moves the model's change causes set no counter, so
+// nothing resizes the model again while it changes.
+void TableView::resizeModel(int i_rows)
+{
     TableModel* m = tableModel();
-    if (!m || m_resizing)
+    if (!m)
         return;
-    const QScopedValueRollback<bool> resizing(m_resizing, true);
-    int minimum = qMax(m_arrCount, 1);
-    if (m->isInput() && m_pageSize < m_maxArrSize && m_arrCount > 0)
-        minimum = m_pageSize < 2 ? 1 : qMax(m_pageSize, m_arrCount);
-    if (m->rowCount() < minimum)
-        m->insertRows(m->rowCount(), minimum - m->rowCount());
+    const int rows = m->rowCount();
+    if (rows < i_rows)
+        m->insertRows(rows, i_rows - rows);
+    else if (rows > i_rows)
+        m->removeRows(i_rows, rows - i_rows);
 }
 
 void TableView::setColumnLabel(int i_column, QLabel* p_label)
@@ -310,8 +316,8 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
         return;
     }
     // Moving onto the last row of an input array opens the next one, up to the maximum size.
-    if (source && current.isValid() && current.row() == model()->rowCount() - 1 && current.row() != 0
-        && current.row() + 1 < m_maxArrSize && source->isInput()) {
+    if (source && current.isValid() && m_counts->opensRowAfter(current.row(), model()->rowCount())
+        && source->isInput()) {
         auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
         const int modelRow = proxy ? proxy->mapToSource(current).row() : current.row();
         source->insertRows(modelRow + 1, 1);
@@ -349,13 +355,15 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
 void TableView::insertRow()
 {
     Context* c = context();
-    const int arrCount = c ? c->option(QStringLiteral("ARRCOUNT")) : m_arrCount;
+    Nwt::ArrayCounts counts = *m_counts;
+    if (c)
+        counts.count = c->option(QStringLiteral("ARRCOUNT"));
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
         NWT_TRACE(QStringLiteral("NO INDEX FOUND!"));
         return;
     }
-    if (arrCount >= m_maxArrSize) {
+    if (counts.insertRefused()) {
         const QString text = tr("Max rows reached. Insert row failed.");
         nwtWarning().noquote() << text;
         if (TableOwner* form = owner())
@@ -377,10 +385,7 @@ void TableView::insertRow()
             selectionModel()->setCurrentIndex(inserted, QItemSelectionModel::NoUpdate);
         m_silentMove = false;
     }
-    if (c)
-        c->setOption(QStringLiteral("ARRCOUNT"), arrCount + 1);
-    else
-        m_arrCount = arrCount + 1;
+    setProgramCount(c, counts.countAfterInsert());
     m_rowEntered = true;
     QList<Fgl::Event> events;
     collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
@@ -404,10 +409,10 @@ void TableView::deleteRow()
         m_silentMove = false;
     }
     Context* c = context();
+    Nwt::ArrayCounts counts = *m_counts;
     if (c)
-        c->setOption(QStringLiteral("ARRCOUNT"), c->option(QStringLiteral("ARRCOUNT")) - 1);
-    else
-        m_arrCount = qMax(0, m_arrCount - 1);
+        counts.count = c->option(QStringLiteral("ARRCOUNT"));
+    setProgramCount(c, counts.countAfterDelete());
     QList<Fgl::Event> events;
     collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
     queueJoined(events);
@@ -417,6 +422,15 @@ void TableView::deleteRow()
         selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
         m_silentMove = false;
     }
+}
+
+void TableView::setProgramCount(Context* context, int i_count)
+{
+    // Through the context: its reply then carries the rows that changed.
+    if (context)
+        context->setOption(QStringLiteral("ARRCOUNT"), i_count);
+    else
+        m_counts->count = i_count;
 }
 
 void TableView::accept()

@@ -1,13 +1,17 @@
 #pragma once
 // The table of a screen array. The form parser builds it with its model, sort proxy and one
-// delegate per column; the view keeps the column labels and names and the array counters.
+// delegate per column; the view keeps the column labels and names and shares the array counters
+// with the statement that shows it.
 #include "common/formsettings.h"
 #include "forms/fglevent.h"
+#include "forms/statement/statement.h"
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+
+#include <memory>
 
 namespace Nwt {
 class ValueFormat;
@@ -34,10 +38,18 @@ public:
     void setScreenRecordName(const QString& qs_name) { m_screenRecordName = qs_name; }
     int pageSize() const { return m_pageSize; }
     void setPageSize(int i_pageSize) { m_pageSize = i_pageSize; }
-    int arrCount() const { return m_arrCount; }
-    int maxArrSize() const { return m_maxArrSize; }
+    // The array counters, the statement's own while the table takes part in one (see shareCounts).
+    int arrCount() const { return m_counts->count; }
+    int maxArrSize() const { return m_counts->maxArrSize; }
+    const Nwt::ArrayCounts& counts() const { return *m_counts; }
+    // Sets the row count, or the maximum size, and gives the model the rows that follow from it.
     void setArrCount(int i_count);
     void setMaxArrSize(int i_size);
+    // The table takes part in a statement: from now on it reads and writes that statement's counters
+    // and keeps them when the statement ends.
+    void shareCounts(const std::shared_ptr<Nwt::ArrayCounts>& counts) { m_counts = counts; }
+    // Gives the model the rows the counters ask for.
+    void showCounts();
 
     void setColumnLabel(int i_column, QLabel* p_label);
     QLabel* getColumnLabel(int i_column) const;
@@ -163,6 +175,9 @@ private:
     int columnOfLabel(const QString& qs_labelName) const;
     void saveHeaderState();
     QString cellText(int i_row, int i_column) const;
+    void resizeModel(int i_rows);
+    // The row count after an insert or delete: the running statement's when there is one.
+    void setProgramCount(Context* context, int i_count);
 
     QPointer<QWidget> m_form;
     QList<int> m_naturalWidths;
@@ -173,8 +188,7 @@ private:
     // A move onto a read-only cell goes on to an editable one, from where the move started.
     bool m_redirecting = false;
     QPersistentModelIndex m_redirectedFrom;
-    int m_arrCount = 0;
-    int m_maxArrSize = 1;
+    std::shared_ptr<Nwt::ArrayCounts> m_counts = std::make_shared<Nwt::ArrayCounts>();
     int m_pageSize = 0;
     QList<QPointer<QLabel>> m_columnLabels;
     QPointer<QWidget> m_openEditor;
@@ -184,7 +198,6 @@ private:
     bool m_deferRowChange = false;
     // Set while a row operation moves the cursor itself and raises its own events.
     bool m_silentMove = false;
-    bool m_resizing = false;
     bool m_rowChangePending = false;
     QTimer* m_rowTimer = nullptr;
 };
