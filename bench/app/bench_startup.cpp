@@ -46,7 +46,7 @@ bool visible(const QString& display, qint64 pid)
     env.insert(QStringLiteral("DISPLAY"), display);
     xdotool.setProcessEnvironment(env);
     xdotool.start(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
             QStringLiteral("--name"), kTitle });
     xdotool.waitForFinished(5000);
     return !xdotool.readAllStandardOutput().trimmed().isEmpty();
