@@ -2,6 +2,8 @@
 // how often it wakes up there), then the time from a program's first browser front call to the
 // page shown in the browser window, and the resident memory after it. Starts a private Xvfb and
 // runs nwt several times in a fresh home each; prints the figures, passes or fails on nothing.
+#include "xvfbbench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,40 +22,6 @@ namespace {
 const int kRuns = 3;
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 const QString kPageTitle = QStringLiteral("Umsatzbericht");
-
-QString startXvfb(QProcess& xvfb, QTemporaryDir& dir)
-{
-    const QString numberFile = dir.filePath(QStringLiteral("display"));
-    xvfb.setStandardOutputFile(numberFile);
-    xvfb.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    if (!xvfb.waitForStarted(5000))
-        return QString();
-    for (int i = 0; i < 200; ++i) {
-        QFile file(numberFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString number = QString::fromLatin1(file.readAll()).trimmed();
-            if (!number.isEmpty())
-                return QLatin1Char(':') + number;
-        }
-        QThread::msleep(25);
-    }
-    return QString();
-}
-
-bool visible(const QString& display, qint64 pid, const QString& title)
-{
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-            QStringLiteral("--name"), title });
-    xdotool.waitForFinished(5000);
-    return !xdotool.readAllStandardOutput().trimmed().isEmpty();
-}
 
 // A number of /proc/<pid>/status ("VmRSS", "voluntary_ctxt_switches", ...), -1 when missing.
 qint64 statusValue(qint64 pid, const QString& key)
@@ -138,7 +106,7 @@ Run oneRun(const QString& display, int port)
         return run;
     const qint64 pid = nwt.processId();
     while (timer.elapsed() < 20000 && run.loginMs < 0) {
-        if (visible(display, pid, kTitle))
+        if (XvfbBench::visible(display, pid, kTitle))
             run.loginMs = double(timer.nsecsElapsed()) / 1e6;
     }
     if (run.loginMs >= 0) {
@@ -162,7 +130,7 @@ Run oneRun(const QString& display, int port)
                     + frontCall(QStringLiteral("ui.browser.openurl"), { QStringLiteral("0"), QStringLiteral("bericht.html") })));
             runtime.flush();
             while (browser.elapsed() < 60000) {
-                if (visible(display, pid, kPageTitle)) {
+                if (XvfbBench::visible(display, pid, kPageTitle)) {
                     run.browserMs = double(browser.nsecsElapsed()) / 1e6;
                     break;
                 }
@@ -176,12 +144,6 @@ Run oneRun(const QString& display, int port)
     nwt.kill();
     nwt.waitForFinished(5000);
     return run;
-}
-
-int freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 double median(QList<double> values)
@@ -201,7 +163,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     QProcess xvfb;
-    const QString display = startXvfb(xvfb, dir);
+    const QString display = XvfbBench::startXvfb(xvfb, dir);
     if (display.isEmpty()) {
         out << "bench_webparts: Xvfb did not start\n";
         return 1;
@@ -209,7 +171,7 @@ int main(int argc, char** argv)
     QList<double> login, idle, wake, browser, after;
     int mapped = 0;
     for (int i = 0; i < kRuns; ++i) {
-        const Run run = oneRun(display, freePort());
+        const Run run = oneRun(display, XvfbBench::freePort());
         out << "run " << i + 1 << ": login window " << QString::number(run.loginMs, 'f', 0) << " ms, idle "
             << run.idleKb / 1024.0 << " MB resident, " << run.idleWakeUpsPerSecond
             << " wake-ups/s, web engine mapped while idle: " << (run.webEngineMappedIdle ? "yes" : "no")

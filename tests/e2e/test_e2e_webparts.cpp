@@ -36,8 +36,10 @@ quint16 startNwt(QProcess& nwt, const E2e::NwtHome& home, const QString& program
     nwt.start(program, { "-p", QString::number(port), "-squish" });
     if (!nwt.waitForStarted(10000))
         return 0;
-    if (E2e::waitForWindowMatching(nwt.processId(), "Quenda Desktop Client", 30000).isEmpty())
+    if (E2e::waitForWindowMatching(nwt.processId(), "Quenda Desktop Client", 30000).isEmpty()) {
+        qWarning().noquote() << "nwt showed no main window:" << nwt.readAll();
         return 0;
+    }
     return port;
 }
 
@@ -73,6 +75,27 @@ private Q_SLOTS:
         // The module's maker is the one installed now: a second browser gets the next id.
         runtime.sendEnvelope(1, E2e::frontCall("ui.browser.create", 1, {}));
         QCOMPARE(runtime.nextReply(60000), answer("1"));
+        QCOMPARE(nwt.state(), QProcess::Running);
+        E2e::stopNwt(nwt);
+    }
+
+    void formWithABrowserFieldLoadsTheModule()
+    {
+        E2e::NwtHome home;
+        QProcess nwt;
+        const quint16 port = startNwt(nwt, home, E2e::nwtProgram());
+        QVERIFY(port > 0);
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(port));
+        runtime.sendEnvelope(1,
+            startup(1)
+                + QStringLiteral("<OPENWINDOWWITHFORM WINDOW=\"w_all\" ID=\"1\" X=\"2\" Y=\"2\" SOURCE=\"f_all\" "
+                                 "STYLE=\"\"><XMLFORM>%1</XMLFORM></OPENWINDOWWITHFORM>")
+                      .arg(E2e::base64Fixture("allwidgets.xml"))
+                + QStringLiteral("<WAITFOREVENT CACHED=\"0\" CHANGED=\"0\"/>"));
+        QVERIFY2(!E2e::waitForWindow(nwt.processId(), "w_all", 60000).isEmpty(), "the form window did not appear");
+        QTRY_VERIFY_WITH_TIMEOUT(mappedFiles(nwt.processId()).contains("libQt6WebEngineCore"), 20000);
+        QVERIFY(mappedFiles(nwt.processId()).contains("nwt_webparts"));
         QCOMPARE(nwt.state(), QProcess::Running);
         E2e::stopNwt(nwt);
     }
