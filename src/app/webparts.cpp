@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QUrl>
 #include <QWidget>
@@ -143,6 +144,8 @@ bool WebParts::load()
 {
     if (g_loaded)
         return true;
+    QElapsedTimer timer;
+    timer.start();
     QLibrary module(modulePath());
     // Every symbol the module needs from the program is resolved now: a module that does not fit
     // this program fails here, with the name, instead of in the middle of a window.
@@ -160,6 +163,6 @@ bool WebParts::load()
     }
     entry();
     g_loaded = true;
-    nwtDebug().noquote() << "Loaded" << module.fileName();
+    nwtDebug().noquote() << "Loaded" << module.fileName() << "in" << timer.elapsed() << "ms";
     return true;
 }
