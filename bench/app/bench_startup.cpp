@@ -2,6 +2,8 @@
 // waits through. The web engine and Qt Charts must not be started for it: they start with the
 // first browser, browser field or chart. Starts a private Xvfb, runs nwt several times in a fresh
 // home each and prints the times; it passes or fails on nothing.
+#include "xvfbbench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,41 +18,6 @@ namespace {
 
 const int kRuns = 7;
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
-
-QString startXvfb(QProcess& xvfb, QTemporaryDir& dir)
-{
-    // Xvfb writes the display number it chose into the pipe; a file does as well.
-    const QString numberFile = dir.filePath(QStringLiteral("display"));
-    xvfb.setStandardOutputFile(numberFile);
-    xvfb.start(QStringLiteral("Xvfb"),
-        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-    if (!xvfb.waitForStarted(5000))
-        return QString();
-    for (int i = 0; i < 200; ++i) {
-        QFile file(numberFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString number = QString::fromLatin1(file.readAll()).trimmed();
-            if (!number.isEmpty())
-                return QLatin1Char(':') + number;
-        }
-        QThread::msleep(25);
-    }
-    return QString();
-}
-
-bool visible(const QString& display, qint64 pid)
-{
-    QProcess xdotool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    xdotool.setProcessEnvironment(env);
-    xdotool.start(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-            QStringLiteral("--name"), kTitle });
-    xdotool.waitForFinished(5000);
-    return !xdotool.readAllStandardOutput().trimmed().isEmpty();
-}
 
 // Child processes of the web engine ("QtWebEngineProcess") that pid started.
 int webEngineChildren(qint64 pid)
@@ -95,7 +62,7 @@ double oneStart(const QString& display, int port)
     double ms = -1;
     if (nwt.waitForStarted(10000)) {
         while (timer.elapsed() < 20000) {
-            if (visible(display, nwt.processId())) {
+            if (XvfbBench::visible(display, nwt.processId(), kTitle)) {
                 ms = double(timer.nsecsElapsed()) / 1e6;
                 // Whatever start-up still does after the window shows would show up now.
                 QThread::msleep(1000);
@@ -109,12 +76,6 @@ double oneStart(const QString& display, int port)
     return ms;
 }
 
-int freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,14 +84,14 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     QProcess xvfb;
-    const QString display = startXvfb(xvfb, dir);
+    const QString display = XvfbBench::startXvfb(xvfb, dir);
     if (display.isEmpty()) {
         out << "bench_startup: Xvfb did not start\n";
         return 1;
     }
     QList<double> times;
     for (int run = 0; run < kRuns; ++run)
-        times << oneStart(display, freePort());
+        times << oneStart(display, XvfbBench::freePort());
     xvfb.kill();
     xvfb.waitForFinished(5000);
     // nwt also listens on port 1350 and shows no window while another program holds it: such runs

@@ -4,8 +4,6 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/trace.h"
-#include "forms/browser/webview.h"
-#include "helpmenu.h"
 #include "loginform.h"
 #include "programhostquestion.h"
 #include "platform/pipedinput.h"
@@ -13,9 +11,7 @@
 #include "platform/privatefolder.h"
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
-#include "windows/auxiliarywindowmaker.h"
-#include "windows/debugwindow.h"
-#include "windows/webbrowser.h"
+#include "webparts.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -81,21 +77,11 @@ int main(int argc, char* argv[])
     qRegisterMetaType<QDomDocument>("QDomDocument");
     qRegisterMetaType<QDomElement>("QDomElement");
 
-    // The listeners create the protocol traffic window through this factory ("-D", options menu).
-    DebugWindow::registerWithClientTcp();
     // A host the workstation does not know is held until the user answers.
     ProgramHostQuestion::install();
-    // Forms build their browser fields on the web engine.
-    WebView::registerWithForms();
-    // Front calls open the browser, editors, charts and dashboard through this maker.
-    AuxiliaryWindowMaker::registerWithScreen();
-    // The help menu's documentation page opens in the program's own browser window.
-    HelpMenu::setPageOpener([](const QUrl& url) {
-        auto* browser = new WebBrowser;
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-        browser->loadUrl(url);
-        browser->show();
-    });
+    // The debug window, the browser field, the browser, editors, charts and dashboard and the
+    // documentation page come from the web parts module, loaded when the first of them is needed.
+    WebParts::installLoaders();
 
     const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
     const int posY = Nwt::setting(Nwt::Settings::mainWindowPosY);

@@ -385,6 +385,11 @@ void MainFrame::showDebugWindow(bool visible)
     auto* window = qobject_cast<QWidget*>(m_listener->debugWindow());
     if (window && !visible)
         window->hide();
+    if (!window && visible) {
+        // Logged where the window failed; the entry must not claim a window that is not there.
+        if (auto* login = qobject_cast<LoginForm*>(centralWidget()))
+            login->debugCheck();
+    }
 }
 
 LoginForm* MainFrame::loginForm() const

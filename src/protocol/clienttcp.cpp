@@ -9,7 +9,7 @@
 #include <QDebug>
 
 namespace {
-ClientTcp::DebugWindowFactory& debugWindowFactory()
+ClientTcp::DebugWindowFactory& installedDebugWindowFactory()
 {
     static ClientTcp::DebugWindowFactory factory;
     return factory;
@@ -32,14 +32,22 @@ ClientTcp::~ClientTcp()
 
 void ClientTcp::setDebugWindowFactory(DebugWindowFactory factory)
 {
-    debugWindowFactory() = std::move(factory);
+    installedDebugWindowFactory() = std::move(factory);
+}
+
+ClientTcp::DebugWindowFactory ClientTcp::debugWindowFactory()
+{
+    return installedDebugWindowFactory();
 }
 
 void ClientTcp::setDebugModus(bool debugModus, QWidget* parent)
 {
     NWT_TRACE(QString::number(debugModus));
-    if (!m_debugWindow && debugWindowFactory())
-        m_debugWindow = debugWindowFactory()(parent);
+    // Made when first shown: the window may come from a library that is loaded only then. A copy
+    // of the factory, since a factory may install another one while it runs.
+    const DebugWindowFactory factory = installedDebugWindowFactory();
+    if (!m_debugWindow && debugModus && factory)
+        m_debugWindow = factory(parent);
     if (m_debugWindow && debugModus)
         QMetaObject::invokeMethod(m_debugWindow, "show");
 }

@@ -25,8 +25,9 @@ public:
     // debugOut(QString) and the slot show().
     using DebugWindowFactory = std::function<QObject*(QWidget* parent)>;
     static void setDebugWindowFactory(DebugWindowFactory factory);
+    static DebugWindowFactory debugWindowFactory();
 
-    // Creates the debug window (once) and shows it when debugModus is set.
+    // Creates the debug window (once, when it is first shown) and shows it when debugModus is set.
     void setDebugModus(bool debugModus, QWidget* parent);
     QObject* debugWindow() const { return m_debugWindow; }
 
