@@ -193,14 +193,18 @@ bool ReportGenerator::fillRecords(const QString& qs_positionFile)
 {
     NWT_TRACE(qs_positionFile);
     // Each filled record goes straight to the position file, so a long report never holds more
-    // than one record block in memory.
+    // than one record block in memory. A record is written out of a text that keeps its room from
+    // one record to the next: a stream on the file would convert its buffer into a new block of
+    // some 48 KB at every flush, and those blocks, between the record's small lasting allocations,
+    // left the heap in pieces that grew with the report (290 MB for 100,000 records).
     QFile file(qs_positionFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         Logger::instance()->log(3, QStringLiteral("Cannot open file positions.xml"));
         return false;
     }
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QString record;
+    QTextStream out(&record);
+    bool written = true;
 
     QDomDocument& content = m_template->content();
     QDomElement block = content.createElement(QStringLiteral("root"));
@@ -218,10 +222,12 @@ bool ReportGenerator::fillRecords(const QString& qs_positionFile)
         removeUnfilledPictures(copy);
         for (QDomElement element = copy.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
             element.save(out, -1);
+        out.flush();
+        written = written && file.write(record.toUtf8()) >= 0;
+        record.resize(0);
     }
     m_data->readHeader(type);
-    out.flush();
-    return file.error() == QFileDevice::NoError;
+    return written && file.error() == QFileDevice::NoError;
 }
 
 void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
