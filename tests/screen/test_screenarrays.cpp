@@ -130,6 +130,39 @@ private Q_SLOTS:
         QCOMPARE(ids, expected);
     }
 
+    // A second DISPLAY ARRAY over the same table with fewer rows, sent while the program still
+    // waits with the cursor on the last row of the first: cutting the rows moves the cursor, the
+    // move answers the waiting program at once, and building that answer looks at the counters
+    // again, inside the cut. The table must come out with the new count, the client alive.
+    void aSmallerArrayCutsTheRowsOnce()
+    {
+        QSignalSpy replies(m_screen.get(), &ScreenOperations::fglFormResponse);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 40);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("MAXARRSIZE"), 40);
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
+        for (int r = 0; r < 40; ++r)
+            m_screen->setArrayBuffer(r, { QString::number(r + 1), QStringLiteral("1") });
+        m_screen->waitForEvent();
+        QCoreApplication::processEvents();
+        m_screen->setArrLine(40);
+        QCOMPARE(table()->currentIndex().row(), 39);
+
+        m_screen->clearPendingResponses();
+        m_screen->setFormOpts(QStringLiteral("DISPLAY"), false, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 10);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("MAXARRSIZE"), 10);
+        m_screen->setEvent(QStringLiteral("BEFORE_ROW_EVENT"), QString(), QStringLiteral("21"));
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
+        for (int r = 0; r < 10; ++r)
+            m_screen->setArrayBuffer(r, { QString::number(r + 101), QStringLiteral("2") });
+        QCOMPARE(table()->tableModel()->rowCount(), 10);
+        QCOMPARE(column(0).first(), QStringLiteral("101"));
+        QCOMPARE(column(0).last(), QStringLiteral("110"));
+        QVERIFY(table()->currentIndex().row() < 10);
+    }
+
     void inputArrayOpensTheFirstCell()
     {
         m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), true, 1);

@@ -106,14 +106,19 @@ void TableView::showCounts()
         resizeModel(m_counts->rowsShown(m->rowCount(), m_pageSize, m->isInput()));
 }
 
-// Only the counters change the rows here; the moves the model's change causes set no counter, so
-// nothing resizes the model again while it changes.
+// Only the counters change the rows here.
 void TableView::resizeModel(int i_rows)
 {
     TableModel* m = tableModel();
     if (!m)
         return;
     const int rows = m->rowCount();
+    // Cutting rows moves the cursor off them; with the program waiting, the move is answered at
+    // once, and building that answer shows the counters again: the model must not be changed
+    // again while it is changing (a nested cut corrupted the view's rows).
+    if (m_resizing)
+        return;
+    const QScopedValueRollback<bool> resizing(m_resizing, true);
     if (rows < i_rows)
         m->insertRows(rows, i_rows - rows);
     else if (rows > i_rows)

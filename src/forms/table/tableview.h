@@ -189,6 +189,7 @@ private:
     bool m_redirecting = false;
     QPersistentModelIndex m_redirectedFrom;
     std::shared_ptr<Nwt::ArrayCounts> m_counts = std::make_shared<Nwt::ArrayCounts>();
+    bool m_resizing = false; // the model is being resized (resizeModel)
     int m_pageSize = 0;
     QList<QPointer<QLabel>> m_columnLabels;
     QPointer<QWidget> m_openEditor;
