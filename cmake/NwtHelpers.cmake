@@ -5,6 +5,12 @@
 # macro defined when it was made is defined alike, so it is made with Qt's include folders but
 # without the modules' QT_..._LIB macros, which differ from test to test.
 function(nwt_add_precompiled_qt_headers)
+    # With the undefined-behaviour checks every class of the precompiled header that a test's code
+    # could meet is instrumented, and a test that does not link QtWidgets then misses their type
+    # information at link time: the sanitizer build reads the headers itself.
+    if(NWT_SANITIZE)
+        return()
+    endif()
     add_library(nwt_qt_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     set_target_properties(nwt_qt_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_definitions(nwt_qt_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
