@@ -7,7 +7,8 @@
 # - an entry allows a library of a higher layer, or of its own layer but declared after it (inside
 #   a layer the order of the entries is the order of use, so no two libraries can use each other);
 # - a target built below one of the checked folders has no entry, or an entry has no target;
-# - a library compiles a source outside its entry's folders.
+# - a library compiles a source outside its entry's folders (the include check maps files to
+#   libraries by those folders).
 # Linker flags ("-Wl,--whole-archive") are not libraries and pass; "-lname" must be allowed as
 # written. Objects a target makes of its own resources (qt_add_resources: <target>_resources_<n>)
 # are the target's own.
@@ -30,6 +31,12 @@ function(nwt_library_layer NAME)
     set_property(GLOBAL PROPERTY NWT_USES_OF_${NAME} ${ARG_USES})
     set_property(GLOBAL PROPERTY NWT_FOLDERS_OF_${NAME} ${ARG_FOLDERS})
     set_property(GLOBAL PROPERTY NWT_FILES_OF_${NAME} ${ARG_FILES})
+endfunction()
+
+# nwt_known_include(FROM folder TO file BECAUSE text): an include the layering forbids that is
+# known and waits for its move; the include check reports it and fails on every other.
+# The build itself has nothing to check here.
+function(nwt_known_include)
 endfunction()
 
 # The targets a link item names, in OUT; an item that is neither a target, a flag nor a generator

@@ -1,8 +1,9 @@
 # What each library of NWT may link: one entry per library, program and module, in layers; an arrow
 # only points down, and inside a layer only to an entry above it (nwt_library_layer in
 # NwtLayering.cmake). Each folder's CMakeLists.txt links what its code uses; the configure fails
-# when that is more than its entry here allows. A new dependency is a change of this table and of
-# the table in ARCHITECTURE.md.
+# when that is more than its entry here allows, and the include check (scripts/check-includes.py)
+# holds the #include lines of src/ to the same entries. A new dependency is a change of this table
+# and of the table in ARCHITECTURE.md, which the include check compares with it.
 include(NwtLayering)
 
 nwt_library_layer(nwt_common LAYER 0 FOLDERS common USES Qt6::Core Qt6::Gui)
@@ -47,3 +48,8 @@ nwt_library_layer(nwt_webparts LAYER 5 FOLDERS webparts
 nwt_library_layer(nwt_updater LAYER 5 FOLDERS updater
                   USES nwt_update nwt_documents nwt_platform nwt_common nwt_resources Qt6::Widgets Qt6::Network)
 nwt_library_layer(update LAYER 5 FILES updater/main.cpp USES nwt_updater)
+
+# The statement rules name the event record of the form window's queue: the record moves down to
+# them, then this entry goes.
+nwt_known_include(FROM forms/statement TO forms/fglevent.h
+                  BECAUSE "the event record (Fgl::Event, the event kinds) is declared above the statements that match it")
