@@ -7,11 +7,11 @@
 #include "menus/dialog.h"
 #include "menus/notice.h"
 #include "officechoicewindow.h"
+#include "platform/systeminfo.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QOperatingSystemVersion>
 #include <QTimer>
 
 const OptionsMenu::Format OptionsMenu::kFormats[4] = {
@@ -120,19 +120,10 @@ QAction* OptionsMenu::action(const QString& name) const
     return m_menu->findChild<QAction*>(name);
 }
 
-bool OptionsMenu::updatesNeedNewerWindows()
-{
-    const auto current = QOperatingSystemVersion::current();
-    if (current.type() != QOperatingSystemVersion::Windows)
-        return false;
-    // 95, 2000 and XP are 4.x and 5.x, Vista is 6.0.
-    return current.majorVersion() < 6 || (current.majorVersion() == 6 && current.minorVersion() == 0);
-}
-
 void OptionsMenu::checkForUpdate()
 {
     NWT_TRACE("");
-    if (updatesNeedNewerWindows()) {
+    if (Nwt::updatesNeedNewerWindows()) {
         QTimer::singleShot(0, this, &OptionsMenu::showUpdateError);
         return;
     }

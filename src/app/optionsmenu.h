@@ -36,9 +36,6 @@ public:
     CompressionWindow* compressionWindow() const { return m_compression; }
     OfficeChoiceWindow* officeWindow() const { return m_office; }
 
-    // True on Windows 95, 2000, XP and Vista, where updates need Windows 7 or higher.
-    static bool updatesNeedNewerWindows();
-
 public Q_SLOTS:
     void checkForUpdate();
     void showUpdateError();

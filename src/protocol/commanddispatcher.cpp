@@ -4,12 +4,11 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "frontcalldispatcher.h"
+#include "platform/systeminfo.h"
 #include "screenoperations.h"
 
 #include <QDir>
 #include <QFile>
-#include <QOperatingSystemVersion>
-#include <QSysInfo>
 #include <QTextStream>
 
 namespace {
@@ -55,15 +54,6 @@ bool readResource(const QString& firstChoice, const QString& fallback, QString& 
         return true;
     }
     return false;
-}
-
-bool oldWindows()
-{
-    const auto current = QOperatingSystemVersion::current();
-    if (current.type() != QOperatingSystemVersion::Windows)
-        return false;
-    // 95, 2000 and XP are 4.x and 5.x, Vista is 6.0
-    return current.majorVersion() < 6 || (current.majorVersion() == 6 && current.minorVersion() == 0);
 }
 
 QStringList fieldNames(const QDomElement& e)
@@ -412,8 +402,8 @@ void CommandDispatcher::checkForUpdate(const QString& programName)
         return;
     if (programName != QLatin1String("./p_master.4ae"))
         return;
-    nwtDebug().noquote() << "QSysInfo::windowsVersion(): " << QSysInfo::productVersion();
-    if (oldWindows())
+    nwtDebug().noquote() << "QSysInfo::windowsVersion(): " << Nwt::systemVersion();
+    if (Nwt::updatesNeedNewerWindows())
         queue([](S* s) { s->showUpdateError(); });
     else
         queue([](S* s) { s->checkForUpdate(); });

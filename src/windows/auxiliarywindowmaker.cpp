@@ -1,6 +1,7 @@
 #include "windows/auxiliarywindowmaker.h"
 
 #include "common/trace.h"
+#include "platform/systeminfo.h"
 #include "windows/browserview.h"
 #include "windows/chartwidget.h"
 #include "windows/dashboardview.h"
@@ -26,7 +27,7 @@ QWidget* AuxiliaryWindowMaker::openTextEditor(const QString& fileName, bool iso,
         nwtWarning().noquote() << "The text editor starts empty:" << fileName;
     if (wrapColumns >= 0)
         editor->setWrapColumn(wrapColumns);
-    editor->setAuthorName(qEnvironmentVariable("USER"));
+    editor->setAuthorName(Nwt::workstationUserName());
     // The stored geometry, when there is one, replaces this size once the window is shown.
     editor->resize(800, 500);
     editor->show();
