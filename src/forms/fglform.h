@@ -177,11 +177,9 @@ public:
     // A ring menu goes into the window's panel (setMenu); a dialog or pulldown is held as the
     // newest menu window.
     void setStatementMenu(StatementMenu* menu);
-    // The program ends the running MENU: its window closes, or its ring menu leaves the panel
-    // (removeMenu). True when it was a menu window.
+    // The program ends or frees the running MENU: its window closes without choosing its exit, or
+    // its ring menu leaves the panel (removeMenu). True when it was a menu window.
     bool endStatementMenu();
-    // The program frees the running MENU: as ending it, except that a pulldown window is only let go.
-    void releaseStatementMenu();
     void setMenu(RingMenu* p_menu);
     void removeMenu();
     QList<QPointer<RingMenu>> ringMenus() const { return m_ringMenus; }

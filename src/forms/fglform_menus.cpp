@@ -184,18 +184,6 @@ bool FglForm::endStatementMenu()
     return true;
 }
 
-void FglForm::releaseStatementMenu()
-{
-    StatementMenu* window = menuWindow();
-    if (!window) {
-        removeMenu();
-        return;
-    }
-    if (window->look() == StatementMenu::Look::Dialog)
-        window->closeByProgram();
-    m_menuWindows.removeAll(window->widget());
-}
-
 void FglForm::setMenu(RingMenu* p_menu)
 {
     if (!p_menu)

@@ -100,6 +100,14 @@ void RingMenuPulldown::present(const QRect& area)
     setFocus(Qt::OtherFocusReason);
 }
 
+void RingMenuPulldown::closeByProgram()
+{
+    // A command chosen without the window's own keys or mouse (a key of the action defaults)
+    // leaves the trigger pending; choosing the exit now would answer the program's next wait.
+    m_pendingTrigger = 0;
+    close();
+}
+
 void RingMenuPulldown::bringToFront()
 {
     raise();

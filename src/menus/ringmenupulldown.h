@@ -36,7 +36,7 @@ public:
     void bringToFront() override;
     // The window stands beside its form, which the user may still work in.
     bool blocksFields() const override { return false; }
-    void closeByProgram() override { close(); }
+    void closeByProgram() override;
     QMetaObject::Connection onChosen(QObject* context, std::function<void(Action*)> slot) override;
 
 public Q_SLOTS:

@@ -286,7 +286,7 @@ void ScreenHandler::free(const QString& type)
     m_formStateSynced = false;
     const int state = stateOf(type);
     if (state == FglForm::Menu)
-        m_currentForm->releaseStatementMenu();
+        m_currentForm->endStatementMenu();
     if (state == FglForm::Construct)
         restoreQueryFields(getCurrentContext());
     m_currentForm->freeState(state);

@@ -1,15 +1,33 @@
 // The statement's menu as the screen handler runs it: MENUs nested in windows of their own each
-// get their own window.
+// get their own window, and a menu window the program ends or frees closes without choosing its
+// way out.
 #include "forms/fglform.h"
+#include "menus/action.h"
 #include "menus/statementmenu.h"
 #include "screen/screenhandler.h"
 
 #include <QAbstractButton>
+#include <QDomDocument>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
+QString replyId(const QVariant& reply)
+{
+    QDomDocument document;
+    document.setContent(reply.toString().section(QLatin1Char('\n'), 0, 0));
+    return document.documentElement().attribute(QStringLiteral("ID"));
+}
+
+QStringList replyIds(const QSignalSpy& replies)
+{
+    QStringList ids;
+    for (const QList<QVariant>& reply : replies)
+        ids << replyId(reply.first());
+    return ids;
+}
+
 QStringList commandTexts(const StatementMenu* menu)
 {
     QStringList texts;
@@ -56,6 +74,8 @@ class TestScreenMenus : public QObject {
 private Q_SLOTS:
     void nestedMenuWindows_data();
     void nestedMenuWindows();
+    void programEndsMenuWindow_data();
+    void programEndsMenuWindow();
 };
 
 void TestScreenMenus::nestedMenuWindows_data()
@@ -105,6 +125,50 @@ void TestScreenMenus::nestedMenuWindows()
     QVERIFY(!outerWindow);
     QVERIFY(!program.form()->menuWindow());
     QVERIFY(program.replies.isEmpty());
+}
+
+void TestScreenMenus::programEndsMenuWindow_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("freed");
+    QTest::newRow("dialog ended") << "dialog" << false;
+    QTest::newRow("dialog freed") << "dialog" << true;
+    QTest::newRow("pulldown ended") << "pulldown" << false;
+    QTest::newRow("pulldown freed") << "pulldown" << true;
+}
+
+// The user chooses "Liste" with the key the action defaults give it; the program ends or frees the
+// MENU and starts the next one. The menu window closes without choosing "Ende", whose choice would
+// answer the next MENU's wait with an event of no statement.
+void TestScreenMenus::programEndsMenuWindow()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, freed);
+    Program program;
+    auto* defaults = new Action(QStringLiteral("liste"), QStringLiteral("Liste"), program.form());
+    defaults->setAcceleratorName(QStringLiteral("F5"));
+    program.form()->addFormAction(defaults);
+    program.menu(0, style, { "Liste", "Ende" }, 1);
+    QPointer<QWidget> window = program.form()->statementMenu()->widget();
+    QVERIFY(window->isVisible());
+    Action* listKey = program.form()->formAction(QStringLiteral("liste"));
+    QVERIFY(listKey->isEnabled());
+    listKey->trigger();
+    QCOMPARE(replyIds(program.replies), QStringList { "1" });
+
+    if (freed) {
+        program.form()->setServerWaiting(false);
+        program.screen.free("MENU");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+        program.end(0);
+    }
+    QVERIFY(!window);
+    QVERIFY(!program.form()->menuWindow());
+    QVERIFY(program.form()->eventQueue().isEmpty());
+
+    program.menu(1, QString(), { "Suchen" }, 5);
+    QCOMPARE(replyIds(program.replies), QStringList { "1" });
 }
 
 QTEST_MAIN(TestScreenMenus)
