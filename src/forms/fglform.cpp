@@ -505,18 +505,10 @@ void FglForm::closeEvent(QCloseEvent* event)
     const int top = state();
     if (top == Menu) {
         // The user closes the window: the menu's own way out is taken, as if chosen.
-        static const QStringList exits
-            = { QStringLiteral("&Ende"), QStringLiteral("&Cancel"), QStringLiteral("&Abbrechen"),
-                  QStringLiteral("&Abbruch"), QStringLiteral("&Nein"), QStringLiteral("&Beenden") };
-        if (RingMenu* menu = topMenu()) {
-            const QList<QAbstractButton*> buttons = menu->buttons();
-            for (QAbstractButton* button : buttons) {
-                if (exits.contains(button->text())) {
-                    button->animateClick();
-                    event->ignore();
-                    return;
-                }
-            }
+        if (QAbstractButton* exit = topMenu() ? topMenu()->exitCommand() : nullptr) {
+            exit->animateClick();
+            event->ignore();
+            return;
         }
         connect(this, &FglForm::closeAction, this, &FglForm::exitMenu, Qt::UniqueConnection);
         Q_EMIT closeAction();

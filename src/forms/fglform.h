@@ -16,7 +16,7 @@
 #include "menus/dialog.h"
 #include "menus/menuowner.h"
 #include "menus/ringmenu.h"
-#include "menus/ringmenupulldown.h"
+#include "menus/statementmenu.h"
 #include "menus/toolbar.h"
 #include "menus/xml2menu.h"
 
@@ -165,16 +165,29 @@ public:
     Action* formAction(const QString& name) const;
     void setActions(const QDomDocument& xmlFile);
     Actions* actionReader();
+    // The menu of the running MENU: the newest menu window (dialog or pulldown) still open, else
+    // the ring menu on top. Nested MENUs in windows of their own stack up; the ring menus keep
+    // their own stack, since the last one stays in the window when its statement ends.
+    StatementMenu* statementMenu() const;
+    // The newest menu in a window of its own, or none.
+    StatementMenu* menuWindow() const;
+    // The menus whose commands the window's actions follow: the top ring menu, then the open
+    // menu windows.
+    QList<StatementMenu*> heldMenus() const;
+    // A ring menu goes into the window's panel (setMenu); a dialog or pulldown is held as the
+    // newest menu window.
+    void setStatementMenu(StatementMenu* menu);
+    // The program ends or frees the running MENU: its window closes without choosing its exit, or
+    // its ring menu leaves the panel (removeMenu). True when it was a menu window.
+    bool endStatementMenu();
     void setMenu(RingMenu* p_menu);
     void removeMenu();
     QList<QPointer<RingMenu>> ringMenus() const { return m_ringMenus; }
     RingMenu* topMenu() const;
     void setActionMenu(ActionMenu* menu);
     ActionMenu* actionMenu() const { return m_actionMenu; }
-    void setDialog(Dialog* dialog) { m_dialog = dialog; }
-    Dialog* dialog() const { return m_dialog; }
-    void setPulldown(RingMenuPulldown* pulldown) { m_pulldown = pulldown; }
-    RingMenuPulldown* pulldown() const { return m_pulldown; }
+    // The newest menu window when it is a dialog.
+    Dialog* dialog() const;
     // The browser the program last showed a page in while this window was current; it comes to
     // the front whenever the program waits in this window again, so the page stays in view.
     void setCompanion(QWidget* window) { m_companion = window; }
@@ -368,8 +381,7 @@ private:
     QPointer<Actions> m_actionReader;
     QList<QPointer<RingMenu>> m_ringMenus;
     QPointer<ActionMenu> m_actionMenu;
-    QPointer<Dialog> m_dialog;
-    QPointer<RingMenuPulldown> m_pulldown;
+    QList<QPointer<QWidget>> m_menuWindows;
     QPointer<QWidget> m_companion;
     QPointer<ToolBar> m_toolBar;
     QPointer<XML2Menu> m_startMenu;

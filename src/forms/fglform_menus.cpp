@@ -12,14 +12,11 @@
 #include "menus/actions.h"
 #include "menus/dialog.h"
 #include "menus/ringmenu.h"
-#include "menus/ringmenupulldown.h"
+#include "menus/statementmenu.h"
 #include "menus/toolbar.h"
 
-#include <QAbstractButton>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QSplitter>
 
 namespace {
@@ -129,6 +126,64 @@ RingMenu* FglForm::topMenu() const
     return m_ringMenus.isEmpty() ? nullptr : m_ringMenus.last().data();
 }
 
+StatementMenu* FglForm::menuWindow() const
+{
+    for (auto it = m_menuWindows.crbegin(); it != m_menuWindows.crend(); ++it) {
+        if (StatementMenu* menu = StatementMenu::of(it->data()))
+            return menu;
+    }
+    return nullptr;
+}
+
+StatementMenu* FglForm::statementMenu() const
+{
+    if (StatementMenu* window = menuWindow())
+        return window;
+    return topMenu();
+}
+
+QList<StatementMenu*> FglForm::heldMenus() const
+{
+    QList<StatementMenu*> menus;
+    if (RingMenu* ring = topMenu())
+        menus.append(ring);
+    for (const QPointer<QWidget>& window : m_menuWindows) {
+        if (StatementMenu* menu = StatementMenu::of(window.data()))
+            menus.append(menu);
+    }
+    return menus;
+}
+
+Dialog* FglForm::dialog() const
+{
+    StatementMenu* window = menuWindow();
+    return window ? qobject_cast<Dialog*>(window->widget()) : nullptr;
+}
+
+void FglForm::setStatementMenu(StatementMenu* menu)
+{
+    if (!menu)
+        return;
+    if (!menu->hasOwnWindow()) {
+        setMenu(qobject_cast<RingMenu*>(menu->widget()));
+        return;
+    }
+    m_menuWindows.removeAll(nullptr);
+    m_menuWindows.append(menu->widget());
+}
+
+bool FglForm::endStatementMenu()
+{
+    StatementMenu* window = menuWindow();
+    if (!window) {
+        removeMenu();
+        return false;
+    }
+    window->closeByProgram();
+    m_menuWindows.removeAll(window->widget());
+    return true;
+}
+
 void FglForm::setMenu(RingMenu* p_menu)
 {
     if (!p_menu)
@@ -211,7 +266,7 @@ void FglForm::setFormInputEnabled(bool enable)
 void FglForm::checkState()
 {
     NWT_TRACE(QString::number(state()));
-    if (m_dialog || m_pulldown) {
+    if (menuWindow()) {
         checkActions();
         return;
     }
@@ -228,6 +283,8 @@ void FglForm::checkState()
 void FglForm::checkGuiActions()
 {
     const int top = state();
+    const StatementMenu* window = menuWindow();
+    const bool dialogOpen = window && window->look() == StatementMenu::Look::Dialog;
     for (Action* action : std::as_const(m_actions)) {
         const QString name = action->name();
         if (name == QLatin1String("accept") || name == QLatin1String("cancel"))
@@ -236,7 +293,7 @@ void FglForm::checkGuiActions()
             action->setEnabled(top == InputArray);
         else if (name == QLatin1String("editcopy") || name == QLatin1String("editcut")
             || name == QLatin1String("editpaste"))
-            action->setEnabled(isStatement(top) || m_dialog);
+            action->setEnabled(isStatement(top) || dialogOpen);
         else if (name == QLatin1String("nextfield") || name == QLatin1String("prevfield"))
             action->setEnabled(top == Input || top == Construct || top == InputArray);
         else if (name == QLatin1String("nextrow") || name == QLatin1String("prevrow")
@@ -255,38 +312,20 @@ void FglForm::checkActions()
         action->setEnabled(false);
     checkGuiActions();
 
-    const auto takeOver = [this](Action* menuAction, QAbstractButton* button) {
-        // A command named like a key ("Help") takes what the action defaults give that key.
-        Action* windowAction = formAction(menuAction->name());
-        if (!windowAction)
-            windowAction = formAction(Nwt::keyCode(menuAction->name()));
-        if (!windowAction)
-            return;
-        windowAction->setEnabled(true);
-        if (button && !windowAction->image().isEmpty()) {
-            menuAction->setImage(windowAction->image());
-            button->setIcon(QIcon(QStringLiteral("pics:%1").arg(windowAction->image())));
+    // A command named like a key ("Help") takes what the action defaults give that key.
+    const QList<StatementMenu*> menus = heldMenus();
+    for (StatementMenu* menu : menus) {
+        const QList<Action*> commands = menu->actions();
+        for (Action* command : commands) {
+            Action* windowAction = formAction(command->name());
+            if (!windowAction)
+                windowAction = formAction(Nwt::keyCode(command->name()));
+            if (!windowAction)
+                continue;
+            windowAction->setEnabled(true);
+            if (!windowAction->image().isEmpty())
+                menu->adoptImage(command, windowAction->image());
         }
-    };
-    if (RingMenu* menu = topMenu()) {
-        const QList<QAbstractButton*> buttons = menu->buttons();
-        for (QAbstractButton* button : buttons) {
-            const QList<QAction*> attached = button->actions();
-            for (QAction* qaction : attached) {
-                if (auto* action = qobject_cast<Action*>(qaction))
-                    takeOver(action, qobject_cast<QPushButton*>(button));
-            }
-        }
-    }
-    if (m_dialog) {
-        const QList<Action*> actions = m_dialog->actions();
-        for (Action* action : actions)
-            takeOver(action, nullptr);
-    }
-    if (m_pulldown) {
-        const QList<Action*> actions = m_pulldown->actions();
-        for (Action* action : actions)
-            takeOver(action, nullptr);
     }
 
     const int top = state();

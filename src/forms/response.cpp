@@ -5,7 +5,7 @@
 #include "forms/fglform.h"
 #include "forms/widgethelper.h"
 #include "forms/table/fieldeditordelegate.h"
-#include "menus/ringmenu.h"
+#include "menus/statementmenu.h"
 #include "forms/table/tableview.h"
 
 #include <QDebug>
@@ -133,8 +133,8 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
         form->setBufferNotTouched();
 
     const QString infield = !event.extra.isEmpty() ? event.extra : WidgetHelper::getWidgetColName(form->currentField());
-    RingMenu* menu = form->topMenu();
-    if (!infield.isEmpty() && !form->dialog() && (!menu || !menu->isEnabled()))
+    const StatementMenu* menu = form->statementMenu();
+    if (!infield.isEmpty() && !(menu && menu->blocksFields()))
         m_root.setAttribute(QStringLiteral("INFIELD"), infield);
 
     if (array && context) {

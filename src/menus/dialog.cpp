@@ -6,7 +6,6 @@
 #include "menus/menuowner.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -19,6 +18,7 @@
 Dialog::Dialog(const QString& title, const QString& comment, const QString& style, const QString& image,
                QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
+    , StatementMenu(this)
 {
     NWT_TRACE(title + QLatin1String(", ") + comment + QLatin1String(", ") + style + QLatin1String(", ") + image);
     setWindowTitle(title);
@@ -41,11 +41,9 @@ Dialog::Dialog(const QString& title, const QString& comment, const QString& styl
     m_buttonLayout->addStretch();
     m_buttonLayout->addStretch();
     layout->addLayout(m_buttonLayout);
-
-    m_buttonGroup = new QButtonGroup(this);
 }
 
-QPushButton* Dialog::addButton(int id, const QString& text, const QString& icon, Action* action)
+QPushButton* Dialog::addButton(int id, const QString& text, const QString& icon, Action* action, bool clickChooses)
 {
     auto* button = new QPushButton(text.trimmed(), this);
     const QString qs_key = MenuButtons::withoutMnemonic(text.trimmed()).left(1);
@@ -53,12 +51,10 @@ QPushButton* Dialog::addButton(int id, const QString& text, const QString& icon,
         button->setShortcut(QKeySequence(qs_key));
     button->setIcon(QIcon(icon));
     button->setIconSize(MenuButtons::iconSize());
-    button->addAction(action);
     button->installEventFilter(this);
-    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
     // Keep the buttons between the two stretches, so the row stays centred.
     m_buttonLayout->insertWidget(m_buttonLayout->count() - 1, button);
-    m_buttonGroup->addButton(button, id);
+    addCommandButton(id, button, action, clickChooses);
     return button;
 }
 
@@ -70,9 +66,8 @@ QPushButton* Dialog::createButton(int id, const QString& text, const QString& to
     action->setComment(tooltip);
     action->setImage(image);
     const QString qs_icon = image.isEmpty() ? QStringLiteral("pics:blank.png") : QStringLiteral("pics:") + image;
-    QPushButton* button = addButton(id, text, qs_icon, action);
+    QPushButton* button = addButton(id, text, qs_icon, action, true);
     button->setToolTip(tooltip);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
 }
 
@@ -81,14 +76,14 @@ QPushButton* Dialog::createAction(int id, const QString& text)
     NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
     auto* action = Action::menuCommand(text.trimmed().toLower(), text.trimmed(), this);
     action->setImage(QStringLiteral("blank.png"));
-    QPushButton* button = addButton(id, text, QStringLiteral("pics:blank.png"), action);
+    QPushButton* button = addButton(id, text, QStringLiteral("pics:blank.png"), action, false);
     button->hide();
     return button;
 }
 
-QList<QAbstractButton*> Dialog::buttons() const
+QPushButton* Dialog::addCommand(int id, const QString& text, const QString& description, bool visible)
 {
-    return m_buttonGroup->buttons();
+    return visible ? createButton(id, text, description, QString()) : createAction(id, text);
 }
 
 QList<Action*> Dialog::actions() const
@@ -122,15 +117,20 @@ Action* Dialog::getAction(const QString& name)
     return new Action(this);
 }
 
+bool Dialog::isNamed(const QAbstractButton* button, const QString& name)
+{
+    QString qs_text = button->text();
+    if (qs_text.startsWith(QLatin1Char('&')))
+        qs_text.remove(0, 1);
+    return qs_text == name;
+}
+
 void Dialog::hideButton(const QString& name)
 {
     NWT_TRACE(name);
     const QList<QAbstractButton*> all = buttons();
     for (QAbstractButton* button : all) {
-        QString qs_text = button->text();
-        if (qs_text.startsWith(QLatin1Char('&')))
-            qs_text.remove(0, 1);
-        if (qs_text == name) {
+        if (isNamed(button, name)) {
             button->hide();
             adjustSize();
             return;
@@ -145,10 +145,7 @@ void Dialog::showButton(const QString& name)
     const QList<QAbstractButton*> all = buttons();
     bool shown = false;
     for (QAbstractButton* button : all) {
-        QString qs_text = button->text();
-        if (qs_text.startsWith(QLatin1Char('&')))
-            qs_text.remove(0, 1);
-        if (qs_text == name) {
+        if (isNamed(button, name)) {
             button->show();
             shown = true;
         }
@@ -157,16 +154,33 @@ void Dialog::showButton(const QString& name)
         adjustSize();
 }
 
-void Dialog::selectButton(const QString& name)
+QAbstractButton* Dialog::exitCommand() const
 {
-    NWT_TRACE(name);
-    const QList<QAbstractButton*> all = buttons();
-    for (QAbstractButton* button : all) {
-        if (!button->isHidden()) {
-            MenuButtons::focusLater(button);
-            return;
-        }
-    }
+    return commandLabelled(exitWords());
+}
+
+void Dialog::present(const QRect& area)
+{
+    if (isVisible())
+        return;
+    const QSize size = sizeHint();
+    move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    show();
+    adjustSize();
+    activateWindow();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void Dialog::closeByProgram()
+{
+    setClosing(true);
+    close();
+}
+
+QMetaObject::Connection Dialog::onChosen(QObject* context, std::function<void(Action*)> slot)
+{
+    return connect(this, &Dialog::actionTriggered, context, std::move(slot));
 }
 
 void Dialog::setMessageText(const QString& text)
@@ -204,10 +218,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-            if (!focused)
-                focused = qobject_cast<QPushButton*>(watched);
-            focused->animateClick();
+            clickFocused(qobject_cast<QAbstractButton*>(watched));
             return true;
         }
         if (key->key() == Qt::Key_Escape)
@@ -236,18 +247,10 @@ void Dialog::closeEvent(QCloseEvent* event)
     }
     const int state = owner->menuOwnerState();
     if (state == 1) {
-        static const QStringList exits = {QStringLiteral("Ende"),    QStringLiteral("Cancel"),
-                                          QStringLiteral("Abbrechen"), QStringLiteral("Abbruch"),
-                                          QStringLiteral("Nein"),    QStringLiteral("Beenden")};
-        const QList<QAbstractButton*> all = buttons();
-        for (QAbstractButton* button : all) {
-            if (exits.contains(button->text())) {
-                button->animateClick();
-                event->ignore();
-                return;
-            }
-        }
-        owner->menuOwnerCommand(QStringLiteral("fgl_exit_menu"));
+        if (QAbstractButton* exit = exitCommand())
+            exit->animateClick();
+        else
+            owner->menuOwnerCommand(QStringLiteral("fgl_exit_menu"));
         event->ignore();
         return;
     }

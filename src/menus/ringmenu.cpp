@@ -3,10 +3,10 @@
 #include "common/trace.h"
 #include "menus/action.h"
 #include "menus/menubuttons.h"
+#include "menus/menuowner.h"
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QButtonGroup>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
@@ -21,6 +21,7 @@ const char* const kInvisibleCommand = "invisibleCommand";
 
 RingMenu::RingMenu(const QString& title, QWidget* form, const QString& style, QWidget* parent)
     : QGroupBox(title, parent)
+    , StatementMenu(this)
     , m_form(form)
 {
     NWT_TRACE(title + QLatin1String(", ") + style);
@@ -31,7 +32,6 @@ RingMenu::RingMenu(const QString& title, QWidget* form, const QString& style, QW
     m_layout->setAlignment(Qt::AlignTop);
     m_layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    m_buttonGroup = new QButtonGroup(this);
     setEnabled(false);
     hide();
 }
@@ -98,12 +98,9 @@ QPushButton* RingMenu::createButton(int id, const QString& text, const QString& 
     auto* action = Action::menuCommand(text.toLower(), text, this);
     action->setComment(tooltip);
     action->setImage(qs_icon);
-    button->addAction(action);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
 
     m_layout->addWidget(button);
-    m_buttonGroup->addButton(button, id);
+    addCommandButton(id, button, action);
     return button;
 }
 
@@ -117,56 +114,59 @@ QPushButton* RingMenu::createAction(int id, const QString& text)
     button->setProperty(kInvisibleCommand, true);
     auto* action = Action::menuCommand(text.toLower(), text, this);
     action->setImage(QStringLiteral("blank.png"));
-    button->addAction(action);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
     button->hide();
     m_layout->addWidget(button);
-    m_buttonGroup->addButton(button, id);
+    addCommandButton(id, button, action);
     return button;
 }
 
-QList<QAbstractButton*> RingMenu::buttons() const
+QPushButton* RingMenu::addCommand(int id, const QString& text, const QString& description, bool visible)
 {
-    return m_buttonGroup->buttons();
-}
-
-QList<Action*> RingMenu::actions() const
-{
-    return MenuButtons::actionsOf(buttons());
-}
-
-Action* RingMenu::getAction(const QString& name)
-{
-    NWT_TRACE(name);
-    return MenuButtons::actionNamed(actions(), name, this);
+    return visible ? createButton(id, text, description) : createAction(id, text);
 }
 
 void RingMenu::setCommandShown(QAbstractButton* button, bool shown)
 {
-    if (m_hideButtons) {
-        if (shown && button->property(kInvisibleCommand).toBool())
-            return;
-        button->setVisible(shown);
-    } else {
-        button->setEnabled(shown);
+    if (shown && hidesButtons() && button->property(kInvisibleCommand).toBool())
+        return;
+    StatementMenu::setCommandShown(button, shown);
+}
+
+QAbstractButton* RingMenu::exitCommand() const
+{
+    static const QStringList labels = [] {
+        QStringList list;
+        for (const QString& word : exitWords())
+            list << QLatin1Char('&') + word;
+        return list;
+    }();
+    return commandLabelled(labels);
+}
+
+void RingMenu::present(const QRect&)
+{
+    // Only while its MENU runs: the focus goes back to the command the user last used.
+    auto* owner = dynamic_cast<MenuOwner*>(m_form.data());
+    if (owner && owner->menuOwnerState() != 1)
+        return;
+    if (!m_currentText.isEmpty())
+        selectButton(m_currentText);
+}
+
+void RingMenu::adoptImage(Action* command, const QString& image)
+{
+    const QList<QAbstractButton*> all = buttons();
+    for (QAbstractButton* button : all) {
+        if (!qobject_cast<QPushButton*>(button) || !button->actions().contains(command))
+            continue;
+        command->setImage(image);
+        button->setIcon(QIcon(QStringLiteral("pics:%1").arg(image)));
     }
 }
 
-void RingMenu::hideButton(const QString& name)
+QMetaObject::Connection RingMenu::onChosen(QObject* context, std::function<void(Action*)> slot)
 {
-    NWT_TRACE(name);
-    const QList<QAbstractButton*> hidden = MenuButtons::commandsToHide(buttons(), name);
-    for (QAbstractButton* button : hidden)
-        setCommandShown(button, false);
-}
-
-void RingMenu::showButton(const QString& name)
-{
-    NWT_TRACE(name);
-    const QList<QAbstractButton*> shown = MenuButtons::commandsToShow(buttons(), name);
-    for (QAbstractButton* button : shown)
-        setCommandShown(button, true);
+    return connect(this, &RingMenu::actionTriggered, context, std::move(slot));
 }
 
 void RingMenu::selectButton(const QString& name)
@@ -182,17 +182,6 @@ void RingMenu::selectButton(const QString& name)
             return;
         }
     }
-}
-
-void RingMenu::setHideButtons(const QString& text)
-{
-    NWT_TRACE(text);
-    m_hideButtons = text != QLatin1String("disable");
-}
-
-QString RingMenu::hideButtonsText() const
-{
-    return m_hideButtons ? QString() : QStringLiteral("disable");
 }
 
 void RingMenu::setMenuStyle(const QString& text)
@@ -217,12 +206,6 @@ bool RingMenu::isActionButton(QAbstractButton*) const
     return false;
 }
 
-void RingMenu::clickFocused()
-{
-    if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
-        focused->animateClick();
-}
-
 bool RingMenu::eventFilter(QObject* watched, QEvent* event)
 {
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -232,18 +215,11 @@ bool RingMenu::eventFilter(QObject* watched, QEvent* event)
     m_currentText = button->text().remove(QLatin1Char('&'));
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Up:
-            if (QAbstractButton* next = MenuButtons::neighbour(buttons(), button, key->key() == Qt::Key_Down ? 1 : -1))
-                next->setFocus(Qt::TabFocusReason);
+        if (moveFocus(button, key->key()))
             return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             clickFocused();
             return true;
-        default:
-            break;
         }
     }
     return QGroupBox::eventFilter(watched, event);

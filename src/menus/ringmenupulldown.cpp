@@ -4,7 +4,6 @@
 #include "menus/action.h"
 #include "menus/menubuttons.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -27,6 +26,7 @@ QString commandMark(int id)
 RingMenuPulldown::RingMenuPulldown(const QString& title, const QString& comment, const QString& style,
                                    const QString& image, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
+    , StatementMenu(this)
 {
     NWT_TRACE(title + QLatin1String(", ") + comment + QLatin1String(", ") + style + QLatin1String(", ") + image);
     setWindowTitle(title.trimmed());
@@ -34,7 +34,6 @@ RingMenuPulldown::RingMenuPulldown(const QString& title, const QString& comment,
     m_layout = new QVBoxLayout(this);
     m_layout->setAlignment(Qt::AlignTop);
     m_layout->setSpacing(0);
-    m_buttonGroup = new QButtonGroup(this);
 }
 
 QString RingMenuPulldown::numberIconName(int id)
@@ -59,84 +58,65 @@ QPushButton* RingMenuPulldown::createButton(int id, const QString& text, const Q
     auto* action = Action::menuCommand(text.toLower(), text, this);
     action->setComment(tooltip);
     action->setImage(commandMark(id) + QLatin1String(".png"));
-    button->addAction(action);
-    connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    connect(action, &QAction::triggered, this, [this, action] { Q_EMIT actionTriggered(action); });
 
     if (text.toLower().trimmed() == QLatin1String("fgl_exit_menu"))
         button->hide();
     m_layout->addWidget(button);
-    m_buttonGroup->addButton(button, id);
+    addCommandButton(id, button, action);
     button->adjustSize();
     adjustSize();
     return button;
 }
 
-QList<QAbstractButton*> RingMenuPulldown::buttons() const
+QPushButton* RingMenuPulldown::addCommand(int id, const QString& text, const QString& description, bool visible)
 {
-    return m_buttonGroup->buttons();
-}
-
-QList<Action*> RingMenuPulldown::actions() const
-{
-    return MenuButtons::actionsOf(buttons());
-}
-
-Action* RingMenuPulldown::getAction(const QString& name)
-{
-    NWT_TRACE(name);
-    return MenuButtons::actionNamed(actions(), name, this);
+    return createButton(id, text, visible ? description : QString());
 }
 
 void RingMenuPulldown::setCommandShown(QAbstractButton* button, bool shown)
 {
-    if (m_hideButtons)
-        button->setVisible(shown);
-    else
-        button->setEnabled(shown);
+    StatementMenu::setCommandShown(button, shown);
     if (shown) {
         m_shownButtons.append(button);
         button->setIcon(QIcon(QStringLiteral("pics:%1.png").arg(m_shownButtons.size())));
     }
 }
 
-void RingMenuPulldown::hideButton(const QString& name)
+QAbstractButton* RingMenuPulldown::exitCommand() const
 {
-    NWT_TRACE(name);
-    const QList<QAbstractButton*> hidden = MenuButtons::commandsToHide(buttons(), name);
-    for (QAbstractButton* button : hidden)
-        setCommandShown(button, false);
+    static const QStringList exits = { kEnde, QStringLiteral("&Abbruch"), QStringLiteral("&Quit") };
+    return commandLabelled(exits, true);
 }
 
-void RingMenuPulldown::showButton(const QString& name)
+void RingMenuPulldown::present(const QRect& area)
 {
-    NWT_TRACE(name);
-    const QList<QAbstractButton*> shown = MenuButtons::commandsToShow(buttons(), name);
-    for (QAbstractButton* button : shown)
-        setCommandShown(button, true);
+    if (isVisible())
+        return;
+    const QSize size = sizeHint();
+    QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
+    at.setY(qMax(0, at.y()));
+    move(at);
+    show();
+    setFocus(Qt::OtherFocusReason);
 }
 
-void RingMenuPulldown::selectButton(const QString& name)
+void RingMenuPulldown::closeByProgram()
 {
-    NWT_TRACE(name);
-    const QList<QAbstractButton*> all = buttons();
-    for (QAbstractButton* button : all) {
-        if (!button->isHidden()) {
-            MenuButtons::focusLater(button);
-            return;
-        }
-    }
+    // A command chosen without the window's own keys or mouse (a key of the action defaults)
+    // leaves the trigger pending; choosing the exit now would answer the program's next wait.
+    m_pendingTrigger = 0;
+    close();
 }
 
-void RingMenuPulldown::setHideButtons(const QString& text)
+void RingMenuPulldown::bringToFront()
 {
-    NWT_TRACE(text);
-    m_hideButtons = text != QLatin1String("disable");
+    raise();
+    activateWindow();
 }
 
-QString RingMenuPulldown::hideButtonsText() const
+QMetaObject::Connection RingMenuPulldown::onChosen(QObject* context, std::function<void(Action*)> slot)
 {
-    return m_hideButtons ? QString() : QStringLiteral("disable");
+    return connect(this, &RingMenuPulldown::actionTriggered, context, std::move(slot));
 }
 
 void RingMenuPulldown::closeWindowAndTrigger()
@@ -144,29 +124,20 @@ void RingMenuPulldown::closeWindowAndTrigger()
     NWT_TRACE(QString::number(m_pendingTrigger));
     if (m_pendingTrigger <= 0)
         return;
-    const QList<QAbstractButton*> all = buttons();
-    for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        const QString qs_label = (*it)->text();
-        if (qs_label == kEnde || qs_label == QLatin1String("&Abbruch") || qs_label == QLatin1String("&Quit")) {
-            m_pendingTrigger = 0;
-            // Clicked at once: the window is deleted as it closes and would take a delayed click with it.
-            (*it)->click();
-            close();
-            return;
-        }
+    if (QAbstractButton* exit = exitCommand()) {
+        m_pendingTrigger = 0;
+        // Clicked at once: the window is deleted as it closes and would take a delayed click with it.
+        exit->click();
+        close();
     }
 }
 
 bool RingMenuPulldown::handleKey(QKeyEvent* event, QAbstractButton* on)
 {
     const int key = event->key();
-    const QList<QAbstractButton*> all = buttons();
-    switch (key) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (QAbstractButton* next = MenuButtons::neighbour(all, on, key == Qt::Key_Down ? 1 : -1))
-            next->setFocus(Qt::TabFocusReason);
+    if (moveFocus(on, key))
         return true;
+    switch (key) {
     case Qt::Key_Escape:
         closeWindowAndTrigger();
         return true;
@@ -187,6 +158,7 @@ bool RingMenuPulldown::handleKey(QKeyEvent* event, QAbstractButton* on)
         position = key - 49;
     else
         return false;
+    const QList<QAbstractButton*> all = buttons();
     if (position >= 0 && position < all.size() && !all.at(position)->isHidden() && all.at(position)->isEnabled()) {
         m_pendingTrigger = 0;
         all.at(position)->click();

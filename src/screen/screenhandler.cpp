@@ -8,11 +8,8 @@
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
 #include "menus/action.h"
-#include "menus/dialog.h"
-#include "menus/ringmenu.h"
-#include "menus/ringmenupulldown.h"
+#include "menus/statementmenu.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
@@ -121,27 +118,8 @@ void ScreenHandler::replayKey(FglForm* form, QKeyEvent* event)
 {
     const int key = event->key();
     if (form->state() == FglForm::Menu) {
-        // The menu the statement shows: its dialog or pulldown window, else the ring menu.
-        QWidget* menu = form->dialog();
-        if (!menu)
-            menu = form->pulldown();
-        if (!menu)
-            menu = form->topMenu();
-        if (!menu)
-            return;
-        // A command's letter chooses it as typed live (shortcuts answer only to the keyboard
-        // itself); the other keys (Return, arrows, a pulldown's numbers) go to the menu's button.
-        const QKeySequence sequence(QKeyCombination(event->modifiers(), Qt::Key(key)));
-        const QList<QAbstractButton*> buttons = menu->findChildren<QAbstractButton*>();
-        for (QAbstractButton* button : buttons) {
-            if (!button->isHidden() && button->isEnabled() && button->shortcut() == sequence) {
-                button->click();
-                return;
-            }
-        }
-        QWidget* target = menu->focusWidget() ? menu->focusWidget() : menu;
-        QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), false, event->count());
-        QApplication::sendEvent(target, &copy);
+        if (StatementMenu* menu = form->statementMenu())
+            menu->replayKey(*event);
         return;
     }
     // A key that stands for an action (F12, Escape, an ON KEY) triggers it as typed live.

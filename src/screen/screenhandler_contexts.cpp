@@ -10,9 +10,7 @@
 #include "forms/table/tableview.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
-#include "menus/dialog.h"
-#include "menus/ringmenu.h"
-#include "menus/ringmenupulldown.h"
+#include "menus/statementmenu.h"
 #include "screenhandler.h"
 
 #include <QApplication>
@@ -183,7 +181,7 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
         closePrompt();
         return;
     }
-    if (!m_currentForm || (getCurrForm() < 0 && !m_currentForm->dialog() && !m_currentForm->pulldown()))
+    if (!m_currentForm || (getCurrForm() < 0 && !m_currentForm->menuWindow()))
         return;
     const int state = stateOf(type);
     Context* running = getContext(context, state);
@@ -211,30 +209,14 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
     }
 
     if (state == FglForm::Menu) {
-        if (Dialog* dialog = form->dialog()) {
-            dialog->setClosing(true);
-            dialog->close();
-            form->setDialog(nullptr);
+        const bool ownWindow = form->endStatementMenu();
+        if (ownWindow)
             form->setEnabled(true);
-            form->dropState(FglForm::Menu);
-            freeContext(context);
-            form->menuCommands().clear();
-            return;
-        }
-        if (RingMenuPulldown* pulldown = form->pulldown()) {
-            pulldown->close();
-            form->setPulldown(nullptr);
-            form->setEnabled(true);
-            form->dropState(FglForm::Menu);
-            freeContext(context);
-            form->menuCommands().clear();
-            return;
-        }
-        form->removeMenu();
         form->dropState(FglForm::Menu);
         freeContext(context);
         form->menuCommands().clear();
-        form->clearQueue();
+        if (!ownWindow)
+            form->clearQueue();
         return;
     }
     if (state == FglForm::Input && form->state() == FglForm::Input) {
@@ -303,17 +285,8 @@ void ScreenHandler::free(const QString& type)
         return;
     m_formStateSynced = false;
     const int state = stateOf(type);
-    if (state == FglForm::Menu) {
-        if (Dialog* dialog = m_currentForm->dialog()) {
-            dialog->setClosing(true);
-            dialog->close();
-            m_currentForm->setDialog(nullptr);
-        } else if (m_currentForm->pulldown()) {
-            m_currentForm->setPulldown(nullptr);
-        } else {
-            m_currentForm->removeMenu();
-        }
-    }
+    if (state == FglForm::Menu)
+        m_currentForm->endStatementMenu();
     if (state == FglForm::Construct)
         restoreQueryFields(getCurrentContext());
     m_currentForm->freeState(state);
@@ -394,24 +367,14 @@ void ScreenHandler::createMenu(const QString& title, const QString& comment, con
     if (!m_windowShown && menuStyle.isEmpty())
         menuStyle = QStringLiteral("dialog");
     FglForm* form = m_currentForm;
-    if (menuStyle == QLatin1String("dialog")) {
-        auto* dialog = new Dialog(title, comment, menuStyle, image, form);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        form->setDialog(dialog);
-        connect(dialog, &QObject::destroyed, this, &ScreenHandler::activeFocus);
-        m_formStateSynced = false;
+    // A ring menu is a panel of a real window.
+    if (StatementMenu::lookOf(menuStyle) == StatementMenu::Look::Ring && getCurrForm() < 0)
         return;
-    }
-    if (menuStyle == QLatin1String("pulldown")) {
-        auto* pulldown = new RingMenuPulldown(title, comment, menuStyle, image, form);
-        pulldown->setStyleSheet(form->styleSheet());
-        form->setPulldown(pulldown);
-        connect(pulldown, &QObject::destroyed, this, &ScreenHandler::activeFocus);
-        return;
-    }
-    if (getCurrForm() < 0)
-        return;
-    form->setMenu(new RingMenu(title, form, menuStyle, form));
+    StatementMenu* menu = StatementMenu::create(title, comment, menuStyle, image, form);
+    form->setStatementMenu(menu);
+    if (menu->hasOwnWindow())
+        connect(menu->widget(), &QObject::destroyed, this, &ScreenHandler::activeFocus);
+    m_formStateSynced = false;
 }
 
 void ScreenHandler::createMenuCommand(int id, const QString& text, const QString& description, bool visible)
@@ -419,18 +382,13 @@ void ScreenHandler::createMenuCommand(int id, const QString& text, const QString
     FglForm* form = m_currentForm;
     if (!form)
         return;
-    QPushButton* button = nullptr;
-    if (Dialog* dialog = form->dialog()) {
-        button = visible ? dialog->createButton(id, text, description, QString()) : dialog->createAction(id, text);
-    } else if (RingMenuPulldown* pulldown = form->pulldown()) {
-        button = pulldown->createButton(id, text, visible ? description : QString());
-    } else if (RingMenu* menu = form->topMenu(); menu && getCurrForm() >= 0) {
-        button = visible ? menu->createButton(id, text, description) : menu->createAction(id, text);
-        if (Context* context = getCurrentContext())
-            connect(button, &QPushButton::pressed, context, &Context::focusChanged);
-    }
-    if (!button)
+    StatementMenu* menu = form->statementMenu();
+    // A ring menu takes commands only while a real window is open.
+    if (!menu || (!menu->hasOwnWindow() && getCurrForm() < 0))
         return;
+    QPushButton* button = menu->addCommand(id, text, description, visible);
+    if (Context* context = getCurrentContext())
+        connect(button, &QPushButton::pressed, context, &Context::focusChanged);
     const QList<QAction*> attached = button->actions();
     for (QAction* action : attached)
         connect(action, &QAction::triggered, form, &FglForm::actionTriggered, Qt::UniqueConnection);
@@ -473,18 +431,15 @@ void ScreenHandler::showOption(const QString& option)
     setOptionShown(option, true);
 }
 
-// The statement's menu is its dialog, else its pulldown, else the window's ring menu.
 void ScreenHandler::setOptionShown(const QString& option, bool shown)
 {
-    if (!m_currentForm)
+    StatementMenu* menu = m_currentForm ? m_currentForm->statementMenu() : nullptr;
+    if (!menu)
         return;
-    auto apply = [&](auto* menu) { shown ? menu->showButton(option) : menu->hideButton(option); };
-    if (Dialog* dialog = m_currentForm->dialog())
-        apply(dialog);
-    else if (RingMenuPulldown* pulldown = m_currentForm->pulldown())
-        apply(pulldown);
-    else if (RingMenu* menu = m_currentForm->topMenu())
-        apply(menu);
+    if (shown)
+        menu->showButton(option);
+    else
+        menu->hideButton(option);
 }
 
 void ScreenHandler::nextOption(const QString& option, int context)
@@ -496,10 +451,8 @@ void ScreenHandler::nextOption(const QString& option, int context)
         if (wanted && form->currentContext() == wanted)
             activeWindow(form->windowName());
     }
-    if (!m_currentForm || m_currentForm->dialog() || m_currentForm->pulldown())
-        return;
-    if (RingMenu* menu = m_currentForm->topMenu())
-        menu->selectButton(option.trimmed());
+    if (StatementMenu* menu = m_currentForm ? m_currentForm->statementMenu() : nullptr)
+        menu->selectCommand(option.trimmed());
 }
 
 void ScreenHandler::setMenuEnabled(bool enable)
@@ -539,7 +492,7 @@ void ScreenHandler::waitForEvent()
     makeLastWindowCurrent();
     FglForm* form = m_currentForm;
     const bool hasPanels = form->topMenu() || form->actionMenu();
-    if (form->notYetShown() && !form->dialog() && !form->pulldown() && !form->isHiddenWindow()
+    if (form->notYetShown() && !form->menuWindow() && !form->isHiddenWindow()
         && (!hasPanels || !previous || previous->state() != FglForm::NoState)) {
         form->setNotYetShown(false);
         applyFormColors();
@@ -554,32 +507,11 @@ void ScreenHandler::waitForEvent()
             checkFglformState();
             m_formStateSynced = true;
         }
-        if (Dialog* dialog = form->dialog(); dialog && !dialog->isVisible()) {
-            const QRect area = form->isHiddenWindow() || !form->isVisible()
-                ? (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect())
-                : form->frameGeometry();
-            const QSize size = dialog->sizeHint();
-            dialog->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-            dialog->show();
-            dialog->adjustSize();
-            dialog->activateWindow();
-            dialog->raise();
-            dialog->setFocus(Qt::OtherFocusReason);
-        }
-        if (RingMenuPulldown* pulldown = form->pulldown(); pulldown && !pulldown->isVisible()) {
+        if (StatementMenu* menu = form->statementMenu()) {
             const QRect area = form->isVisible() && !form->isHiddenWindow()
                 ? form->frameGeometry()
                 : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect());
-            const QSize size = pulldown->sizeHint();
-            QPoint at = area.center() - QPoint(size.width() / 2, size.height() / 2);
-            at.setY(qMax(0, at.y()));
-            pulldown->move(at);
-            pulldown->show();
-            pulldown->setFocus(Qt::OtherFocusReason);
-        }
-        if (form->state() == FglForm::Menu) {
-            if (RingMenu* menu = form->topMenu(); menu && !menu->currentText().isEmpty())
-                menu->selectButton(menu->currentText());
+            menu->present(area);
         }
     }
     if (previous)
@@ -599,7 +531,7 @@ void ScreenHandler::waitForEvent()
     if (m_currentForm->currentField()) {
         // The user types into the window that waits for input, not into the one last clicked.
         if (!companionInFront && m_currentForm->isVisible() && !m_currentForm->isHiddenWindow()
-            && !m_currentForm->isActiveWindow() && !m_currentForm->dialog() && !m_currentForm->pulldown()
+            && !m_currentForm->isActiveWindow() && !m_currentForm->menuWindow()
             && m_currentForm->state() != FglForm::NoState) {
             m_currentForm->raise();
             m_currentForm->activateWindow();

@@ -8,7 +8,7 @@
 #include "menus/actions.h"
 #include "menus/dialog.h"
 #include "menus/ringmenu.h"
-#include "menus/ringmenupulldown.h"
+#include "menus/statementmenu.h"
 #include "protocol/screenregistry.h"
 #include "screenhandler.h"
 
@@ -262,13 +262,10 @@ void ScreenHandler::activeFocus()
     NWT_TRACE("");
     if (!m_currentForm)
         return;
-    if (RingMenuPulldown* pulldown = m_currentForm->pulldown()) {
-        pulldown->raise();
-        pulldown->activateWindow();
+    if (StatementMenu* menu = m_currentForm->menuWindow()) {
+        menu->bringToFront();
         return;
     }
-    if (m_currentForm->dialog())
-        return;
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack) {
         if (!form->isHiddenWindow())
