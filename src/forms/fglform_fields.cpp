@@ -519,7 +519,7 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
             else if (filled + 1 >= length && !lineEdit->hasSelectedText())
                 moveOn = true;
         } else if (textEdit && textEdit->autoNext()) {
-            const int length = WidgetHelper::getLengthBySqlType(textEdit->sqlType());
+            const int length = Nwt::sqlTypeLength(textEdit->sqlType());
             moveOn = length > 0 && textEdit->toPlainText().size() >= length && !textEdit->textCursor().hasSelection();
         }
         if (moveOn)

@@ -240,17 +240,6 @@ int intAttribute(const QDomElement& element, const QString& name, int defaultVal
     return ok ? value : 0;
 }
 
-int getLengthBySqlType(const QString& sqlType)
-{
-    if (!sqlType.contains(QLatin1String("CHAR")))
-        return 0;
-    const int open = sqlType.indexOf(QLatin1Char('('));
-    const int close = sqlType.indexOf(QLatin1Char(')'));
-    if (open < 0 || close <= open)
-        return 0;
-    return sqlType.mid(open + 1, close - open - 1).trimmed().toInt();
-}
-
 SettingsSnapshot::SettingsSnapshot()
 {
     ++snapshot().depth;

@@ -1,6 +1,8 @@
 #pragma once
 // Builds the field widgets of a form from the form definition, and is the one way to read and
 // write the values of any field widget.
+#include "format/sqltype.h"
+
 #include <QDomElement>
 #include <QString>
 
@@ -26,7 +28,10 @@ inline int formExtent(int i_value, int i_minimum)
 int intAttribute(const QDomElement& element, const QString& name, int defaultValue = 0);
 
 // The declared length of a character type: "CHAR(20)" -> 20, "VARCHAR(30)" -> 30, anything else 0.
-int getLengthBySqlType(const QString& sqlType);
+inline int getLengthBySqlType(const QString& sqlType)
+{
+    return Nwt::sqlTypeLength(sqlType);
+}
 
 // formField is the FormField element (or a table column element); its first child element is the
 // widget element.
