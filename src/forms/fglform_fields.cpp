@@ -8,12 +8,12 @@
 #include "forms/dateedit.h"
 #include "forms/edit.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statusbar.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "forms/widgethelper.h"
 
 #include <QAbstractItemView>
 #include <QDebug>
@@ -361,9 +361,9 @@ void FglForm::checkLineEdit(LineEdit* edit)
     NWT_TRACE(edit->objectName());
     const QString conversionError = tr("ERROR in Character conversion");
     if (top != Construct) {
-        const QString value = WidgetHelper::fieldText(edit);
+        const QString value = FieldValues::fieldText(edit);
         if (Nwt::programFormat(this).validate(edit->sqlTypeCode(), value, edit->format())) {
-            WidgetHelper::setFieldText(edit, value);
+            FieldValues::setFieldText(edit, value);
         } else {
             error(conversionError);
             edit->clear();

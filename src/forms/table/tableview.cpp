@@ -4,13 +4,13 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "forms/context.h"
+#include "forms/formwindowid.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableowner.h"
-#include "forms/widgethelper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,8 +65,8 @@ TableView::TableView(QWidget* p_form)
     setInputEnabled(false);
     setEnabled(false);
 
-    if (WidgetHelper::isFormWindow(p_form)) {
-        const Nwt::FormSettings settings(WidgetHelper::formWindowId(p_form));
+    if (isFormWindow(p_form)) {
+        const Nwt::FormSettings settings(formWindowId(p_form));
         const std::optional<int> index = settings.sortColumn();
         const std::optional<Qt::SortOrder> order = settings.sortOrder();
         if (index && order) {
@@ -486,7 +486,7 @@ QSize TableView::sizeHint() const
 
 Nwt::FormSettings TableView::formSettings() const
 {
-    return Nwt::FormSettings(WidgetHelper::formWindowId(m_form));
+    return Nwt::FormSettings(formWindowId(m_form));
 }
 
 // The settings of a column are kept under its header label's name, so they follow the column
