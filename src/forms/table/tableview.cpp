@@ -4,21 +4,18 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "forms/context.h"
-#include "forms/formwindowid.h"
-#include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableheadersettings.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableowner.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -45,11 +42,21 @@ TableView::TableView(QWidget* p_form)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QAbstractItemView::doubleClicked, this, &TableView::accept);
-    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TableView::updateSectionWidth);
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TableView::saveNewSectionOrder);
+    m_headerSettings = new TableHeaderSettings(this, p_form);
+    // The program learns that the rows it sent are now in another order.
+    connect(m_headerSettings, &TableHeaderSettings::sortOrderSaved, this, [this] {
+        Fgl::Event event;
+        event.type = Fgl::KEY_EVENT;
+        event.attribute = QStringLiteral("3028");
+        Q_EMIT fieldEvent(event);
+    });
+    // The order of an input array's columns is the program's while it runs.
+    connect(m_headerSettings, &TableHeaderSettings::columnShownOrHidden, this, [this] {
+        TableModel* m = tableModel();
+        if (m && !m->isInput())
+            m_headerSettings->saveHeaderState();
+    });
     horizontalHeader()->setSectionsMovable(true);
-    horizontalHeader()->installEventFilter(this);
     // A press on a header would make the header's column current in the top row: in an INPUT ARRAY
     // that moves the cursor and raises field and row events the user never asked for. The view
     // leaves the current cell alone for single selection of items (see setInputEnabled); the
@@ -64,16 +71,7 @@ TableView::TableView(QWidget* p_form)
     connect(m_rowTimer, &QTimer::timeout, this, &TableView::sendFieldChange);
     setInputEnabled(false);
     setEnabled(false);
-
-    if (isFormWindow(p_form)) {
-        const Nwt::FormSettings settings(formWindowId(p_form));
-        const std::optional<int> index = settings.sortColumn();
-        const std::optional<Qt::SortOrder> order = settings.sortOrder();
-        if (index && order) {
-            const QSignalBlocker blocker(horizontalHeader());
-            horizontalHeader()->setSortIndicator(*index, *order);
-        }
-    }
+    m_headerSettings->showSavedSortIndicator();
 }
 
 TableModel* TableView::tableModel() const
@@ -127,19 +125,12 @@ void TableView::resizeModel(int i_rows)
 
 void TableView::setColumnLabel(int i_column, QLabel* p_label)
 {
-    while (m_columnLabels.size() <= i_column)
-        m_columnLabels.append(nullptr);
-    m_columnLabels[i_column] = p_label;
+    m_headerSettings->setColumnLabel(i_column, p_label);
     if (TableModel* m = tableModel())
         m->setColumnHeader(i_column,
             !p_label                        ? QString()
                 : p_label->text().isEmpty() ? p_label->accessibleName()
                                             : p_label->text());
-}
-
-QLabel* TableView::getColumnLabel(int i_column) const
-{
-    return i_column >= 0 && i_column < m_columnLabels.size() ? m_columnLabels.at(i_column).data() : nullptr;
 }
 
 void TableView::setColumnName(int i_column, const QString& qs_name)
@@ -482,166 +473,6 @@ QSize TableView::sizeHint() const
     if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         height += horizontalScrollBar()->sizeHint().height();
     return QSize(width, height);
-}
-
-Nwt::FormSettings TableView::formSettings() const
-{
-    return Nwt::FormSettings(formWindowId(m_form));
-}
-
-// The settings of a column are kept under its header label's name, so they follow the column
-// wherever the user moves it.
-QString TableView::columnSettingsName(int i_column) const
-{
-    QLabel* label = getColumnLabel(i_column);
-    return accessibleName() + QLatin1Char('/') + (label ? label->objectName() : QString());
-}
-
-int TableView::columnOfLabel(const QString& qs_labelName) const
-{
-    for (int c = 0; c < m_columnLabels.size(); ++c)
-        if (m_columnLabels.at(c) && m_columnLabels.at(c)->objectName() == qs_labelName)
-            return c;
-    return -1;
-}
-
-void TableView::saveHeaderState()
-{
-    formSettings().setHeaderState(accessibleName(), horizontalHeader()->saveState());
-}
-
-void TableView::setNaturalWidth(int i_column, int i_width)
-{
-    while (m_naturalWidths.size() <= i_column)
-        m_naturalWidths.append(-1);
-    m_naturalWidths[i_column] = i_width;
-}
-
-QMenu* TableView::createHeaderMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    for (int c = 0; c < m_columnLabels.size(); ++c) {
-        QLabel* label = m_columnLabels.at(c);
-        if (!label)
-            continue;
-        if (auto* formLabel = qobject_cast<Label*>(label); formLabel && formLabel->isHiddenField())
-            continue;
-        const QString title = model() ? model()->headerData(c, Qt::Horizontal).toString() : label->text();
-        QAction* entry = menu->addAction(title);
-        entry->setObjectName(label->objectName());
-        entry->setCheckable(true);
-        entry->setChecked(!formSettings().columnHidden(columnSettingsName(c)).value_or(false));
-        connect(entry, &QAction::triggered, this, [this, entry] { writeSettings(entry); });
-    }
-    menu->addSeparator();
-    connect(
-        menu->addAction(tr("Reset the width of all columns")), &QAction::triggered, this, &TableView::resetSettings);
-    menu->addSeparator();
-    connect(menu->addAction(tr("Reset order")), &QAction::triggered, this, &TableView::oldSectionOrder);
-    return menu;
-}
-
-bool TableView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == horizontalHeader() && event->type() == QEvent::ContextMenu) {
-        QMenu* menu = createHeaderMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return QTableView::eventFilter(watched, event);
-}
-
-void TableView::writeSettings(QAction* action)
-{
-    NWT_TRACE(action ? action->objectName() : QString());
-    const int column = action ? columnOfLabel(action->objectName()) : -1;
-    if (column < 0)
-        return;
-    Nwt::FormSettings settings = formSettings();
-    const QString name = columnSettingsName(column);
-    if (settings.columnHidden(name).value_or(false)) {
-        settings.setColumnHidden(name, false);
-        showColumn(column);
-    } else {
-        settings.setColumnHidden(name, true);
-        settings.setColumnId(name, column);
-        hideColumn(column);
-    }
-    TableModel* m = tableModel();
-    if (m && !m->isInput())
-        saveHeaderState();
-}
-
-void TableView::resetSettings()
-{
-    NWT_TRACE("");
-    Nwt::FormSettings settings = formSettings();
-    m_resettingWidths = true;
-    for (int c = 0; c < m_columnLabels.size(); ++c) {
-        if (!m_columnLabels.at(c))
-            continue;
-        settings.removeColumnWidth(columnSettingsName(c));
-        // The user asked for it now, not at the next start of the form.
-        if (c < m_naturalWidths.size() && m_naturalWidths.at(c) >= 0)
-            horizontalHeader()->resizeSection(c, m_naturalWidths.at(c));
-    }
-    m_resettingWidths = false;
-}
-
-void TableView::oldSectionOrder()
-{
-    NWT_TRACE("");
-    Nwt::FormSettings settings = formSettings();
-    const QByteArray old = settings.initialHeaderState(accessibleName());
-    if (!old.isEmpty()) {
-        const QSignalBlocker blocker(horizontalHeader());
-        horizontalHeader()->restoreState(old);
-    }
-    settings.removeHeaderState(accessibleName());
-    viewport()->update();
-    horizontalHeader()->viewport()->update();
-}
-
-void TableView::saveNewSectionOrder(int i_logicalIndex, int i_oldVisualIndex, int i_newVisualIndex)
-{
-    NWT_TRACE(QStringLiteral("%1, %2, %3").arg(i_logicalIndex).arg(i_oldVisualIndex).arg(i_newVisualIndex));
-    saveHeaderState();
-}
-
-void TableView::updateSectionWidth(int i_logicalIndex, int /*i_oldSize*/, int i_newSize)
-{
-    if (m_resettingWidths || !isEnabled() || !getColumnLabel(i_logicalIndex))
-        return;
-    formSettings().setColumnWidth(columnSettingsName(i_logicalIndex), i_newSize);
-}
-
-void TableView::saveSortOrder(int i_logicalIndex, Qt::SortOrder order)
-{
-    if (!isEnabled() || !isVisible())
-        return;
-    NWT_TRACE(QString::number(i_logicalIndex));
-    formSettings().setSortOrder(i_logicalIndex, order);
-    // The program learns that the rows it sent are now in another order.
-    Fgl::Event event;
-    event.type = Fgl::KEY_EVENT;
-    event.attribute = QStringLiteral("3028");
-    Q_EMIT fieldEvent(event);
-}
-
-void TableView::restoreSortOrder()
-{
-    Nwt::FormSettings settings = formSettings();
-    const std::optional<int> index = settings.sortColumn();
-    const std::optional<Qt::SortOrder> order = settings.sortOrder();
-    NWT_TRACE(QString::number(index.value_or(-1)) + QLatin1Char(' ') + settings.sortIndicator());
-    if (!index || !order)
-        return;
-    disconnect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
-    setSortingEnabled(false);
-    horizontalHeader()->setSortIndicator(*index, *order);
-    setSortingEnabled(true);
-    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
 }
 
 void TableView::setCurrentField(int i_row, int i_column)
