@@ -7,12 +7,12 @@
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableclipboard.h"
 #include "forms/table/tableheadersettings.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableowner.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -527,64 +527,29 @@ void TableView::setScrLine(int i_line)
     }
 }
 
-QString TableView::cellText(int i_row, int i_column) const
-{
-    return model()->index(i_row, i_column).data(Qt::DisplayRole).toString();
-}
-
 void TableView::copyCell()
 {
-    if (!model() || !currentIndex().isValid())
-        return;
-    QApplication::clipboard()->setText(cellText(currentIndex().row(), currentIndex().column()));
+    TableClipboard::put(TableClipboard::cellText(*this));
 }
 
 void TableView::copyRow()
 {
-    if (!model())
-        return;
-    QModelIndexList cells = selectionModel()->selectedIndexes();
-    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
-        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
-    });
-    QString text;
-    for (const QModelIndex& cell : std::as_const(cells))
-        text += cell.data(Qt::DisplayRole).toString() + QLatin1Char('\t');
-    QApplication::clipboard()->setText(text);
+    TableClipboard::put(TableClipboard::rowText(*this));
 }
 
 void TableView::copyColumn()
 {
-    if (!model() || !currentIndex().isValid())
-        return;
-    QString text;
-    for (int r = 0; r < model()->rowCount(); ++r)
-        text += cellText(r, currentIndex().column()) + QLatin1Char('\n');
-    QApplication::clipboard()->setText(text);
+    TableClipboard::put(TableClipboard::columnText(*this));
 }
 
 void TableView::copyTable()
 {
-    if (!model())
-        return;
-    const int columns = model()->columnCount();
-    QString text;
-    for (int c = 0; c < columns; ++c) {
-        if (QLabel* label = getColumnLabel(c))
-            text += label->text();
-        text += QLatin1Char('\t');
+    QStringList headers;
+    for (int c = 0; model() && c < model()->columnCount(); ++c) {
+        QLabel* label = getColumnLabel(c);
+        headers << (label ? label->text() : QString());
     }
-    text += QLatin1Char('\n');
-    for (int r = 0; r < model()->rowCount(); ++r) {
-        for (int c = 0; c < columns; ++c) {
-            QString cell = cellText(r, c);
-            cell.remove(QLatin1Char('"'));
-            cell.remove(QLatin1Char('\n'));
-            text += cell + QLatin1Char('\t');
-        }
-        text += QLatin1Char('\n');
-    }
-    QApplication::clipboard()->setText(text);
+    TableClipboard::put(TableClipboard::tableText(*this, headers));
 }
 
 // ---- moving the current cell -------------------------------------------------------------------

@@ -142,6 +142,7 @@ public Q_SLOTS:
     // Double click: the next field in an INPUT ARRAY, the end of a DISPLAY ARRAY.
     void accept();
 
+    // The context menu's copies to the clipboard (TableClipboard).
     void copyCell();
     void copyRow();
     void copyColumn();
@@ -161,7 +162,6 @@ private:
     // Asks the form for the registered event of that kind; true when the program wants it.
     bool collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const;
     void queueJoined(const QList<Fgl::Event>& events);
-    QString cellText(int i_row, int i_column) const;
     void resizeModel(int i_rows);
     // The row count after an insert or delete: the running statement's when there is one.
     void setProgramCount(Context* context, int i_count);
