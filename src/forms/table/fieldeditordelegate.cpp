@@ -4,11 +4,12 @@
 #include "format/formatting.h"
 #include "forms/buttonedit.h"
 #include "forms/combobox.h"
-#include "forms/context.h"
 #include "forms/fieldfactory.h"
 #include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
+#include "forms/statement/statement.h"
 #include "forms/table/tableowner.h"
+#include "forms/table/tablestatement.h"
 #include "forms/table/tableview.h"
 
 #include <QFocusEvent>
@@ -184,8 +185,9 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
 void FieldEditorDelegate::textChanged(const QString& text)
 {
     auto* owner = dynamic_cast<TableOwner*>(m_form.data());
-    Context* context = owner ? owner->tableOwnerContext() : nullptr;
-    if (!context || (context->type() != Context::Input && context->type() != Context::InputArray) || !m_view)
+    const TableStatement* statement = owner ? owner->tableOwnerContext() : nullptr;
+    if (!statement || !m_view
+        || (statement->type() != Nwt::Statement::Input && statement->type() != Nwt::Statement::InputArray))
         return;
     auto* edit = qobject_cast<LineEdit*>(m_view->openEditor());
     if (!edit || !m_view->model())

@@ -3,14 +3,14 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "format/formatting.h"
-#include "forms/context.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
-#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/columneditor.h"
 #include "forms/table/tableclipboard.h"
 #include "forms/table/tableheadersettings.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableowner.h"
+#include "forms/table/tablestatement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -147,8 +147,8 @@ QString TableView::getColumnName(int i_column) const
 
 bool TableView::isReadOnlyColumn(int i_column) const
 {
-    auto* delegate = qobject_cast<FieldEditorDelegate*>(itemDelegateForColumn(i_column));
-    return delegate && delegate->isReadOnly();
+    const auto* editor = dynamic_cast<const ColumnEditor*>(itemDelegateForColumn(i_column));
+    return editor && editor->isReadOnly();
 }
 
 void TableView::setText(const QString& qs_text, int i_row, int i_column)
@@ -243,7 +243,7 @@ TableOwner* TableView::owner() const
     return dynamic_cast<TableOwner*>(m_form.data());
 }
 
-Context* TableView::context() const
+TableStatement* TableView::context() const
 {
     TableOwner* form = owner();
     return form ? form->tableOwnerContext() : nullptr;
@@ -333,7 +333,7 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
 
     if (after.isEmpty()) {
         m_lastIndex = current;
-        if (Context* c = context(); c && current.isValid()) {
+        if (TableStatement* c = context(); c && current.isValid()) {
             auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
             c->setOption(QStringLiteral("SCRLINE"), current.row());
             c->setOption(QStringLiteral("ARRLINE"), proxy ? proxy->mapToSource(current).row() : current.row());
@@ -350,7 +350,7 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
 
 void TableView::insertRow()
 {
-    Context* c = context();
+    TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
         counts.count = c->option(QStringLiteral("ARRCOUNT"));
@@ -404,7 +404,7 @@ void TableView::deleteRow()
         source->removeRows(modelRow, 1);
         m_silentMove = false;
     }
-    Context* c = context();
+    TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
         counts.count = c->option(QStringLiteral("ARRCOUNT"));
@@ -420,7 +420,7 @@ void TableView::deleteRow()
     }
 }
 
-void TableView::setProgramCount(Context* context, int i_count)
+void TableView::setProgramCount(TableStatement* context, int i_count)
 {
     // Through the context: its reply then carries the rows that changed.
     if (context)

@@ -18,9 +18,9 @@ class ValueFormat;
 }
 class QTimer;
 
-class Context;
 class QKeyEvent;
 class TableOwner;
+class TableStatement;
 class QLabel;
 class QMenu;
 class TableModel;
@@ -158,13 +158,13 @@ private Q_SLOTS:
 private:
     TableOwner* owner() const;
     void moveTo(int i_viewRow, int i_column, bool b_sendEvents);
-    Context* context() const;
+    TableStatement* context() const;
     // Asks the form for the registered event of that kind; true when the program wants it.
     bool collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const;
     void queueJoined(const QList<Fgl::Event>& events);
     void resizeModel(int i_rows);
     // The row count after an insert or delete: the running statement's when there is one.
-    void setProgramCount(Context* context, int i_count);
+    void setProgramCount(TableStatement* context, int i_count);
 
     QPointer<QWidget> m_form;
     TableHeaderSettings* m_headerSettings = nullptr;
