@@ -46,4 +46,36 @@ int sqlTypeCode(const QString& qs_typeName)
     return SqlChar;
 }
 
+int sqlTypeLength(const QString& qs_typeName)
+{
+    if (!qs_typeName.contains(QLatin1String("CHAR")))
+        return 0;
+    const int open = qs_typeName.indexOf(QLatin1Char('('));
+    const int close = qs_typeName.indexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return 0;
+    return qs_typeName.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
+bool isNumericSqlType(int i_code)
+{
+    switch (i_code) {
+    case SqlSmallInt:
+    case SqlInteger:
+    case SqlFloat:
+    case SqlSmallFloat:
+    case SqlDecimal:
+    case SqlSerial:
+    case SqlMoney:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegerSqlType(int i_code)
+{
+    return i_code == SqlSmallInt || i_code == SqlInteger || i_code == SqlSerial;
+}
+
 } // namespace Nwt

@@ -23,4 +23,14 @@ enum SqlType : int {
 // "DECIMAL(10,2)" -> 5, "DATE" -> 7, "DATETIME YEAR TO SECOND" -> 10; unknown names give 0 (CHAR).
 int sqlTypeCode(const QString& qs_typeName);
 
+// The declared length of a character type: "CHAR(20)" -> 20, "VARCHAR(30)" -> 30, anything else 0.
+int sqlTypeLength(const QString& qs_typeName);
+
+// The one rule of what is a number: SMALLINT, INTEGER, FLOAT, SMALLFLOAT, DECIMAL, SERIAL and
+// MONEY. Their values are checked, shown, read back and sorted as numbers, and a screen array's
+// column of them stands to the right.
+bool isNumericSqlType(int i_code);
+// The numbers without decimals (SMALLINT, INTEGER, SERIAL): they sort as whole numbers.
+bool isIntegerSqlType(int i_code);
+
 } // namespace Nwt

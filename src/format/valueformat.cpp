@@ -18,21 +18,11 @@ struct ValueFormat::Data {
 
 namespace {
 
-bool isNumericType(int code)
+// Shown and read back as a number. Beyond the types a form names, the runtime's code 11 has always
+// been formatted like one too.
+bool formatsAsNumber(int code)
 {
-    switch (code) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 11:
-        return true;
-    default:
-        return false;
-    }
+    return isNumericSqlType(code) || code == 11;
 }
 
 bool readsAsInteger(const QString& text)
@@ -117,6 +107,10 @@ QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_
     NWT_TRACE(qs_picture + QLatin1String(", ") + qs_value + QLatin1String(", ") + QString::number(i_typeCode));
     if (qs_value.isEmpty())
         return qs_value;
+    // A field must not show a negative number as positive, whatever its picture.
+    if (formatsAsNumber(i_typeCode))
+        return qs_picture.isEmpty() ? moneyDecimal(qs_value)
+                                    : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
     switch (i_typeCode) {
     case 0:
     case 9:
@@ -131,17 +125,6 @@ QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_
                 return QLatin1Char('0') + trimmed;
         }
         return qs_value;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 11:
-        // A field must not show a negative number as positive, whatever its picture.
-        return qs_picture.isEmpty() ? moneyDecimal(qs_value)
-                                    : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
     case 7:
         return datePicture(qs_picture, qs_value);
     default:
@@ -256,7 +239,7 @@ QString ValueFormat::runtimeValue(const QString& qs_picture, const QString& qs_t
     }
     if (i_typeCode == 0 && !qs_picture.isEmpty())
         i_typeCode = 3;
-    if (!isNumericType(i_typeCode))
+    if (!formatsAsNumber(i_typeCode))
         return qs_text;
     QString value = qs_text;
     // The separators are the ones the value was shown with, so "1.234,56" comes back as 1234.56
@@ -279,6 +262,33 @@ bool ValueFormat::validate(int i_typeCode, const QString& qs_text, const QString
     NWT_TRACE(QString::number(i_typeCode) + QLatin1String(", ") + qs_text + QLatin1String(", ") + qs_picture);
     if (qs_text.isEmpty())
         return true;
+    if (isNumericSqlType(i_typeCode)) {
+        if (i_typeCode == SqlSmallInt) {
+            bool ok = false;
+            qs_text.trimmed().toShort(&ok);
+            return ok;
+        }
+        if (isIntegerSqlType(i_typeCode)) {
+            // A query condition: "<5", ">=10", "1:9", "1|4|7".
+            QString text = qs_text.trimmed();
+            if (text.startsWith(QLatin1Char('<')) || text.startsWith(QLatin1Char('>')))
+                text.remove(0, 1);
+            if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
+                return false;
+            text.remove(QLatin1Char('='));
+            if (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('|')))
+                return allPartsIntegers(text, QStringLiteral(":|"));
+            return readsAsInteger(text);
+        }
+        QString text = qs_text;
+        text.remove(d->symbols.thousandsSeparator);
+        if (text.trimmed().isEmpty())
+            return true;
+        text.remove(QLatin1Char(','));
+        bool ok = false;
+        const double number = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(number);
+    }
     switch (i_typeCode) {
     case 0:
     case 9:
@@ -289,37 +299,6 @@ bool ValueFormat::validate(int i_typeCode, const QString& qs_text, const QString
     case 14:
     case 15:
         return true;
-    case 1: {
-        bool ok = false;
-        qs_text.trimmed().toShort(&ok);
-        return ok;
-    }
-    case 2:
-    case 6: {
-        // A query condition: "<5", ">=10", "1:9", "1|4|7".
-        QString text = qs_text.trimmed();
-        if (text.startsWith(QLatin1Char('<')) || text.startsWith(QLatin1Char('>')))
-            text.remove(0, 1);
-        if (text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>')))
-            return false;
-        text.remove(QLatin1Char('='));
-        if (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('|')))
-            return allPartsIntegers(text, QStringLiteral(":|"));
-        return readsAsInteger(text);
-    }
-    case 3:
-    case 4:
-    case 5:
-    case 8: {
-        QString text = qs_text;
-        text.remove(d->symbols.thousandsSeparator);
-        if (text.trimmed().isEmpty())
-            return true;
-        text.remove(QLatin1Char(','));
-        bool ok = false;
-        const double number = text.trimmed().toDouble(&ok);
-        return ok && std::isfinite(number);
-    }
     case 7:
         if (!qs_picture.isEmpty()) {
             if (readDatePicture(qs_picture, qs_text).isValid())

@@ -2,11 +2,11 @@
 
 #include "common/trace.h"
 #include "format/formatting.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
-#include "forms/widgethelper.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -48,7 +48,7 @@ void Context::addField(QObject* field)
         m_fieldList.append(field);
     }
     if (option(QStringLiteral("WITHOUT_DEFAULTS")) == 0)
-        WidgetHelper::setDefaultFieldText(field);
+        FieldValues::setDefaultFieldText(field);
     if (m_type == Construct)
         if (auto* edit = qobject_cast<LineEdit*>(field))
             edit->setQueryInput();
@@ -192,7 +192,7 @@ QStringList Context::getScreenRecordValues(int row) const
     for (QObject* field : m_fieldList) {
         auto* view = qobject_cast<TableView*>(field);
         if (!view) {
-            values << WidgetHelper::fieldText(field);
+            values << FieldValues::fieldText(field);
             continue;
         }
         // The program's row, whatever order the user sorted the view in.

@@ -5,6 +5,7 @@
 // The row count and maximum size are the array counters its tables share (Nwt::ArrayCounts).
 #include "forms/fglevent.h"
 #include "forms/statement/statement.h"
+#include "forms/table/tablestatement.h"
 
 #include <QList>
 #include <QMap>
@@ -18,7 +19,7 @@
 class QModelIndex;
 class TableView;
 
-class Context : public QObject {
+class Context : public QObject, public TableStatement {
     Q_OBJECT
 public:
     enum Type { None = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
@@ -26,7 +27,7 @@ public:
     explicit Context(QObject* parent = nullptr);
     Context(int i_type, QObject* parent = nullptr);
 
-    int type() const { return m_type; }
+    int type() const override { return m_type; }
 
     // Takes a field (a field widget or a table column's delegate) into the statement.
     void addField(QObject* field);
@@ -35,8 +36,8 @@ public:
     QList<QObject*> fieldList() const { return m_fieldList; }
 
     // ARRCOUNT and MAXARRSIZE are the array counters: setting one gives the tables their rows.
-    void setOption(const QString& name, int value);
-    int option(const QString& name) const;
+    void setOption(const QString& name, int value) override;
+    int option(const QString& name) const override;
     // What the program allows the rows of its INPUT ARRAY: a flag it did not send allows.
     Nwt::ArrayRules arrayRules() const
     {

@@ -3,12 +3,12 @@
 #include "common/trace.h"
 #include "format/keycodes.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
-#include "forms/widgethelper.h"
-#include "menus/action.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
+#include "menus/action.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -174,7 +174,7 @@ void FglForm::actionTriggered()
     // Matching by name does not look at the kind, so a menu command finds its menu event too.
     QString extra;
     if (state() == Input && m_currentField)
-        extra = WidgetHelper::getWidgetColName(m_currentField);
+        extra = FieldValues::getWidgetColName(m_currentField);
     fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), action->name(), extra });
 }
 
@@ -194,11 +194,11 @@ bool FglForm::handleGuiAction(Action* fAction)
     } else if (name == QLatin1String("remove") || name == QLatin1String("delete")) {
         runRowOperation(false);
     } else if (name == QLatin1String("editcopy")) {
-        WidgetHelper::copy(m_currentField);
+        FieldValues::copy(m_currentField);
     } else if (name == QLatin1String("editpaste")) {
-        WidgetHelper::paste(m_currentField);
+        FieldValues::paste(m_currentField);
     } else if (name == QLatin1String("editcut")) {
-        WidgetHelper::copy(m_currentField);
+        FieldValues::copy(m_currentField);
         if (auto* edit = qobject_cast<QLineEdit*>(m_currentField.data()))
             edit->clear();
     } else if (name == QLatin1String("nextfield")) {

@@ -8,12 +8,12 @@
 #include "forms/dateedit.h"
 #include "forms/edit.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statusbar.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "forms/widgethelper.h"
 
 #include <QAbstractItemView>
 #include <QDebug>
@@ -361,9 +361,9 @@ void FglForm::checkLineEdit(LineEdit* edit)
     NWT_TRACE(edit->objectName());
     const QString conversionError = tr("ERROR in Character conversion");
     if (top != Construct) {
-        const QString value = WidgetHelper::fieldText(edit);
+        const QString value = FieldValues::fieldText(edit);
         if (Nwt::programFormat(this).validate(edit->sqlTypeCode(), value, edit->format())) {
-            WidgetHelper::setFieldText(edit, value);
+            FieldValues::setFieldText(edit, value);
         } else {
             error(conversionError);
             edit->clear();
@@ -519,7 +519,7 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
             else if (filled + 1 >= length && !lineEdit->hasSelectedText())
                 moveOn = true;
         } else if (textEdit && textEdit->autoNext()) {
-            const int length = WidgetHelper::getLengthBySqlType(textEdit->sqlType());
+            const int length = Nwt::sqlTypeLength(textEdit->sqlType());
             moveOn = length > 0 && textEdit->toPlainText().size() >= length && !textEdit->textCursor().hasSelection();
         }
         if (moveOn)

@@ -1,6 +1,6 @@
 #pragma once
 // What every field widget knows of the column behind it: the names the program addresses it by
-// and the value an input starts it with. WidgetHelper reaches these through one cast, whatever
+// and the value an input starts it with. FieldValues reaches these through one cast, whatever
 // the kind of field.
 #include <QString>
 #include <QtGlobal>
@@ -18,7 +18,7 @@ public:
     QString defaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QString& qs_defaultValue) { m_defaultValue = qs_defaultValue; }
 
-    // A field kind that reads and writes its own value says so; WidgetHelper then asks it instead
+    // A field kind that reads and writes its own value says so; FieldValues then asks it instead
     // of telling the kinds apart itself. Values travel in the runtime's notation.
     virtual bool hasOwnValue() const { return false; }
     virtual QString fieldValue() const { return QString(); }

@@ -2,11 +2,10 @@
 
 #include "common/fileutils.h"
 #include "common/trace.h"
-#include "forms/lowercasevalidator.h"
-#include "forms/uppercasevalidator.h"
-#include "forms/widgethelper.h"
 #include "format/formatting.h"
 #include "format/sqltype.h"
+#include "forms/lowercasevalidator.h"
+#include "forms/uppercasevalidator.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,10 +70,13 @@ void LineEdit::setSqlType(const QString& qs_sqlType)
     m_sqlType = qs_sqlType;
     m_sqlTypeCode = Nwt::sqlTypeCode(qs_sqlType);
 
-    const bool numeric = m_sqlTypeCode >= Nwt::SqlSmallInt && m_sqlTypeCode <= Nwt::SqlDecimal;
-    setAlignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    // Numbers stand to the right. A SERIAL or MONEY field stays on the left, where forms have
+    // always shown it; a screen array's column of either stands to the right like every number.
+    const bool right
+        = Nwt::isNumericSqlType(m_sqlTypeCode) && m_sqlTypeCode != Nwt::SqlSerial && m_sqlTypeCode != Nwt::SqlMoney;
+    setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 
-    int length = WidgetHelper::getLengthBySqlType(qs_sqlType);
+    int length = Nwt::sqlTypeLength(qs_sqlType);
     if (m_scroll && length < 250)
         length = 250;
     else if (length <= 0)

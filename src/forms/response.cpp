@@ -3,10 +3,10 @@
 #include "common/trace.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
-#include "forms/widgethelper.h"
+#include "forms/fieldvalues.h"
 #include "forms/table/fieldeditordelegate.h"
-#include "menus/statementmenu.h"
 #include "forms/table/tableview.h"
+#include "menus/statementmenu.h"
 
 #include <QDebug>
 #include <QXmlStreamWriter>
@@ -132,7 +132,7 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
     if (event.type == Fgl::AFTER_FIELD_EVENT)
         form->setBufferNotTouched();
 
-    const QString infield = !event.extra.isEmpty() ? event.extra : WidgetHelper::getWidgetColName(form->currentField());
+    const QString infield = !event.extra.isEmpty() ? event.extra : FieldValues::getWidgetColName(form->currentField());
     const StatementMenu* menu = form->statementMenu();
     if (!infield.isEmpty() && !(menu && menu->blocksFields()))
         m_root.setAttribute(QStringLiteral("INFIELD"), infield);
@@ -166,7 +166,7 @@ void Response::addSyncValues()
         } else {
             value.setAttribute(QStringLiteral("FN"), field->objectName());
             value.setAttribute(QStringLiteral("T"), field->property("touched").toInt());
-            const QString text = encodeLineFeeds(WidgetHelper::fieldText(field));
+            const QString text = encodeLineFeeds(FieldValues::fieldText(field));
             if (!text.isEmpty())
                 value.appendChild(m_document.createTextNode(text));
         }

@@ -3,7 +3,6 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "format/sqltype.h"
-#include "forms/widgethelper.h"
 
 TextEdit::TextEdit(QWidget* parent)
     : QTextEdit(parent)
@@ -36,7 +35,7 @@ void TextEdit::setSqlType(const QString& qs_sqlType)
     NWT_TRACE(qs_sqlType);
     m_sqlType = qs_sqlType;
     m_sqlTypeCode = Nwt::sqlTypeCode(qs_sqlType);
-    m_maxInputLength = WidgetHelper::getLengthBySqlType(qs_sqlType);
+    m_maxInputLength = Nwt::sqlTypeLength(qs_sqlType);
 }
 
 void TextEdit::checkLength()

@@ -3,7 +3,9 @@
 #include "common/formsettings.h"
 #include "common/settings.h"
 #include "common/trace.h"
+#include "forms/fieldfactory.h"
 #include "forms/formfield.h"
+#include "forms/formwindowid.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -12,7 +14,6 @@
 #include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
 #include "forms/textedit.h"
-#include "forms/widgethelper.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -24,7 +25,7 @@
 
 namespace {
 
-using WidgetHelper::intAttribute;
+using FieldFactory::intAttribute;
 
 bool isContainerLayout(const QString& tag)
 {
@@ -80,7 +81,7 @@ XmlParser::~XmlParser()
 void XmlParser::parseForm(QDomDocument xmlForm)
 {
     NWT_TRACE("");
-    const WidgetHelper::SettingsSnapshot settings;
+    const FieldFactory::SettingsSnapshot settings;
     parseElement(xmlForm.documentElement());
     if (m_currentContainer != m_rootContainer) {
         // A folder is the form's root; the empty root container must not lie over its tabs.
@@ -172,9 +173,9 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
                 m_currentLayout = nullptr;
             }
         } else if (tag == QLatin1String("FormField")) {
-            FormField* formField = WidgetHelper::createFormField(element, this);
+            FormField* formField = FieldFactory::createFormField(element, this);
             m_formFieldList.append(formField);
-            QWidget* widget = WidgetHelper::createFormWidget(element, m_form);
+            QWidget* widget = FieldFactory::createFormWidget(element, m_form);
             formField->addField(widget);
             widget->setProperty("fieldId", intAttribute(element, QStringLiteral("fieldId")));
             const QDomElement w = element.firstChildElement();
@@ -182,8 +183,8 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
                        intAttribute(w, QStringLiteral("gridWidth")), 1);
             continue;
         } else if (tag == QLatin1String("Matrix")) {
-            QWidget* widget = WidgetHelper::createFormWidget(element, m_form);
-            const int pageSize = WidgetHelper::formExtent(intAttribute(element, QStringLiteral("pageSize")), 1);
+            QWidget* widget = FieldFactory::createFormWidget(element, m_form);
+            const int pageSize = FieldFactory::formExtent(intAttribute(element, QStringLiteral("pageSize")), 1);
             const int height = int(qMin<qint64>(qint64(qMax(0, currentHeight(widget))) * pageSize, QWIDGETSIZE_MAX));
             auto* textEdit = qobject_cast<TextEdit*>(widget);
             if (textEdit && textEdit->grows())
@@ -260,10 +261,10 @@ void XmlParser::addWidgets(QWidget* widget, bool add, int x, int y, int gridWidt
             m_fieldListConst.append(widget);
         m_fieldList.append(widget);
     }
-    x = WidgetHelper::formExtent(x, 0);
-    y = WidgetHelper::formExtent(y, 0);
-    const int columns = WidgetHelper::formExtent(gridWidth, 1);
-    const int rows = WidgetHelper::formExtent(span, 1);
+    x = FieldFactory::formExtent(x, 0);
+    y = FieldFactory::formExtent(y, 0);
+    const int columns = FieldFactory::formExtent(gridWidth, 1);
+    const int rows = FieldFactory::formExtent(span, 1);
     if (auto* grid = qobject_cast<QGridLayout*>(m_currentLayout)) {
         grid->setColumnMinimumWidth(y, 0);
         grid->setRowMinimumHeight(x, 0);
@@ -300,14 +301,14 @@ void XmlParser::handleRecordView(const QDomNode& xmlNode)
 void XmlParser::handleTable(const QDomNode& xmlNode)
 {
     const QDomElement element = xmlNode.toElement();
-    const int pageSize = WidgetHelper::formExtent(intAttribute(element, QStringLiteral("pageSize")), 0);
+    const int pageSize = FieldFactory::formExtent(intAttribute(element, QStringLiteral("pageSize")), 0);
     const QString tabName = element.attribute(QStringLiteral("tabName"));
     NWT_TRACE(tabName);
     QList<QDomElement> columns;
     for (QDomElement c = element.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
         columns.append(c);
     const int n = int(columns.size());
-    Nwt::FormSettings settings(WidgetHelper::formWindowId(m_form));
+    Nwt::FormSettings settings(formWindowId(m_form));
 
     auto* view = new TableView(m_form);
     auto* model = new TableModel(pageSize, n, view);
@@ -346,8 +347,8 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
         const QDomElement w = column.firstChildElement();
         view->setColumnName(i, column.attribute(QStringLiteral("colName")));
 
-        QWidget* measure = WidgetHelper::createFormWidget(column, nullptr);
-        FormField* formField = WidgetHelper::createFormField(column, view);
+        QWidget* measure = FieldFactory::createFormWidget(column, nullptr);
+        FormField* formField = FieldFactory::createFormField(column, view);
         m_formFieldList.append(formField);
         formField->addField(measure);
         const int naturalWidth = measure->width() - 5;

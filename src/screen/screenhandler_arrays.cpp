@@ -3,10 +3,10 @@
 #include "common/trace.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
-#include "forms/widgethelper.h"
 #include "screenhandler.h"
 
 #include <QRegularExpression>
@@ -198,7 +198,7 @@ void ScreenHandler::clearPlainFields(const QString& name)
         : QList<QObject*> { m_currentForm->findFieldByName(plain) };
     for (QObject* field : fields) {
         if (field && !qobject_cast<FieldEditorDelegate*>(field))
-            WidgetHelper::setFieldText(field, QString());
+            FieldValues::setFieldText(field, QString());
     }
 }
 

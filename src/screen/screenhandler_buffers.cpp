@@ -5,12 +5,12 @@
 #include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "forms/widgethelper.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "screenhandler.h"
@@ -47,8 +47,8 @@ int subscriptRow(const QString& name, QString* stripped)
 
 void showValue(QObject* field, const QString& value, int attribute)
 {
-    WidgetHelper::applyDisplayAttributes(attribute, field);
-    WidgetHelper::setFieldText(field, value);
+    FieldValues::applyDisplayAttributes(attribute, field);
+    FieldValues::setFieldText(field, value);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool firs
         return;
     for (QObject* field : std::as_const(fields)) {
         context->addField(field);
-        WidgetHelper::applyDisplayAttributes(attribute, field);
+        FieldValues::applyDisplayAttributes(attribute, field);
     }
     const QList<QObject*> inStatement = context->fieldList();
     if (inStatement.size() == 1)

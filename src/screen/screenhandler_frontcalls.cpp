@@ -5,10 +5,10 @@
 #include "common/settings.h"
 #include "common/trace.h"
 
-#include "forms/fieldidentity.h"
 #include "forms/fglform.h"
+#include "forms/fieldidentity.h"
+#include "forms/fieldvalues.h"
 #include "forms/progresswindow.h"
-#include "forms/widgethelper.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -42,8 +42,8 @@ int ScreenHandler::fieldIdByName(const QString& name) const
         const QList<QObject*> fields = m_currentForm->fieldList();
         for (QObject* candidate : fields) {
             if (candidate && candidate->property("fieldId").toInt() >= 0
-                && (WidgetHelper::getWidgetName(candidate) == name
-                    || WidgetHelper::getWidgetColName(candidate) == column)) {
+                && (FieldValues::getWidgetName(candidate) == name
+                    || FieldValues::getWidgetColName(candidate) == column)) {
                 field = candidate;
                 break;
             }
@@ -142,7 +142,7 @@ void ScreenHandler::comboBoxGetColumnName(int fieldId)
 {
     NWT_TRACE(QString::number(fieldId));
     QComboBox* combo = comboBoxById(fieldId, "ui.combobox.getcolumnname");
-    sendFrontCallValue(combo ? WidgetHelper::getWidgetColName(combo) : QString());
+    sendFrontCallValue(combo ? FieldValues::getWidgetColName(combo) : QString());
 }
 
 void ScreenHandler::comboBoxGetTableName(int fieldId)

@@ -4,11 +4,13 @@
 #include "format/formatting.h"
 #include "forms/buttonedit.h"
 #include "forms/combobox.h"
-#include "forms/context.h"
+#include "forms/fieldfactory.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
+#include "forms/statement/statement.h"
 #include "forms/table/tableowner.h"
+#include "forms/table/tablestatement.h"
 #include "forms/table/tableview.h"
-#include "forms/widgethelper.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -20,7 +22,7 @@ FieldEditorDelegate::FieldEditorDelegate(const QDomElement& column, TableView* p
     , m_columnElement(column)
     , m_view(p_view)
 {
-    m_fieldWidget = WidgetHelper::createFormWidget(column, nullptr);
+    m_fieldWidget = FieldFactory::createFormWidget(column, nullptr);
     m_readOnly = column.attribute(QStringLiteral("noEntry")).toInt() != 0;
 }
 
@@ -32,7 +34,7 @@ FieldEditorDelegate::~FieldEditorDelegate()
 QWidget* FieldEditorDelegate::createEditor(
     QWidget* parent, const QStyleOptionViewItem& /*option*/, const QModelIndex& /*index*/) const
 {
-    QWidget* editor = WidgetHelper::createFormWidget(m_columnElement, parent);
+    QWidget* editor = FieldFactory::createFormWidget(m_columnElement, parent);
     editor->setEnabled(true);
     editor->setAutoFillBackground(true);
     if (qobject_cast<ComboBox*>(editor))
@@ -70,7 +72,7 @@ void FieldEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     if (auto* edit = qobject_cast<LineEdit*>(editor)) {
         QString value = edit->text();
         if (value.isEmpty()) {
-            value = WidgetHelper::fieldText(edit);
+            value = FieldValues::fieldText(edit);
             const int code = edit->sqlTypeCode();
             if (code <= 2 || code == 7 || code == 10)
                 value = Nwt::programFormat(edit).displayFormat(edit->format(), value, code);
@@ -183,8 +185,9 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
 void FieldEditorDelegate::textChanged(const QString& text)
 {
     auto* owner = dynamic_cast<TableOwner*>(m_form.data());
-    Context* context = owner ? owner->tableOwnerContext() : nullptr;
-    if (!context || (context->type() != Context::Input && context->type() != Context::InputArray) || !m_view)
+    const TableStatement* statement = owner ? owner->tableOwnerContext() : nullptr;
+    if (!statement || !m_view
+        || (statement->type() != Nwt::Statement::Input && statement->type() != Nwt::Statement::InputArray))
         return;
     auto* edit = qobject_cast<LineEdit*>(m_view->openEditor());
     if (!edit || !m_view->model())

@@ -1,12 +1,14 @@
 #pragma once
 // The editor of one screen-array column: cells are edited with the column's own field widget.
+#include "forms/table/columneditor.h"
+
 #include <QDomElement>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 class TableView;
 
-class FieldEditorDelegate : public QStyledItemDelegate {
+class FieldEditorDelegate : public QStyledItemDelegate, public ColumnEditor {
     Q_OBJECT
 public:
     FieldEditorDelegate(const QDomElement& column, TableView* p_view, QObject* parent = nullptr);
@@ -15,7 +17,7 @@ public:
     // The column's field widget, as the form definition builds it; editors are made like it.
     QWidget* fieldWidget() const { return m_fieldWidget; }
     TableView* view() const { return m_view; }
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const override { return m_readOnly; }
     // "noentry" from the program: the column's cells take no input.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     QString backgroundColour() const { return m_backgroundColour; }

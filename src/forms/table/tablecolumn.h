@@ -3,6 +3,7 @@
 // definition when the form is built. Plain values: no widget is consulted while rows are shown
 // or sorted.
 #include "format/numbernotation.h"
+#include "format/sqltype.h"
 
 #include <QString>
 #include <QVector>
@@ -29,10 +30,7 @@ struct TableColumn {
     }
 
     // Numbers stand to the right, everything else to the left.
-    bool rightAligned() const
-    {
-        return lineEdit && (sqlTypeCode == 2 || sqlTypeCode == 3 || sqlTypeCode == 5 || sqlTypeCode == 6);
-    }
+    bool rightAligned() const { return lineEdit && Nwt::isNumericSqlType(sqlTypeCode); }
 };
 
 using TableColumns = QVector<TableColumn>;

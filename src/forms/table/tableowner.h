@@ -5,8 +5,8 @@
 // own classes.
 #include "forms/fglevent.h"
 
-class Context;
 class QString;
+class TableStatement;
 class QWidget;
 
 class TableOwner {
@@ -16,7 +16,7 @@ public:
     // (its id empty) when the program did not ask for it.
     virtual Fgl::Event tableOwnerFormEvent(const Fgl::Event& event, QWidget* widget) = 0;
     // The context of the running statement, or none.
-    virtual Context* tableOwnerContext() const = 0;
+    virtual TableStatement* tableOwnerContext() const = 0;
     virtual void tableOwnerError(const QString& text) = 0;
     // A cell editor was opened: the form hears its field events, typing (buffer touched), cursor
     // moves and leaving (field checks), as it does for its own fields.

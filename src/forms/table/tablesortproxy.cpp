@@ -1,6 +1,7 @@
 #include "forms/table/tablesortproxy.h"
 
 #include "format/programenvironment.h"
+#include "format/sqltype.h"
 #include "forms/table/tablemodel.h"
 
 #include <QDate>
@@ -59,24 +60,21 @@ TableSortProxy::KeyKind TableSortProxy::kindOf(int i_column) const
 {
     if (!m_table || !m_table->column(i_column).lineEdit)
         return KeyKind::Standard;
-    switch (m_table->column(i_column).sqlTypeCode) {
+    const int code = m_table->column(i_column).sqlTypeCode;
+    if (Nwt::isNumericSqlType(code))
+        return Nwt::isIntegerSqlType(code) ? KeyKind::Integer : KeyKind::Number;
+    // Beyond the types a form names, the runtime's codes 11, 12 and 15 have always sorted as
+    // texts, 16 and 17 as whole numbers.
+    switch (code) {
     case 0:
     case 11:
     case 12:
     case 13:
     case 15:
         return KeyKind::Text;
-    case 1:
-    case 2:
-    case 6:
     case 16:
     case 17:
         return KeyKind::Integer;
-    case 3:
-    case 4:
-    case 5:
-    case 8:
-        return KeyKind::Number;
     case 7:
     case 10:
         return KeyKind::Date;

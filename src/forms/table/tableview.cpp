@@ -1,24 +1,19 @@
 #include "forms/table/tableview.h"
 
-#include "common/settings.h"
 #include "common/trace.h"
 #include "format/formatting.h"
-#include "forms/context.h"
-#include "forms/label.h"
-#include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
-#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/columneditor.h"
+#include "forms/table/tableclipboard.h"
+#include "forms/table/tableheadersettings.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableowner.h"
-#include "forms/widgethelper.h"
+#include "forms/table/tablestatement.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -45,11 +40,21 @@ TableView::TableView(QWidget* p_form)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(this, &QAbstractItemView::doubleClicked, this, &TableView::accept);
-    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TableView::updateSectionWidth);
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TableView::saveNewSectionOrder);
+    m_headerSettings = new TableHeaderSettings(this, p_form);
+    // The program learns that the rows it sent are now in another order.
+    connect(m_headerSettings, &TableHeaderSettings::sortOrderSaved, this, [this] {
+        Fgl::Event event;
+        event.type = Fgl::KEY_EVENT;
+        event.attribute = QStringLiteral("3028");
+        Q_EMIT fieldEvent(event);
+    });
+    // The order of an input array's columns is the program's while it runs.
+    connect(m_headerSettings, &TableHeaderSettings::columnShownOrHidden, this, [this] {
+        TableModel* m = tableModel();
+        if (m && !m->isInput())
+            m_headerSettings->saveHeaderState();
+    });
     horizontalHeader()->setSectionsMovable(true);
-    horizontalHeader()->installEventFilter(this);
     // A press on a header would make the header's column current in the top row: in an INPUT ARRAY
     // that moves the cursor and raises field and row events the user never asked for. The view
     // leaves the current cell alone for single selection of items (see setInputEnabled); the
@@ -64,16 +69,7 @@ TableView::TableView(QWidget* p_form)
     connect(m_rowTimer, &QTimer::timeout, this, &TableView::sendFieldChange);
     setInputEnabled(false);
     setEnabled(false);
-
-    if (WidgetHelper::isFormWindow(p_form)) {
-        const Nwt::FormSettings settings(WidgetHelper::formWindowId(p_form));
-        const std::optional<int> index = settings.sortColumn();
-        const std::optional<Qt::SortOrder> order = settings.sortOrder();
-        if (index && order) {
-            const QSignalBlocker blocker(horizontalHeader());
-            horizontalHeader()->setSortIndicator(*index, *order);
-        }
-    }
+    m_headerSettings->showSavedSortIndicator();
 }
 
 TableModel* TableView::tableModel() const
@@ -127,19 +123,12 @@ void TableView::resizeModel(int i_rows)
 
 void TableView::setColumnLabel(int i_column, QLabel* p_label)
 {
-    while (m_columnLabels.size() <= i_column)
-        m_columnLabels.append(nullptr);
-    m_columnLabels[i_column] = p_label;
+    m_headerSettings->setColumnLabel(i_column, p_label);
     if (TableModel* m = tableModel())
         m->setColumnHeader(i_column,
             !p_label                        ? QString()
                 : p_label->text().isEmpty() ? p_label->accessibleName()
                                             : p_label->text());
-}
-
-QLabel* TableView::getColumnLabel(int i_column) const
-{
-    return i_column >= 0 && i_column < m_columnLabels.size() ? m_columnLabels.at(i_column).data() : nullptr;
 }
 
 void TableView::setColumnName(int i_column, const QString& qs_name)
@@ -156,8 +145,8 @@ QString TableView::getColumnName(int i_column) const
 
 bool TableView::isReadOnlyColumn(int i_column) const
 {
-    auto* delegate = qobject_cast<FieldEditorDelegate*>(itemDelegateForColumn(i_column));
-    return delegate && delegate->isReadOnly();
+    const auto* editor = dynamic_cast<const ColumnEditor*>(itemDelegateForColumn(i_column));
+    return editor && editor->isReadOnly();
 }
 
 void TableView::setText(const QString& qs_text, int i_row, int i_column)
@@ -252,7 +241,7 @@ TableOwner* TableView::owner() const
     return dynamic_cast<TableOwner*>(m_form.data());
 }
 
-Context* TableView::context() const
+TableStatement* TableView::context() const
 {
     TableOwner* form = owner();
     return form ? form->tableOwnerContext() : nullptr;
@@ -342,7 +331,7 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
 
     if (after.isEmpty()) {
         m_lastIndex = current;
-        if (Context* c = context(); c && current.isValid()) {
+        if (TableStatement* c = context(); c && current.isValid()) {
             auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
             c->setOption(QStringLiteral("SCRLINE"), current.row());
             c->setOption(QStringLiteral("ARRLINE"), proxy ? proxy->mapToSource(current).row() : current.row());
@@ -359,7 +348,7 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
 
 void TableView::insertRow()
 {
-    Context* c = context();
+    TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
         counts.count = c->option(QStringLiteral("ARRCOUNT"));
@@ -413,7 +402,7 @@ void TableView::deleteRow()
         source->removeRows(modelRow, 1);
         m_silentMove = false;
     }
-    Context* c = context();
+    TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
         counts.count = c->option(QStringLiteral("ARRCOUNT"));
@@ -429,7 +418,7 @@ void TableView::deleteRow()
     }
 }
 
-void TableView::setProgramCount(Context* context, int i_count)
+void TableView::setProgramCount(TableStatement* context, int i_count)
 {
     // Through the context: its reply then carries the rows that changed.
     if (context)
@@ -484,166 +473,6 @@ QSize TableView::sizeHint() const
     return QSize(width, height);
 }
 
-Nwt::FormSettings TableView::formSettings() const
-{
-    return Nwt::FormSettings(WidgetHelper::formWindowId(m_form));
-}
-
-// The settings of a column are kept under its header label's name, so they follow the column
-// wherever the user moves it.
-QString TableView::columnSettingsName(int i_column) const
-{
-    QLabel* label = getColumnLabel(i_column);
-    return accessibleName() + QLatin1Char('/') + (label ? label->objectName() : QString());
-}
-
-int TableView::columnOfLabel(const QString& qs_labelName) const
-{
-    for (int c = 0; c < m_columnLabels.size(); ++c)
-        if (m_columnLabels.at(c) && m_columnLabels.at(c)->objectName() == qs_labelName)
-            return c;
-    return -1;
-}
-
-void TableView::saveHeaderState()
-{
-    formSettings().setHeaderState(accessibleName(), horizontalHeader()->saveState());
-}
-
-void TableView::setNaturalWidth(int i_column, int i_width)
-{
-    while (m_naturalWidths.size() <= i_column)
-        m_naturalWidths.append(-1);
-    m_naturalWidths[i_column] = i_width;
-}
-
-QMenu* TableView::createHeaderMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    for (int c = 0; c < m_columnLabels.size(); ++c) {
-        QLabel* label = m_columnLabels.at(c);
-        if (!label)
-            continue;
-        if (auto* formLabel = qobject_cast<Label*>(label); formLabel && formLabel->isHiddenField())
-            continue;
-        const QString title = model() ? model()->headerData(c, Qt::Horizontal).toString() : label->text();
-        QAction* entry = menu->addAction(title);
-        entry->setObjectName(label->objectName());
-        entry->setCheckable(true);
-        entry->setChecked(!formSettings().columnHidden(columnSettingsName(c)).value_or(false));
-        connect(entry, &QAction::triggered, this, [this, entry] { writeSettings(entry); });
-    }
-    menu->addSeparator();
-    connect(
-        menu->addAction(tr("Reset the width of all columns")), &QAction::triggered, this, &TableView::resetSettings);
-    menu->addSeparator();
-    connect(menu->addAction(tr("Reset order")), &QAction::triggered, this, &TableView::oldSectionOrder);
-    return menu;
-}
-
-bool TableView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == horizontalHeader() && event->type() == QEvent::ContextMenu) {
-        QMenu* menu = createHeaderMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return QTableView::eventFilter(watched, event);
-}
-
-void TableView::writeSettings(QAction* action)
-{
-    NWT_TRACE(action ? action->objectName() : QString());
-    const int column = action ? columnOfLabel(action->objectName()) : -1;
-    if (column < 0)
-        return;
-    Nwt::FormSettings settings = formSettings();
-    const QString name = columnSettingsName(column);
-    if (settings.columnHidden(name).value_or(false)) {
-        settings.setColumnHidden(name, false);
-        showColumn(column);
-    } else {
-        settings.setColumnHidden(name, true);
-        settings.setColumnId(name, column);
-        hideColumn(column);
-    }
-    TableModel* m = tableModel();
-    if (m && !m->isInput())
-        saveHeaderState();
-}
-
-void TableView::resetSettings()
-{
-    NWT_TRACE("");
-    Nwt::FormSettings settings = formSettings();
-    m_resettingWidths = true;
-    for (int c = 0; c < m_columnLabels.size(); ++c) {
-        if (!m_columnLabels.at(c))
-            continue;
-        settings.removeColumnWidth(columnSettingsName(c));
-        // The user asked for it now, not at the next start of the form.
-        if (c < m_naturalWidths.size() && m_naturalWidths.at(c) >= 0)
-            horizontalHeader()->resizeSection(c, m_naturalWidths.at(c));
-    }
-    m_resettingWidths = false;
-}
-
-void TableView::oldSectionOrder()
-{
-    NWT_TRACE("");
-    Nwt::FormSettings settings = formSettings();
-    const QByteArray old = settings.initialHeaderState(accessibleName());
-    if (!old.isEmpty()) {
-        const QSignalBlocker blocker(horizontalHeader());
-        horizontalHeader()->restoreState(old);
-    }
-    settings.removeHeaderState(accessibleName());
-    viewport()->update();
-    horizontalHeader()->viewport()->update();
-}
-
-void TableView::saveNewSectionOrder(int i_logicalIndex, int i_oldVisualIndex, int i_newVisualIndex)
-{
-    NWT_TRACE(QStringLiteral("%1, %2, %3").arg(i_logicalIndex).arg(i_oldVisualIndex).arg(i_newVisualIndex));
-    saveHeaderState();
-}
-
-void TableView::updateSectionWidth(int i_logicalIndex, int /*i_oldSize*/, int i_newSize)
-{
-    if (m_resettingWidths || !isEnabled() || !getColumnLabel(i_logicalIndex))
-        return;
-    formSettings().setColumnWidth(columnSettingsName(i_logicalIndex), i_newSize);
-}
-
-void TableView::saveSortOrder(int i_logicalIndex, Qt::SortOrder order)
-{
-    if (!isEnabled() || !isVisible())
-        return;
-    NWT_TRACE(QString::number(i_logicalIndex));
-    formSettings().setSortOrder(i_logicalIndex, order);
-    // The program learns that the rows it sent are now in another order.
-    Fgl::Event event;
-    event.type = Fgl::KEY_EVENT;
-    event.attribute = QStringLiteral("3028");
-    Q_EMIT fieldEvent(event);
-}
-
-void TableView::restoreSortOrder()
-{
-    Nwt::FormSettings settings = formSettings();
-    const std::optional<int> index = settings.sortColumn();
-    const std::optional<Qt::SortOrder> order = settings.sortOrder();
-    NWT_TRACE(QString::number(index.value_or(-1)) + QLatin1Char(' ') + settings.sortIndicator());
-    if (!index || !order)
-        return;
-    disconnect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
-    setSortingEnabled(false);
-    horizontalHeader()->setSortIndicator(*index, *order);
-    setSortingEnabled(true);
-    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &TableView::saveSortOrder);
-}
-
 void TableView::setCurrentField(int i_row, int i_column)
 {
     NWT_TRACE(QStringLiteral("%1, %2").arg(i_row).arg(i_column));
@@ -696,304 +525,27 @@ void TableView::setScrLine(int i_line)
     }
 }
 
-QString TableView::cellText(int i_row, int i_column) const
-{
-    return model()->index(i_row, i_column).data(Qt::DisplayRole).toString();
-}
-
 void TableView::copyCell()
 {
-    if (!model() || !currentIndex().isValid())
-        return;
-    QApplication::clipboard()->setText(cellText(currentIndex().row(), currentIndex().column()));
+    TableClipboard::put(TableClipboard::cellText(*this));
 }
 
 void TableView::copyRow()
 {
-    if (!model())
-        return;
-    QModelIndexList cells = selectionModel()->selectedIndexes();
-    std::sort(cells.begin(), cells.end(), [](const QModelIndex& a, const QModelIndex& b) {
-        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
-    });
-    QString text;
-    for (const QModelIndex& cell : std::as_const(cells))
-        text += cell.data(Qt::DisplayRole).toString() + QLatin1Char('\t');
-    QApplication::clipboard()->setText(text);
+    TableClipboard::put(TableClipboard::rowText(*this));
 }
 
 void TableView::copyColumn()
 {
-    if (!model() || !currentIndex().isValid())
-        return;
-    QString text;
-    for (int r = 0; r < model()->rowCount(); ++r)
-        text += cellText(r, currentIndex().column()) + QLatin1Char('\n');
-    QApplication::clipboard()->setText(text);
+    TableClipboard::put(TableClipboard::columnText(*this));
 }
 
 void TableView::copyTable()
 {
-    if (!model())
-        return;
-    const int columns = model()->columnCount();
-    QString text;
-    for (int c = 0; c < columns; ++c) {
-        if (QLabel* label = getColumnLabel(c))
-            text += label->text();
-        text += QLatin1Char('\t');
+    QStringList headers;
+    for (int c = 0; model() && c < model()->columnCount(); ++c) {
+        QLabel* label = getColumnLabel(c);
+        headers << (label ? label->text() : QString());
     }
-    text += QLatin1Char('\n');
-    for (int r = 0; r < model()->rowCount(); ++r) {
-        for (int c = 0; c < columns; ++c) {
-            QString cell = cellText(r, c);
-            cell.remove(QLatin1Char('"'));
-            cell.remove(QLatin1Char('\n'));
-            text += cell + QLatin1Char('\t');
-        }
-        text += QLatin1Char('\n');
-    }
-    QApplication::clipboard()->setText(text);
-}
-
-// ---- moving the current cell -------------------------------------------------------------------
-
-QList<bool> TableView::editableColumns() const
-{
-    QList<bool> editable;
-    const int columns = model() ? model()->columnCount() : 0;
-    for (int c = 0; c < columns; ++c)
-        editable.append(!isColumnHidden(c) && !isReadOnlyColumn(c));
-    return editable;
-}
-
-int TableView::firstEditableColumn(int i_from) const
-{
-    return Nwt::FieldMoves::nextEditableColumn(editableColumns(), qMax(0, i_from) - 1);
-}
-
-int TableView::lastEditableColumn(int i_before) const
-{
-    return Nwt::FieldMoves::previousEditableColumn(editableColumns(), i_before);
-}
-
-int TableView::columnOfName(const QString& qs_name) const
-{
-    const QString column = qs_name.section(QLatin1Char('.'), -1);
-    const int columns = model() ? model()->columnCount() : 0;
-    for (int c = 0; c < columns; ++c) {
-        const QString name = getColumnName(c);
-        if (name == qs_name || name.section(QLatin1Char('.'), -1) == column)
-            return c;
-    }
-    return -1;
-}
-
-void TableView::moveToColumn(int i_column, bool b_sendEvents)
-{
-    if (!model() || i_column < 0)
-        return;
-    moveTo(qMax(0, currentIndex().row()), i_column, false);
-    if (!b_sendEvents)
-        return;
-    QList<Fgl::Event> events;
-    collectEvent(Fgl::BEFORE_FIELD_EVENT, getColumnName(i_column), events);
-    queueJoined(events);
-}
-
-void TableView::moveTo(int i_viewRow, int i_column, bool b_sendEvents)
-{
-    if (!model() || !selectionModel())
-        return;
-    const QModelIndex index = model()->index(i_viewRow, qMax(0, i_column));
-    if (!index.isValid())
-        return;
-    TableModel* source = tableModel();
-    if (source && source->isInput()) {
-        if (!b_sendEvents)
-            m_suppressBeforeEvents = true;
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        m_suppressBeforeEvents = false;
-    } else {
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    scrollTo(index);
-}
-
-bool TableView::nextField(bool b_sendEvents)
-{
-    if (!model())
-        return false;
-    const QModelIndex current = currentIndex();
-    const int row = qMax(0, current.row());
-    TableModel* source = tableModel();
-    if (!source || !source->isInput()) {
-        if (row + 1 >= model()->rowCount())
-            return false;
-        moveTo(row + 1, current.column(), b_sendEvents);
-        return true;
-    }
-    const int column = firstEditableColumn(current.column() + 1);
-    if (column >= 0) {
-        moveTo(row, column, b_sendEvents);
-        return true;
-    }
-    if (row + 1 >= model()->rowCount())
-        return false;
-    const int first = firstEditableColumn(0);
-    moveTo(row + 1, qMax(0, first), true);
-    return true;
-}
-
-bool TableView::prevField(bool b_sendEvents)
-{
-    if (!model())
-        return false;
-    const QModelIndex current = currentIndex();
-    const int row = qMax(0, current.row());
-    TableModel* source = tableModel();
-    if (!source || !source->isInput()) {
-        if (row == 0)
-            return false;
-        moveTo(row - 1, current.column(), b_sendEvents);
-        return true;
-    }
-    const int column = lastEditableColumn(current.column());
-    if (column >= 0) {
-        moveTo(row, column, true);
-        return true;
-    }
-    if (row == 0) {
-        moveTo(0, qMax(0, firstEditableColumn(0)), true);
-        return false;
-    }
-    moveTo(row - 1, qMax(0, lastEditableColumn(model()->columnCount())), true);
-    return true;
-}
-
-bool TableView::nextRow(bool b_sendEvents)
-{
-    if (!model())
-        return false;
-    const QModelIndex current = currentIndex();
-    const int row = current.isValid() ? current.row() + 1 : 0;
-    if (row >= model()->rowCount())
-        return false;
-    moveTo(row, current.column(), b_sendEvents);
-    return true;
-}
-
-bool TableView::prevRow(bool b_sendEvents)
-{
-    if (!model())
-        return false;
-    const QModelIndex current = currentIndex();
-    int column = current.column();
-    if (column < 0 || isColumnHidden(column) || isReadOnlyColumn(column))
-        column = qMax(0, firstEditableColumn(0));
-    if (current.row() <= 0) {
-        moveTo(0, qMax(0, firstEditableColumn(0)), b_sendEvents);
-        return false;
-    }
-    moveTo(current.row() - 1, column, b_sendEvents);
-    return true;
-}
-
-bool TableView::firstRow()
-{
-    if (!model() || model()->rowCount() == 0)
-        return false;
-    moveTo(0, currentIndex().column(), true);
-    return true;
-}
-
-bool TableView::lastRow()
-{
-    if (!model() || model()->rowCount() == 0)
-        return false;
-    moveTo(model()->rowCount() - 1, currentIndex().column(), true);
-    return true;
-}
-
-void TableView::noteRowKey(int i_key)
-{
-    TableModel* source = tableModel();
-    if (source && source->isInput())
-        return;
-    const bool quick = m_keyClock.isValid() && m_keyClock.elapsed() < 200 && i_key == m_lastKey;
-    m_keyClock.restart();
-    m_lastKey = i_key;
-    if (quick) {
-        m_deferRowChange = true;
-        m_rowTimer->start();
-    } else {
-        m_deferRowChange = false;
-        m_rowChangePending = true;
-    }
-}
-
-void TableView::sendFieldChange()
-{
-    m_rowTimer->stop();
-    if (!m_rowChangePending)
-        return;
-    m_deferRowChange = false;
-    m_rowChangePending = false;
-    const QModelIndex current = currentIndex();
-    if (!current.isValid() || !model())
-        return;
-    const QModelIndex above = model()->index(qMax(0, current.row() - 1), current.column());
-    fieldChanged(current, above);
-}
-
-void TableView::keyPressEvent(QKeyEvent* event)
-{
-    TableModel* source = tableModel();
-    const bool input = source && source->isInput();
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!input) {
-            // Return takes the current row: the end of a DISPLAY ARRAY.
-            Q_EMIT accepted();
-            event->accept();
-            return;
-        }
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        noteRowKey(event->key());
-        if (event->key() == Qt::Key_Down)
-            nextRow(true);
-        else
-            prevRow(true);
-        event->accept();
-        return;
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        // Home and End, with or without Ctrl, go to the first or last row of the current column.
-        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier) {
-            if (event->key() == Qt::Key_Home)
-                firstRow();
-            else
-                lastRow();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-void TableView::focusInEvent(QFocusEvent* event)
-{
-    // In an INPUT ARRAY the keys belong to the open cell editor, not to the table around it.
-    TableModel* source = tableModel();
-    if (source && source->isInput() && m_openEditor && m_openEditor->isVisible()) {
-        m_openEditor->setFocus(event->reason());
-        return;
-    }
-    QTableView::focusInEvent(event);
+    TableClipboard::put(TableClipboard::tableText(*this, headers));
 }

@@ -2,9 +2,9 @@
 // The table of a screen array. The form parser builds it with its model, sort proxy and one
 // delegate per column; the view keeps the column labels and names and shares the array counters
 // with the statement that shows it.
-#include "common/formsettings.h"
 #include "forms/fglevent.h"
 #include "forms/statement/statement.h"
+#include "forms/table/tableheadersettings.h"
 
 #include <QElapsedTimer>
 #include <QPersistentModelIndex>
@@ -18,10 +18,9 @@ class ValueFormat;
 }
 class QTimer;
 
-class Context;
-class QAction;
 class QKeyEvent;
 class TableOwner;
+class TableStatement;
 class QLabel;
 class QMenu;
 class TableModel;
@@ -52,7 +51,7 @@ public:
     void showCounts();
 
     void setColumnLabel(int i_column, QLabel* p_label);
-    QLabel* getColumnLabel(int i_column) const;
+    QLabel* getColumnLabel(int i_column) const { return m_headerSettings->columnLabel(i_column); }
     void setColumnName(int i_column, const QString& qs_name);
     QString getColumnName(int i_column) const;
     bool isReadOnlyColumn(int i_column) const;
@@ -75,12 +74,13 @@ public:
 
     QSize sizeHint() const override;
 
-    // The width a column has before the user changes it; "Reset the width of all columns" goes
-    // back to it.
-    void setNaturalWidth(int i_column, int i_width);
-    // The header's context menu: one entry per labelled column to show or hide it, then the two
-    // resets.
-    QMenu* createHeaderMenu(QWidget* parent);
+    // What the user changes on the header (order, widths, hidden columns, sort), kept with the form.
+    TableHeaderSettings* headerSettings() const { return m_headerSettings; }
+    void setNaturalWidth(int i_column, int i_width) { m_headerSettings->setNaturalWidth(i_column, i_width); }
+    QMenu* createHeaderMenu(QWidget* parent) { return m_headerSettings->createHeaderMenu(parent); }
+    void resetSettings() { m_headerSettings->resetSettings(); }
+    void oldSectionOrder() { m_headerSettings->oldSectionOrder(); }
+    void restoreSortOrder() { m_headerSettings->restoreSortOrder(); }
 
     // Makes the cell (row, column), counted from 1, current without selecting it; (0, 0) clears the
     // current cell. Asked for the cell that is current already, the column's before-field event is
@@ -142,21 +142,13 @@ public Q_SLOTS:
     // Double click: the next field in an INPUT ARRAY, the end of a DISPLAY ARRAY.
     void accept();
 
-    void writeSettings(QAction* action);
-    void resetSettings();
-    void oldSectionOrder();
-    void saveNewSectionOrder(int i_logicalIndex, int i_oldVisualIndex, int i_newVisualIndex);
-    void updateSectionWidth(int i_logicalIndex, int i_oldSize, int i_newSize);
-    void saveSortOrder(int i_logicalIndex, Qt::SortOrder order);
-    void restoreSortOrder();
-
+    // The context menu's copies to the clipboard (TableClipboard).
     void copyCell();
     void copyRow();
     void copyColumn();
     void copyTable();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
@@ -166,22 +158,16 @@ private Q_SLOTS:
 private:
     TableOwner* owner() const;
     void moveTo(int i_viewRow, int i_column, bool b_sendEvents);
-    Context* context() const;
+    TableStatement* context() const;
     // Asks the form for the registered event of that kind; true when the program wants it.
     bool collectEvent(int i_type, const QString& qs_attribute, QList<Fgl::Event>& events) const;
     void queueJoined(const QList<Fgl::Event>& events);
-    Nwt::FormSettings formSettings() const;
-    QString columnSettingsName(int i_column) const;
-    int columnOfLabel(const QString& qs_labelName) const;
-    void saveHeaderState();
-    QString cellText(int i_row, int i_column) const;
     void resizeModel(int i_rows);
     // The row count after an insert or delete: the running statement's when there is one.
-    void setProgramCount(Context* context, int i_count);
+    void setProgramCount(TableStatement* context, int i_count);
 
     QPointer<QWidget> m_form;
-    QList<int> m_naturalWidths;
-    bool m_resettingWidths = false;
+    TableHeaderSettings* m_headerSettings = nullptr;
     bool m_rowEntered = false;
     bool m_suppressBeforeEvents = false;
     QString m_screenRecordName;
@@ -191,7 +177,6 @@ private:
     std::shared_ptr<Nwt::ArrayCounts> m_counts = std::make_shared<Nwt::ArrayCounts>();
     bool m_resizing = false; // the model is being resized (resizeModel)
     int m_pageSize = 0;
-    QList<QPointer<QLabel>> m_columnLabels;
     QPointer<QWidget> m_openEditor;
     QPersistentModelIndex m_lastIndex;
     QElapsedTimer m_keyClock;
