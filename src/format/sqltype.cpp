@@ -78,4 +78,14 @@ bool isIntegerSqlType(int i_code)
     return i_code == SqlSmallInt || i_code == SqlInteger || i_code == SqlSerial;
 }
 
+bool fieldAlignsRight(int i_code)
+{
+    return i_code >= SqlSmallInt && i_code <= SqlDecimal;
+}
+
+bool columnAlignsRight(int i_code)
+{
+    return i_code == SqlInteger || i_code == SqlFloat || i_code == SqlDecimal || i_code == SqlSerial;
+}
+
 } // namespace Nwt

@@ -27,10 +27,16 @@ int sqlTypeCode(const QString& qs_typeName);
 int sqlTypeLength(const QString& qs_typeName);
 
 // The one rule of what is a number: SMALLINT, INTEGER, FLOAT, SMALLFLOAT, DECIMAL, SERIAL and
-// MONEY. Their values are checked, shown, read back and sorted as numbers, and a screen array's
-// column of them stands to the right.
+// MONEY. Their values are checked, shown, read back and sorted as numbers.
 bool isNumericSqlType(int i_code);
 // The numbers without decimals (SMALLINT, INTEGER, SERIAL): they sort as whole numbers.
 bool isIntegerSqlType(int i_code);
+
+// Where a value stands is not the number rule: forms and screen arrays have always placed them by
+// tables of their own, and users' screens look that way. A field stands to the right for
+// SMALLINT, INTEGER, FLOAT, SMALLFLOAT and DECIMAL (a SERIAL or MONEY field on the left); a
+// screen array's column for INTEGER, FLOAT, DECIMAL and SERIAL.
+bool fieldAlignsRight(int i_code);
+bool columnAlignsRight(int i_code);
 
 } // namespace Nwt

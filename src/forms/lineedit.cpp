@@ -70,11 +70,7 @@ void LineEdit::setSqlType(const QString& qs_sqlType)
     m_sqlType = qs_sqlType;
     m_sqlTypeCode = Nwt::sqlTypeCode(qs_sqlType);
 
-    // Numbers stand to the right. A SERIAL or MONEY field stays on the left, where forms have
-    // always shown it; a screen array's column of either stands to the right like every number.
-    const bool right
-        = Nwt::isNumericSqlType(m_sqlTypeCode) && m_sqlTypeCode != Nwt::SqlSerial && m_sqlTypeCode != Nwt::SqlMoney;
-    setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    setAlignment((Nwt::fieldAlignsRight(m_sqlTypeCode) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 
     int length = Nwt::sqlTypeLength(qs_sqlType);
     if (m_scroll && length < 250)

@@ -1,6 +1,6 @@
-// Fields and screen-array columns of every SQL type code a form can name follow the one rule of
-// what is a number: numbers stand to the right in a column and sort by their value. A field of a
-// SERIAL or MONEY column alone stays on the left, as forms have always shown it.
+// Fields and screen-array columns of every SQL type code a form can name: numbers sort by their
+// value, and fields and columns stand to the right by their own tables (a SERIAL or MONEY field,
+// a SMALLINT, SMALLFLOAT or MONEY column on the left, as they have always been shown).
 #include "forms/lineedit.h"
 #include "forms/table/tableview.h"
 #include "forms/xmlparser.h"
@@ -28,14 +28,14 @@ void TestNumericFields::everyTypeCode_data()
     // "9" sorts before "10" by value; as texts (and where the values read as no dates) it is after.
     QTest::addColumn<bool>("sortsByValue");
     QTest::newRow("CHAR") << "CHAR(10)" << false << false << false;
-    QTest::newRow("SMALLINT") << "SMALLINT" << true << true << true;
+    QTest::newRow("SMALLINT") << "SMALLINT" << true << false << true;
     QTest::newRow("INTEGER") << "INTEGER" << true << true << true;
     QTest::newRow("FLOAT") << "FLOAT" << true << true << true;
-    QTest::newRow("SMALLFLOAT") << "SMALLFLOAT" << true << true << true;
+    QTest::newRow("SMALLFLOAT") << "SMALLFLOAT" << true << false << true;
     QTest::newRow("DECIMAL") << "DECIMAL(8,2)" << true << true << true;
     QTest::newRow("SERIAL") << "SERIAL" << false << true << true;
     QTest::newRow("DATE") << "DATE" << false << false << false;
-    QTest::newRow("MONEY") << "MONEY(10,2)" << false << true << true;
+    QTest::newRow("MONEY") << "MONEY(10,2)" << false << false << true;
     QTest::newRow("DATETIME") << "DATETIME YEAR TO SECOND" << false << false << false;
     QTest::newRow("VARCHAR") << "VARCHAR(30)" << false << false << false;
     QTest::newRow("INTERVAL") << "INTERVAL DAY TO SECOND" << false << false << false;

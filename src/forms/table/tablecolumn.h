@@ -30,7 +30,7 @@ struct TableColumn {
     }
 
     // Numbers stand to the right, everything else to the left.
-    bool rightAligned() const { return lineEdit && Nwt::isNumericSqlType(sqlTypeCode); }
+    bool rightAligned() const { return lineEdit && Nwt::columnAlignsRight(sqlTypeCode); }
 };
 
 using TableColumns = QVector<TableColumn>;
