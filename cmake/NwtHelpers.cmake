@@ -53,12 +53,14 @@ function(nwt_add_library NAME)
     nwt_log_category(${NAME} ${category})
 endfunction()
 
-# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [ROOT] [TIMEOUT s])
+# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [ROOT] [TIMEOUT s] [COST s])
 # GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
 # tests run in a D-Bus session of their own with an unlocked secret store (both: the session inside
 # the X server, where the accessibility bus shows a program's widgets). ROOT tests need root for
 # their peers (a system user the private sshd or telnetd logs in by password): they carry the CTest
-# label "root", and every other test passes for an unprivileged user.
+# label "root", and every other test passes for an unprivileged user. COST is about the seconds the
+# test takes: CTest starts the costly tests first, so that a long one does not begin last and run
+# alone at the end (after a first run CTest orders by the times it measured).
 # nwt_log_category(TARGET folder): the target's own sources log under "nwt.<folder>".
 function(nwt_log_category TARGET FOLDER)
     target_compile_definitions(${TARGET} PRIVATE NWT_LOG_CATEGORY="nwt.${FOLDER}")
@@ -68,7 +70,7 @@ endfunction()
 # its own for each run.
 set(NWT_TEST_SCRATCH ${CMAKE_SOURCE_DIR}/tests/run-in-scratch.sh)
 function(nwt_add_test NAME)
-    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE Qt6::Test ${ARG_LIBS})
     if(TARGET nwt_qt_pch)
@@ -98,5 +100,8 @@ function(nwt_add_test NAME)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     else()
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 300)
+    endif()
+    if(ARG_COST)
+        set_tests_properties(${NAME} PROPERTIES COST ${ARG_COST})
     endif()
 endfunction()
