@@ -4,6 +4,10 @@
 # gain was a tenth and is not taken.) The compiler takes a precompiled header only where every
 # macro defined when it was made is defined alike, so it is made with Qt's include folders but
 # without the modules' QT_..._LIB macros, which differ from test to test.
+# A test's own code is compiled unoptimised (nwt_add_test), and so is the header it reuses: the
+# code under test is the libraries', optimised as the program is, and a test spends its time in
+# them and in waiting; optimising the tests' code took a third of their compile time.
+set(NWT_TEST_COMPILE_OPTIONS -O0)
 function(nwt_add_precompiled_qt_headers)
     # With the undefined-behaviour checks every class of the precompiled header that a test's code
     # could meet is instrumented, and a test that does not link QtWidgets then misses their type
@@ -15,6 +19,7 @@ function(nwt_add_precompiled_qt_headers)
     set_target_properties(nwt_qt_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_definitions(nwt_qt_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_include_directories(nwt_qt_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(nwt_qt_pch PRIVATE ${NWT_TEST_COMPILE_OPTIONS})
     target_precompile_headers(nwt_qt_pch PRIVATE <QtCore> <QtGui> <QtWidgets>)
 endfunction()
 
@@ -73,10 +78,15 @@ function(nwt_add_test NAME)
     cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_compile_options(${NAME} PRIVATE ${NWT_TEST_COMPILE_OPTIONS})
     if(TARGET nwt_qt_pch)
         target_precompile_headers(${NAME} REUSE_FROM nwt_qt_pch)
         # Where the compiler cannot take the precompiled header it reads the headers themselves.
         target_include_directories(${NAME} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+        # A test includes its own .moc, so the file AUTOMOC compiles beside it is empty; only
+        # loading the precompiled header (300 MB) for it took a second per test.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     target_compile_definitions(${NAME} PRIVATE
         NWT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NWT_BINARY_DIR="${CMAKE_BINARY_DIR}")
