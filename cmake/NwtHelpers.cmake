@@ -4,6 +4,10 @@
 # gain was a tenth and is not taken.) The compiler takes a precompiled header only where every
 # macro defined when it was made is defined alike, so it is made with Qt's include folders but
 # without the modules' QT_..._LIB macros, which differ from test to test.
+# A test's own code is compiled unoptimised (nwt_add_test), and so is the header it reuses: the
+# code under test is the libraries', optimised as the program is, and a test spends its time in
+# them and in waiting; optimising the tests' code took a third of their compile time.
+set(NWT_TEST_COMPILE_OPTIONS -O0)
 function(nwt_add_precompiled_qt_headers)
     # With the undefined-behaviour checks every class of the precompiled header that a test's code
     # could meet is instrumented, and a test that does not link QtWidgets then misses their type
@@ -15,6 +19,7 @@ function(nwt_add_precompiled_qt_headers)
     set_target_properties(nwt_qt_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_definitions(nwt_qt_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_include_directories(nwt_qt_pch SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(nwt_qt_pch PRIVATE ${NWT_TEST_COMPILE_OPTIONS})
     target_precompile_headers(nwt_qt_pch PRIVATE <QtCore> <QtGui> <QtWidgets>)
 endfunction()
 
@@ -53,12 +58,14 @@ function(nwt_add_library NAME)
     nwt_log_category(${NAME} ${category})
 endfunction()
 
-# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [ROOT] [TIMEOUT s])
+# nwt_add_test(NAME SOURCES file... LIBS lib... [GUI] [XVFB] [KEYRING] [ROOT] [TIMEOUT s] [COST s])
 # GUI tests run offscreen; XVFB tests need the real X server that the test wrapper starts; KEYRING
 # tests run in a D-Bus session of their own with an unlocked secret store (both: the session inside
 # the X server, where the accessibility bus shows a program's widgets). ROOT tests need root for
 # their peers (a system user the private sshd or telnetd logs in by password): they carry the CTest
-# label "root", and every other test passes for an unprivileged user.
+# label "root", and every other test passes for an unprivileged user. COST is about the seconds the
+# test takes: CTest starts the costly tests first, so that a long one does not begin last and run
+# alone at the end (after a first run CTest orders by the times it measured).
 # nwt_log_category(TARGET folder): the target's own sources log under "nwt.<folder>".
 function(nwt_log_category TARGET FOLDER)
     target_compile_definitions(${TARGET} PRIVATE NWT_LOG_CATEGORY="nwt.${FOLDER}")
@@ -68,13 +75,18 @@ endfunction()
 # its own for each run.
 set(NWT_TEST_SCRATCH ${CMAKE_SOURCE_DIR}/tests/run-in-scratch.sh)
 function(nwt_add_test NAME)
-    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;XVFB;KEYRING;ROOT" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${ARG_SOURCES})
     target_link_libraries(${NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_compile_options(${NAME} PRIVATE ${NWT_TEST_COMPILE_OPTIONS})
     if(TARGET nwt_qt_pch)
         target_precompile_headers(${NAME} REUSE_FROM nwt_qt_pch)
         # Where the compiler cannot take the precompiled header it reads the headers themselves.
         target_include_directories(${NAME} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+        # A test includes its own .moc, so the file AUTOMOC compiles beside it is empty; only
+        # loading the precompiled header (300 MB) for it took a second per test.
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
     target_compile_definitions(${NAME} PRIVATE
         NWT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NWT_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -98,5 +110,8 @@ function(nwt_add_test NAME)
         set_tests_properties(${NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
     else()
         set_tests_properties(${NAME} PROPERTIES TIMEOUT 300)
+    endif()
+    if(ARG_COST)
+        set_tests_properties(${NAME} PROPERTIES COST ${ARG_COST})
     endif()
 endfunction()
