@@ -12,6 +12,7 @@
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "webparts.h"
+#include "windows/debugwindow.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -110,8 +111,10 @@ int main(int argc, char* argv[])
 
     // A host the workstation does not know is held until the user answers.
     ProgramHostQuestion::install();
-    // The debug window, the browser field, the browser, editors, charts and dashboard and the
-    // documentation page come from the web parts module, loaded when the first of them is needed.
+    // The protocol's debug window is the program's own: "-D" shows it without the web engine.
+    DebugWindow::registerWithClientTcp();
+    // The browser field, the browser, editors, charts and dashboard and the documentation page
+    // come from the web parts module, loaded when the first of them is needed.
     WebParts::installLoaders();
 
     const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
