@@ -32,15 +32,17 @@ nwt_library_layer(nwt_forms_browser LAYER 4 FOLDERS forms/browser USES nwt_forms
 nwt_library_layer(nwt_screen LAYER 4 FOLDERS screen
                   USES nwt_forms nwt_menus nwt_protocol nwt_update nwt_documents nwt_platform nwt_format
                        nwt_common Qt6::Widgets Qt6::Multimedia)
+nwt_library_layer(nwt_debugwindow LAYER 4 FILES windows/debugwindow.cpp windows/debugwindow.h
+                  USES nwt_protocol nwt_common Qt6::Widgets)
 nwt_library_layer(nwt_windows LAYER 4 FOLDERS windows
-                  USES nwt_screen nwt_menus nwt_protocol nwt_platform nwt_format nwt_common nwt_resources
+                  USES nwt_debugwindow nwt_screen nwt_menus nwt_protocol nwt_platform nwt_format nwt_common nwt_resources
                        Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::WebEngineWidgets)
 
 nwt_library_layer(nwt_app LAYER 5 FOLDERS app
                   USES nwt_screen nwt_forms nwt_menus nwt_protocol nwt_ssh nwt_telnet nwt_update nwt_platform
                        nwt_format nwt_common Qt6::Network Qt6::Widgets Qt6::Xml Qt6Keychain::Qt6Keychain)
 nwt_library_layer(nwt LAYER 5 FILES app/main.cpp
-                  USES nwt_app nwt_screen nwt_forms nwt_menus nwt_protocol nwt_ssh nwt_platform nwt_format
+                  USES nwt_app nwt_debugwindow nwt_screen nwt_forms nwt_menus nwt_protocol nwt_ssh nwt_platform nwt_format
                        nwt_common)
 nwt_library_layer(nwt_webparts LAYER 5 FOLDERS webparts
                   USES nwt_windows nwt_forms_browser Qt6::Widgets Qt6::PrintSupport Qt6::Charts

@@ -16,7 +16,8 @@
 
 namespace {
 
-const int kRuns = 7;
+// At least ten, so that the median stands; the first argument gives another number.
+const int kDefaultRuns = 11;
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 
 // Child processes of the web engine ("QtWebEngineProcess") that pid started.
@@ -89,8 +90,9 @@ int main(int argc, char** argv)
         out << "bench_startup: Xvfb did not start\n";
         return 1;
     }
+    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : kDefaultRuns;
     QList<double> times;
-    for (int run = 0; run < kRuns; ++run)
+    for (int run = 0; run < runs; ++run)
         times << oneStart(display, XvfbBench::freePort());
     xvfb.kill();
     xvfb.waitForFinished(5000);
@@ -102,7 +104,7 @@ int main(int argc, char** argv)
             shown << t;
     }
     std::sort(shown.begin(), shown.end());
-    out << "start to visible login window, " << kRuns << " runs (ms):";
+    out << "start to visible login window, " << runs << " runs (ms):";
     for (double t : times)
         out << ' ' << (t >= 0 ? QString::number(t, 'f', 0) : QStringLiteral("not-shown"));
     out << "\nweb engine processes started within 1 s of the window, all runs: " << g_webEngineChildren << '\n';

@@ -119,10 +119,6 @@ LoginForm::LoginForm(QWidget* parent)
     adminLayout->addRow(m_debug);
     m_tabs->addTab(adminPage, tr("&Admin"));
 
-    m_errorBox = new QMessageBox(QMessageBox::Critical, tr("NWT - Quenda Desktop Client"), QString(), QMessageBox::Ok, this);
-    m_errorBox->setModal(false);
-    m_errorBox->setTextFormat(Qt::RichText);
-
     // F12 connects; Escape (the cancel button) leaves.
     auto* connectAction = new QAction(tr("Connect"), this);
     connectAction->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F12) });
@@ -357,10 +353,22 @@ void LoginForm::m_c_executed(const QString& cmd)
     removeCursor();
 }
 
+QMessageBox* LoginForm::errorBox()
+{
+    if (!m_errorBox) {
+        m_errorBox = new QMessageBox(
+            QMessageBox::Critical, tr("NWT - Quenda Desktop Client"), QString(), QMessageBox::Ok, this);
+        m_errorBox->setModal(false);
+        m_errorBox->setTextFormat(Qt::RichText);
+    }
+    return m_errorBox;
+}
+
 void LoginForm::showFailure(const QString& text)
 {
-    m_errorBox->setText(kFailurePrefix + text);
-    m_errorBox->show();
+    QMessageBox* box = errorBox();
+    box->setText(kFailurePrefix + text);
+    box->show();
 }
 
 void LoginForm::connectionfailed(int rc, const QString& host)

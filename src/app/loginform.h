@@ -41,7 +41,9 @@ public:
     QRadioButton* sshButton() const { return m_ssh; }
     QCheckBox* savePasswordBox() const { return m_savePassword; }
     QCheckBox* debugBox() const { return m_debug; }
-    QMessageBox* errorBox() const { return m_errorBox; }
+    // The box for session failures, made at the first failure (or when asked for): its standard
+    // icon costs a search of the icon themes that the start of the window need not wait for.
+    QMessageBox* errorBox();
     VSSH* session() const { return m_session; }
     OptionsMenu* optionsMenu() const { return m_optionsMenu; }
     HelpMenu* helpMenu() const { return m_helpMenu; }

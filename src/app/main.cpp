@@ -12,6 +12,7 @@
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "webparts.h"
+#include "windows/debugwindow.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -22,7 +23,9 @@
 #include <QLocale>
 #include <QModelIndex>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdlib>
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
@@ -31,6 +34,35 @@ namespace {
 // How long the running SSH sessions may take to close their programs, channels and connections
 // when the client ends. A server that stopped answering must not hold the exit for longer.
 constexpr int kSessionEndMs = 5000;
+// The splash leaves at the latest then, even when the window system never shows the login window.
+constexpr int kSplashPatienceMs = 1000;
+
+// Closes the splash once the login window's first frame is on the screen. QSplashScreen::finish
+// waits for that inside the start-up, polling in steps of 10 ms, so the event loop, and with it the
+// first key the user types, came some 20 ms after the window.
+class SplashCloser final : public QObject {
+public:
+    SplashCloser(QSplashScreen* splash, QWindow* window)
+        : QObject(splash)
+        , m_splash(splash)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(kSplashPatienceMs, m_splash, &QWidget::close);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Queued: the window paints its first frame while handling this event.
+            QTimer::singleShot(0, m_splash, &QWidget::close);
+        }
+        return false;
+    }
+
+private:
+    QSplashScreen* m_splash;
+};
 } // namespace
 
 int main(int argc, char* argv[])
@@ -79,8 +111,10 @@ int main(int argc, char* argv[])
 
     // A host the workstation does not know is held until the user answers.
     ProgramHostQuestion::install();
-    // The debug window, the browser field, the browser, editors, charts and dashboard and the
-    // documentation page come from the web parts module, loaded when the first of them is needed.
+    // The protocol's debug window is the program's own: "-D" shows it without the web engine.
+    DebugWindow::registerWithClientTcp();
+    // The browser field, the browser, editors, charts and dashboard and the documentation page
+    // come from the web parts module, loaded when the first of them is needed.
     WebParts::installLoaders();
 
     const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
@@ -97,7 +131,7 @@ int main(int argc, char* argv[])
         mainFrame.adjustSize();
         mainFrame.activateWindow();
         mainFrame.raise();
-        splash.finish(&mainFrame);
+        new SplashCloser(&splash, mainFrame.windowHandle());
     } else {
         splash.close();
     }

@@ -55,7 +55,6 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     g_mainFrame.store(this);
     ScreenRegistry::setInstance(this);
     Nwt::setMessageHandlerReady(true);
-    m_errorMessage = new QErrorMessage(this);
     m_exitFunction = [](int code) { QCoreApplication::exit(code); };
     if (m_options.extraPort())
         nwtDebug().noquote() << "Using non-standard port:" << m_options.extraPort();
@@ -124,6 +123,13 @@ MainFrame::~MainFrame()
 }
 
 MainFrame* MainFrame::instance() { return g_mainFrame.load(); }
+
+QErrorMessage* MainFrame::errorMessageBox()
+{
+    if (!m_errorMessage)
+        m_errorMessage = new QErrorMessage(this);
+    return m_errorMessage;
+}
 
 void MainFrame::readSettings()
 {

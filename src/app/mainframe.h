@@ -68,7 +68,9 @@ public:
     void setMessageLogging(bool on);
     bool isClosing() const { return m_closing; }
     QString programPath() const { return m_options.programPath(); }
-    QErrorMessage* errorMessageBox() const { return m_errorMessage; }
+    // Made when first asked for: its standard icon costs a search of the icon themes, several
+    // milliseconds of the start, for a box most sessions never show.
+    QErrorMessage* errorMessageBox();
     QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     // How the process ends (the event loop's exit by default); tests watch it instead.
     void setExitFunction(std::function<void(int)> exitFunction) { m_exitFunction = std::move(exitFunction); }

@@ -3,7 +3,6 @@
 #include "common/trace.h"
 #include "forms/browserfield.h"
 #include "helpmenu.h"
-#include "protocol/clienttcp.h"
 #include "screen/auxiliarywindows.h"
 
 #include <QCoreApplication>
@@ -83,7 +82,6 @@ private:
 // A stand-in still installed after loading means the module did not replace it; it must not call
 // itself.
 bool g_makingBrowserField = false;
-bool g_makingDebugWindow = false;
 
 QWidget* loadingBrowserField(QWidget* parent)
 {
@@ -93,19 +91,6 @@ QWidget* loadingBrowserField(QWidget* parent)
     QWidget* field = BrowserField::create(parent);
     g_makingBrowserField = false;
     return field;
-}
-
-QObject* loadingDebugWindow(QWidget* parent)
-{
-    if (g_makingDebugWindow || !WebParts::load())
-        return nullptr;
-    const ClientTcp::DebugWindowFactory factory = ClientTcp::debugWindowFactory();
-    if (!factory)
-        return nullptr;
-    g_makingDebugWindow = true;
-    QObject* window = factory(parent);
-    g_makingDebugWindow = false;
-    return window;
 }
 
 void openPage(const QUrl& url)
@@ -130,7 +115,6 @@ void WebParts::installLoaders()
     static LoadingAuxiliaryWindows windows;
     AuxiliaryWindows::install(&windows);
     BrowserField::setMaker(&loadingBrowserField);
-    ClientTcp::setDebugWindowFactory(&loadingDebugWindow);
     HelpMenu::setPageOpener(&openPage);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The web engine, Qt Charts and the windows built on them (browser, text and HTML editors, charts,
-// dashboard, the protocol's debug window, the browser field of forms) live in the module
-// "nwt_webparts" beside the program. Linked into it they would be mapped at every start and make
-// the application create a GL context: some 70 MB for a client that may never show a page.
+// dashboard, the browser field of forms) live in the module "nwt_webparts" beside the program.
+// Linked into it they would be mapped at every start and make the application create a GL
+// context: some 70 MB for a client that may never show a page. The protocol's debug window needs
+// neither and is the program's own.
 //
-// installLoaders() puts stand-ins where the real makers go (AuxiliaryWindows, BrowserField,
-// ClientTcp's debug window, the help menu's page opener). The first of them that is needed loads
-// the module, whose entry installs the real makers, and hands the work on. When the module cannot
+// installLoaders() puts stand-ins where the real makers go (AuxiliaryWindows, BrowserField, the
+// help menu's page opener). The first of them that is needed loads the module, whose entry
+// installs the real makers, and hands the work on. When the module cannot
 // be loaded every stand-in answers as if no maker were installed (the program hears that the
 // window cannot be opened, a browser field stays a placeholder) and the log says why; the next
 // use tries again.

@@ -2,7 +2,6 @@
 // and from then on the program reaches the windows through the makers installed here.
 #include "forms/browser/webview.h"
 #include "windows/auxiliarywindowmaker.h"
-#include "windows/debugwindow.h"
 
 #include <QtGlobal>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -16,5 +15,4 @@ extern "C" Q_DECL_EXPORT void nwtRegisterWebParts()
     QtWebEngineQuick::initialize();
     WebView::registerWithForms();
     AuxiliaryWindowMaker::registerWithScreen();
-    DebugWindow::registerWithClientTcp();
 }

@@ -180,6 +180,16 @@ private Q_SLOTS:
         QVERIFY(windowsOf(nwt->processId(), kNoticeTitle).isEmpty());
         QCOMPARE(nwt->state(), QProcess::Running);
     }
+
+    void theSplashLeavesOnceTheLoginWindowShows()
+    {
+        QProcess* nwt = startNwt({ "-squish", "-p", QString::number(E2e::freePort()) });
+        const QStringList main = waitForWindows(nwt->processId(), kMainTitle);
+        QVERIFY2(!main.isEmpty(), "no main window");
+        // Every window of nwt but the login window: the splash must not stay on the screen.
+        QTRY_COMPARE_WITH_TIMEOUT(windowsOf(nwt->processId(), ".*"), main, 3000);
+        QCOMPARE(nwt->state(), QProcess::Running);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2eSingleInstance)

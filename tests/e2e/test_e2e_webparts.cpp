@@ -1,5 +1,5 @@
 // The web engine's windows come from the module beside nwt, loaded on the first front call that
-// needs one: before it nwt has neither the module nor the web engine mapped. A copy of nwt without
+// needs one: before it nwt has neither the module nor the web engine mapped, "-D" included. A copy of nwt without
 // a usable module answers every such call with the failure and logs why.
 #include "e2esupport.h"
 
@@ -25,7 +25,7 @@ QString mappedFiles(qint64 pid)
 
 // Starts program on the test's X server in home, on a free port; the port, 0 when it did not
 // start or show its main window. Its output (the log goes there) is kept for the test to read.
-quint16 startNwt(QProcess& nwt, const E2e::NwtHome& home, const QString& program)
+quint16 startNwt(QProcess& nwt, const E2e::NwtHome& home, const QString& program, const QStringList& extra = {})
 {
     const quint16 port = E2e::freePort();
     QProcessEnvironment env = home.environment(QString());
@@ -33,7 +33,7 @@ quint16 startNwt(QProcess& nwt, const E2e::NwtHome& home, const QString& program
     nwt.setProcessEnvironment(env);
     nwt.setWorkingDirectory(home.filePath("work"));
     nwt.setProcessChannelMode(QProcess::MergedChannels);
-    nwt.start(program, { "-p", QString::number(port), "-squish" });
+    nwt.start(program, QStringList { "-p", QString::number(port), "-squish" } + extra);
     if (!nwt.waitForStarted(10000))
         return 0;
     if (E2e::waitForWindowMatching(nwt.processId(), "Quenda Desktop Client", 30000).isEmpty()) {
@@ -96,6 +96,41 @@ private Q_SLOTS:
         QVERIFY2(!E2e::waitForWindow(nwt.processId(), "w_all", 60000).isEmpty(), "the form window did not appear");
         QTRY_VERIFY_WITH_TIMEOUT(mappedFiles(nwt.processId()).contains("libQt6WebEngineCore"), 20000);
         QVERIFY(mappedFiles(nwt.processId()).contains("nwt_webparts"));
+        QCOMPARE(nwt.state(), QProcess::Running);
+        E2e::stopNwt(nwt);
+    }
+
+    // "-D" shows the protocol's traffic at once: the debug window is nwt's own, so neither the
+    // module nor the web engine is loaded for it, and a copy of nwt without the module shows it too.
+    void traceShowsTheDebugWindowWithoutTheWebEngine_data()
+    {
+        QTest::addColumn<bool>("withModule");
+        QTest::newRow("module beside nwt") << true;
+        QTest::newRow("no module") << false;
+    }
+
+    void traceShowsTheDebugWindowWithoutTheWebEngine()
+    {
+        QFETCH(bool, withModule);
+        E2e::NwtHome home;
+        QTemporaryDir folder;
+        QString program = E2e::nwtProgram();
+        if (!withModule) {
+            program = folder.filePath("nwt");
+            QVERIFY(QFile::copy(E2e::nwtProgram(), program));
+        }
+        QProcess nwt;
+        const quint16 port = startNwt(nwt, home, program, { "-D" });
+        QVERIFY(port > 0);
+        QVERIFY2(!E2e::waitForWindow(nwt.processId(), "Debug", 20000).isEmpty(), "no debug window with -D");
+        // A program's envelope passes through the window: that loads nothing either.
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(port));
+        runtime.sendEnvelope(1, startup(1) + QStringLiteral("<WAITFOREVENT CACHED=\"0\" CHANGED=\"0\"/>"));
+        QTest::qWait(500);
+        const QString mapped = mappedFiles(nwt.processId());
+        QVERIFY2(!mapped.contains("nwt_webparts"), "the module was loaded for the debug window");
+        QVERIFY2(!mapped.contains("libQt6WebEngineCore"), "the web engine was loaded for the debug window");
         QCOMPARE(nwt.state(), QProcess::Running);
         E2e::stopNwt(nwt);
     }
