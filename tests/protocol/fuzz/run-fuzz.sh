@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the protocol fuzzer with clang in its own folder and runs it for a bounded time.
+# Builds the protocol fuzzer with clang in its own build folder and runs it for a bounded time. The
+# run's corpus and crash inputs live in a scratch folder of its own, removed afterwards; a crash's
+# input is in the log (libFuzzer prints it in Base64).
 # usage: run-fuzz.sh SOURCE_DIR BUILD_DIR [SECONDS]
 set -eu
 src=$1
@@ -13,8 +15,10 @@ fi
 cmake -S "$src/tests/protocol/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
       -DNWT_SOURCE_DIR="$src" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2
-mkdir -p "$build/corpus" "$build/artifacts"
-cp -n "$src/tests/protocol/fuzz/corpus/"* "$build/corpus/" 2>/dev/null || true
-cd "$build"
-exec ./fuzz_protocol -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -max_len=65536 \
-     -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$build/corpus"
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/nwt-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/corpus" "$scratch/artifacts"
+cp "$src/tests/protocol/fuzz/corpus/"* "$scratch/corpus/" 2>/dev/null || true
+cd "$scratch"
+"$build/fuzz_protocol" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -max_len=65536 \
+    -artifact_prefix="$scratch/artifacts/" -print_final_stats=1 "$scratch/corpus"
