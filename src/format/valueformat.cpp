@@ -153,6 +153,32 @@ QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_
     }
 }
 
+// Follows the cases of displayFormat.
+bool ValueFormat::showsValuesAsSent(const QString& qs_picture, int i_typeCode)
+{
+    switch (i_typeCode) {
+    case 0:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+        return !qs_picture.contains(QLatin1String("##:"));
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+        return false;
+    default:
+        return qs_picture.isEmpty();
+    }
+}
+
 QString ValueFormat::moneyDecimal(const QString& qs_value) const
 {
     if (d->moneySeparator.isNull() || d->moneySeparator == QLatin1Char('.'))

@@ -98,7 +98,6 @@ private:
                 return false;
             ArrayRow row;
             row.subscript = QByteArrayView(m_data + digits, m_pos - digits).toInt();
-            row.values.reserve(m_columns); // rows of one array have the same width
             if (!take("\">"))
                 return false;
             skipSpace();
@@ -109,15 +108,11 @@ private:
                     if (take("</VS>"))
                         break;
                     if (take("<V/>")) {
-                        row.values.append(QString());
+                        m_cells.appendUtf8({});
                         continue;
                     }
-                    if (!take("<V>"))
+                    if (!take("<V>") || !readText() || !take("</V>"))
                         return false;
-                    QString value;
-                    if (!readText(value) || !take("</V>"))
-                        return false;
-                    row.values.append(value);
                 }
             } else {
                 return false;
@@ -125,13 +120,13 @@ private:
             skipSpace();
             if (!take("</ROW>"))
                 return false;
-            m_columns = row.values.size();
+            row.values = m_cells.take();
             rows.append(std::move(row));
         }
     }
 
-    // Character data up to the next '<'.
-    bool readText(QString& value)
+    // Character data up to the next '<', as the next cell of the row being read.
+    bool readText()
     {
         const qsizetype start = m_pos;
         bool entities = false;
@@ -152,18 +147,17 @@ private:
         }
         if (m_pos >= m_size)
             return false;
-        if (blank) // white space alone is no text, as in the DOM
-            return true;
         const QByteArrayView raw(m_data + start, m_pos - start);
-        if (!entities) {
-            value = QString::fromUtf8(raw);
+        // White space alone is no text, as in the DOM. The envelope is valid UTF-8 (checked before
+        // the scan), so its bytes are the cell's.
+        if (blank || !entities) {
+            m_cells.appendUtf8(blank ? QByteArrayView() : raw);
             return true;
         }
-        QByteArray decoded;
-        decoded.reserve(raw.size());
+        m_decoded.resize(0);
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw[i] != '&') {
-                decoded.append(raw[i]);
+                m_decoded.append(raw[i]);
                 continue;
             }
             const QByteArrayView rest = raw.sliced(i);
@@ -176,7 +170,7 @@ private:
             bool matched = false;
             for (const auto& entity : known) {
                 if (rest.startsWith(QByteArrayView(entity.name, entity.length))) {
-                    decoded.append(entity.replacement);
+                    m_decoded.append(entity.replacement);
                     i += entity.length - 1;
                     matched = true;
                     break;
@@ -185,14 +179,15 @@ private:
             if (!matched)
                 return false;
         }
-        value = QString::fromUtf8(decoded);
+        m_cells.appendUtf8(m_decoded);
         return true;
     }
 
     const char* m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
-    qsizetype m_columns = 0;
+    Nwt::TextRow::Builder m_cells; // the cells of the row being read
+    QByteArray m_decoded;
 };
 
 // Text that the DOM would keep: whitespace-only character data is dropped, as QDomDocument does.
@@ -365,7 +360,7 @@ private:
                     const auto token = m_reader.readNext();
                     if (token == QXmlStreamReader::StartElement) {
                         if (m_reader.name() == QLatin1String("V"))
-                            row.values.append(readText());
+                            m_cells.append(readText());
                         else
                             skipElement();
                     } else if (token == QXmlStreamReader::EndElement) {
@@ -374,11 +369,13 @@ private:
                 }
                 break;
             case QXmlStreamReader::EndElement:
+                row.values = m_cells.take();
                 return row;
             default:
                 break;
             }
         }
+        row.values = m_cells.take();
         return row;
     }
 
@@ -413,6 +410,7 @@ private:
     QXmlStreamReader& m_reader;
     ParsedEnvelope& m_envelope;
     std::vector<std::shared_ptr<ArrayRows>> m_preread;
+    Nwt::TextRow::Builder m_cells; // the cells of the row being read
 };
 
 // Envelopes are always read as UTF-8, whatever an XML declaration claims; bytes that are not UTF-8
@@ -432,7 +430,7 @@ std::shared_ptr<const ArrayRows> ParsedEnvelope::rowsOf(const QDomElement& rowsE
     if (rowsElement.hasAttribute(rowsAttribute())) {
         bool ok = false;
         const qsizetype index = rowsElement.attribute(rowsAttribute()).toLongLong(&ok);
-        if (ok && index >= 0 && index < qsizetype(rowBlocks.size()))
+        if (ok && index >= 0 && index < qsizetype(rowBlocks.size()) && rowBlocks[size_t(index)])
             return rowBlocks[size_t(index)];
     }
     auto rows = std::make_shared<ArrayRows>();
@@ -441,12 +439,28 @@ std::shared_ptr<const ArrayRows> ParsedEnvelope::rowsOf(const QDomElement& rowsE
         ArrayRow entry;
         entry.subscript = row.attribute(QStringLiteral("SUBSCRIPT")).toInt();
         const QDomElement first = row.firstChildElement();
+        Nwt::TextRow::Builder cells;
         for (QDomElement v = first.firstChildElement(QStringLiteral("V")); !v.isNull();
              v = v.nextSiblingElement(QStringLiteral("V")))
-            entry.values.append(v.text());
+            cells.append(v.text());
+        entry.values = cells.take();
         rows->append(entry);
     }
     return rows;
+}
+
+ArrayRows ParsedEnvelope::takeRows(const QDomElement& rowsElement)
+{
+    if (rowsElement.hasAttribute(rowsAttribute())) {
+        bool ok = false;
+        const qsizetype index = rowsElement.attribute(rowsAttribute()).toLongLong(&ok);
+        if (ok && index >= 0 && index < qsizetype(rowBlocks.size()) && rowBlocks[size_t(index)]) {
+            ArrayRows rows = std::move(*rowBlocks[size_t(index)]);
+            rowBlocks[size_t(index)].reset();
+            return rows;
+        }
+    }
+    return *rowsOf(rowsElement);
 }
 
 bool EnvelopeReader::read(

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void modelAnswersFromColumnDescriptions();
     void modelsPassTheModelTester();
     void rowTextsAreFormattedAndShared();
+    void rowsKeepTheirTexts_data();
+    void rowsKeepTheirTexts();
     void returnAcceptsADisplayArray();
     void heldDownKeyReportsTheSettledRowOnce();
     void inputArrayKeysMoveBetweenCells();
@@ -691,12 +693,73 @@ void TestTableView::rowTextsAreFormattedAndShared()
         view->setRowTexts(r, values, format);
     QCOMPARE(view->tableModel()->rowCount(), 50);
     QCOMPARE(view->tableModel()->text(49, 1), QStringLiteral("199,90"));
-    // A text that needs no formatting is the program's own string, not a copy of it.
-    QCOMPARE(view->tableModel()->text(7, 0).constData(), values.at(0).constData());
+    QCOMPARE(view->tableModel()->text(49, 0), values.at(0));
+    // A row that needs no formatting is the program's own row, not a copy of it.
+    const Nwt::TextRow asSent(QStringList { QStringLiteral("Stuhl"), QString() });
+    view->setRowTexts(50, asSent, format);
+    QVERIFY(view->tableModel()->rowTexts(50).sharesDataWith(asSent));
     // Fifty rows written in one go are announced to the views once.
     QCOMPARE(changed.count(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
+}
+
+// Rows held compactly give back the texts they were sent with, whatever their characters, and a
+// cell written later changes that cell alone; the reply reads the program's values back.
+void TestTableView::rowsKeepTheirTexts_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("reply");
+    QTest::newRow("ascii") << QStringList { "a", "b", "1.5" } << QStringList { "a", "b", "1,50" }
+                           << QStringList { "a", "b", "1.50" };
+    QTest::newRow("latin-1") << QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("Straße"), "2" }
+                             << QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("Straße"), "2,00" }
+                             << QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("Straße"), "2.00" };
+    QTest::newRow("beyond latin-1") << QStringList { QString::fromUtf8("Łódź"), QString::fromUtf8("5 €"), "" }
+                                    << QStringList { QString::fromUtf8("Łódź"), QString::fromUtf8("5 €"), "" }
+                                    << QStringList { QString::fromUtf8("Łódź"), QString::fromUtf8("5 €"), "" };
+    QTest::newRow("empty cells") << QStringList { "", "x", "" } << QStringList { "", "x", "" }
+                                 << QStringList { "", "x", "" };
+    // Blanks around a text are not shown, a no-break space neither.
+    QTest::newRow("blanks at the edges") << QStringList { "  a ", QString::fromUtf8("\u00a0b\u00a0"), " 3 " }
+                                         << QStringList { "a", "b", "3,00" } << QStringList { "a", "b", "3.00" };
+    QTest::newRow("a short row") << QStringList { "k" } << QStringList { "k", "", "" } << QStringList { "k", "", "" };
+}
+
+void TestTableView::rowsKeepTheirTexts()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, reply);
+    m_environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(10)"), QStringLiteral("A"))
+        + ::column(QStringLiteral("b"), QStringLiteral("CHAR(10)"), QStringLiteral("B"))
+        + ::column(QStringLiteral("n"), QStringLiteral("DECIMAL(8,2)"), QStringLiteral("N")));
+    m_form->context = std::make_unique<Context>(Context::DisplayArray);
+    Nwt::setProgramEnvironment(m_form->context.get(), m_environment);
+    m_form->context->addScreenRecord(view, false);
+    const Nwt::ValueFormat format = m_environment->valueFormat();
+    view->setRowTexts(0, QStringList { "first", "row", "1" }, format);
+    view->setRowTexts(1, values, format);
+    view->setRowTexts(2, QStringList { "last", "row", "3" }, format);
+    TableModel* model = view->tableModel();
+    QCOMPARE(model->rowCount(), 3);
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(model->text(1, c), shown.at(c));
+        QCOMPARE(model->index(1, c).data().toString(), shown.at(c));
+    }
+    QCOMPARE(m_form->context->getScreenRecordValues(1), reply);
+
+    // A cell written afterwards, by the program and by an editor: the rest of the row stays.
+    view->setText(QStringLiteral("12.5"), 1, 2);
+    QCOMPARE(model->text(1, 2), QStringLiteral("12,50"));
+    model->setData(model->index(1, 0), QString::fromUtf8(" Jürgen "));
+    QCOMPARE(model->text(1, 0), QString::fromUtf8("Jürgen"));
+    QCOMPARE(model->text(1, 1), shown.at(1));
+    QCOMPARE(model->text(0, 0), QStringLiteral("first"));
+    QCOMPARE(model->text(2, 2), QStringLiteral("3,00"));
+    QCOMPARE(m_form->context->getScreenRecordValues(1), (QStringList { QString::fromUtf8("Jürgen"), reply.at(1), "12.50" }));
 }
 
 void TestTableView::returnAcceptsADisplayArray()

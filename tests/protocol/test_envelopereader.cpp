@@ -19,8 +19,9 @@ QStringList describe(const ParsedEnvelope& envelope)
         for (QDomElement rows = command.firstChildElement(QStringLiteral("ROWS")); !rows.isNull();
              rows = rows.nextSiblingElement(QStringLiteral("ROWS"))) {
             for (const ArrayRow& row : *envelope.rowsOf(rows))
-                result << QString::number(row.subscript) + QLatin1Char(':') + row.values.join(QLatin1Char('|'))
-                        + QLatin1Char('#') + QString::number(row.values.size());
+                result << QString::number(row.subscript) + QLatin1Char(':')
+                        + row.values.toStringList().join(QLatin1Char('|')) + QLatin1Char('#')
+                        + QString::number(row.values.size());
         }
     }
     return result;
