@@ -106,7 +106,7 @@ Run oneRun(const QString& display, int port, int rows)
     if (shown) {
         QThread::msleep(500);
         run.windowMb = statusMb(pid, QStringLiteral("VmRSS"));
-        ArrayEnvelope::Writer writer(rows, false, askCurrentWindow());
+        ArrayEnvelope::Writer writer(rows, askCurrentWindow());
         qint64 bytes = 0;
         while (!writer.atEnd()) {
             const QByteArray piece = writer.next();

@@ -6,6 +6,7 @@
 //   - the memory the rows hold once shown, per cell;
 //   - moving to the last row (Ctrl+End, and SETARRLINE from the program);
 //   - sorting by a DECIMAL, a DATE and a CHAR column;
+//   - other rows sent into the table the user sorted: until they stand in the user's order;
 // each size in a process of its own, then a table of the figures so the growth shows. Last, a
 // DISPLAY ARRAY of 10,000 rows with Down held (presses 30 ms apart): time per key press and the
 // replies the program gets (the row reached is reported once, not once per row).
@@ -200,7 +201,7 @@ int runSize(int rows)
     });
 
     // The runtime writes the envelope; the clock starts when its last byte has left.
-    ArrayEnvelope::Writer writer(rows, false, ArrayEnvelope::waitForEvent());
+    ArrayEnvelope::Writer writer(rows, ArrayEnvelope::waitForEvent());
     QElapsedTimer writing;
     writing.start();
     send(client.runtime, writer);
@@ -255,10 +256,32 @@ int runSize(int rows)
         std::printf("  sort by the %s column: %.3f s; first row %s\n", sorts[i].name, sorted[i],
             qPrintable(view->model()->index(0, sorts[i].column).data().toString()));
     }
+    // The program shows other rows in the same table, which the user sorted by the CHAR column:
+    // until they stand in that order.
+    ArrayEnvelope::Writer again(rows, ArrayEnvelope::waitForEvent(), ArrayEnvelope::freeDisplay(), {}, 7);
+    send(client.runtime, again);
+    step.restart();
+    const QString firstAgain = QString::number(1 + 7);
+    if (!waitFor([&] { return view->tableModel()->text(0, 0) == firstAgain; })) {
+        std::fprintf(stderr, "the second rows never arrived\n");
+        return 1;
+    }
+    // Settled: a turn of the event loop finds nothing left to do.
+    for (;;) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents();
+        if (turn.elapsed() < 5)
+            break;
+    }
+    const double resorted = step.nsecsElapsed() / 1e9;
+    std::printf("  other rows into the view sorted by the CHAR column, last byte -> settled in that order: %.3f s; "
+                "first row %s\n",
+        resorted, qPrintable(view->model()->index(0, 3).data().toString()));
     const double peakSorted = peakMemoryMb();
     std::printf("  peak memory after moving and sorting: %.0f MB\n", peakSorted);
-    std::printf("RESULT %d %.3f %.0f %.1f %.1f %.3f %.3f %.3f %.0f\n", rows, shown / 1e9, peak,
-        held * 1024 * 1024 / cells, ms(ctrlEnd), sorted[0], sorted[1], sorted[2], peakSorted);
+    std::printf("RESULT %d %.3f %.0f %.1f %.1f %.3f %.3f %.3f %.3f %.0f\n", rows, shown / 1e9, peak,
+        held * 1024 * 1024 / cells, ms(ctrlEnd), sorted[0], sorted[1], sorted[2], resorted, peakSorted);
     std::fflush(stdout);
     return 0;
 }
@@ -273,7 +296,8 @@ int runHeldDown()
     TableView* view = client.view;
     QTcpSocket& runtime = client.runtime;
     const int smallRows = 10000;
-    ArrayEnvelope::Writer writer(smallRows, true, ArrayEnvelope::waitForEvent());
+    ArrayEnvelope::Writer writer(
+        smallRows, ArrayEnvelope::waitForEvent(), ArrayEnvelope::freeDisplay(), "<BEFORE_ROW_EVENT ID=\"21\"/>");
     send(runtime, writer);
     QByteArray replies;
     int replyCount = 0;
@@ -377,15 +401,15 @@ int main(int argc, char** argv)
 
     std::printf(
         "Growth (goals at 1,000,000 rows: first rows <= 4 s, peak <= 1200 MB, Ctrl+End < 50 ms, sort <= 8 s)\n");
-    std::printf("  %9s %12s %9s %14s %11s %10s %10s %10s %12s\n", "rows", "first rows", "peak", "held per cell",
-        "Ctrl+End", "DECIMAL", "DATE", "CHAR", "peak sorted");
+    std::printf("  %9s %12s %9s %14s %11s %10s %10s %10s %13s %12s\n", "rows", "first rows", "peak", "held per cell",
+        "Ctrl+End", "DECIMAL", "DATE", "CHAR", "into sorted", "peak sorted");
     for (const QByteArray& result : std::as_const(results)) {
         const QList<QByteArray> f = result.split(' ');
-        if (f.size() < 9)
+        if (f.size() < 10)
             continue;
-        std::printf("  %9s %10s s %6s MB %8s bytes %8s ms %8s s %8s s %8s s %9s MB\n", f[0].constData(),
+        std::printf("  %9s %10s s %6s MB %8s bytes %8s ms %8s s %8s s %8s s %11s s %9s MB\n", f[0].constData(),
             f[1].constData(), f[2].constData(), f[3].constData(), f[4].constData(), f[5].constData(), f[6].constData(),
-            f[7].constData(), f[8].constData());
+            f[7].constData(), f[8].constData(), f[9].constData());
     }
     return 0;
 }

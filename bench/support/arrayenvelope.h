@@ -31,28 +31,33 @@ inline QByteArray startEnvelope()
         + form().toBase64() + "</XMLFORM></OPENWINDOWWITHFORM></COMMANDS></ENVELOPE>\n";
 }
 
-// Row r (from 1): its number, seven texts, an amount and a date. Worked out in 64 bits: the
-// products leave the range of int from 20,000 rows on.
-inline void appendRow(QByteArray& out, qint64 r)
+// Row r (from 1): its number, seven texts, an amount and a date; a `variant` other than 0 gives
+// other values under the same subscripts. Worked out in 64 bits: the products leave the range of
+// int from 20,000 rows on.
+inline void appendRow(QByteArray& out, qint64 r, qint64 variant = 0)
 {
-    out += "<ROW SUBSCRIPT=\"" + QByteArray::number(r) + "\"><VS><V>" + QByteArray::number(r) + "</V>";
+    const qint64 v = r + variant;
+    out += "<ROW SUBSCRIPT=\"" + QByteArray::number(r) + "\"><VS><V>" + QByteArray::number(v) + "</V>";
     for (int c = 1; c < 8; ++c)
-        out += "<V>text " + QByteArray::number((r * 7919 + c) % 100000) + "</V>";
-    out += "<V>" + QByteArray::number((r * 104729) % 1000000) + "." + QByteArray::number(r % 90 + 10) + "</V>";
-    const int day = 1 + (r * 31) % 28, month = 1 + (r * 7) % 12, year = 1990 + (r * 13) % 35;
+        out += "<V>text " + QByteArray::number((v * 7919 + c) % 100000) + "</V>";
+    out += "<V>" + QByteArray::number((v * 104729) % 1000000) + "." + QByteArray::number(v % 90 + 10) + "</V>";
+    const int day = 1 + (v * 31) % 28, month = 1 + (v * 7) % 12, year = 1990 + (v * 13) % 35;
     out += "<V>" + QByteArray::number(day).rightJustified(2, '0') + "."
         + QByteArray::number(month).rightJustified(2, '0') + "." + QByteArray::number(year) + "</V>";
     out += "</VS></ROW>";
 }
 
-// A DISPLAY ARRAY of `rows` rows, handed out in pieces of about `pieceBytes`: the statement, its
-// rows, then what follows them (`after`: the wait, or a front call and the wait).
+// A DISPLAY ARRAY of `rows` rows, handed out in pieces of about `pieceBytes`: the commands before
+// the statement (`before`), the statement with its events and rows, then what follows it
+// (`after`: the wait, or a front call and the wait).
 class Writer {
 public:
-    Writer(int rows, bool beforeRow, QByteArray after)
+    Writer(int rows, QByteArray after, QByteArray before = {}, QByteArray events = {}, qint64 variant = 0)
         : m_rows(rows)
-        , m_beforeRow(beforeRow)
         , m_after(std::move(after))
+        , m_before(std::move(before))
+        , m_events(std::move(events))
+        , m_variant(variant)
     {
     }
 
@@ -63,18 +68,16 @@ public:
         QByteArray out;
         out.reserve(pieceBytes + 512);
         if (m_next == 0) {
-            out += "<ENVELOPE ID=\"5\" PID=\"0\"><COMMANDS>";
-            if (m_beforeRow)
-                out += "<FREE TYPE=\"DISPLAY\" CONTEXT=\"1\"/>";
+            out += "<ENVELOPE ID=\"5\" PID=\"0\"><COMMANDS>" + m_before;
             out += "<DISPLAYARRAY CONTEXT=\"1\" ARRCOUNT=\"" + QByteArray::number(m_rows) + "\" MAXARRSIZE=\""
                 + QByteArray::number(m_rows) + "\">";
-            if (m_beforeRow)
-                out += "<EVENTS><BEFORE_ROW_EVENT ID=\"21\"/></EVENTS>";
+            if (!m_events.isEmpty())
+                out += "<EVENTS>" + m_events + "</EVENTS>";
             out += "<FIELDLIST><FIELD NAME=\"sa.*\"/></FIELDLIST><ROWS>";
             m_next = 1;
         }
         while (m_next <= m_rows && out.size() < pieceBytes)
-            appendRow(out, m_next++);
+            appendRow(out, m_next++, m_variant);
         if (m_next > m_rows && !m_done) {
             out += "</ROWS></DISPLAYARRAY>" + m_after + "</COMMANDS></ENVELOPE>\n";
             m_done = true;
@@ -82,19 +85,12 @@ public:
         return out;
     }
 
-    // The whole envelope at once, for a sender that holds it anyway.
-    QByteArray all()
-    {
-        QByteArray out;
-        while (!atEnd())
-            out += next();
-        return out;
-    }
-
 private:
     int m_rows;
-    bool m_beforeRow;
     QByteArray m_after;
+    QByteArray m_before;
+    QByteArray m_events;
+    qint64 m_variant;
     int m_next = 0;
     bool m_done = false;
 };
@@ -102,6 +98,12 @@ private:
 inline QByteArray waitForEvent()
 {
     return "<WAITFOREVENT CACHED=\"0\" CHANGED=\"0\"/>";
+}
+
+// The end of the DISPLAY ARRAY before, when the program shows another.
+inline QByteArray freeDisplay()
+{
+    return "<FREE TYPE=\"DISPLAY\" CONTEXT=\"1\"/>";
 }
 
 } // namespace ArrayEnvelope

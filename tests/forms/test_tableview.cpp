@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QAbstractItemModelTester>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void cleanup();
     void sortingFollowsColumnType_data();
     void sortingFollowsColumnType();
+    void manyRowsSortByTheirKeys_data();
+    void manyRowsSortByTheirKeys();
     void sortOrderIsSavedAndAnnounced();
     void savedSortOrderIsRestored();
     void headerMenuHidesAndShowsColumns();
@@ -206,6 +209,86 @@ void TestTableView::sortingFollowsColumnType()
     view->sortByColumn(0, Qt::DescendingOrder);
     std::reverse(ascending.begin(), ascending.end());
     QCOMPARE(column(view, 0), ascending);
+}
+
+void TestTableView::manyRowsSortByTheirKeys_data()
+{
+    QTest::addColumn<QString>("sqlType");
+    QTest::newRow("text") << "CHAR(30)";
+    QTest::newRow("decimal") << "DECIMAL(12,2)";
+    QTest::newRow("integer") << "INTEGER";
+    QTest::newRow("date") << "DATE";
+}
+
+// Hundreds of rows with many equal keys sort as their keys say, equal keys in the program's order,
+// after the user's sort, after a change of one row and after the program replaced every row.
+void TestTableView::manyRowsSortByTheirKeys()
+{
+    QFETCH(QString, sqlType);
+    m_environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    m_environment->setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+    TableView* view = build(::column(QStringLiteral("c"), sqlType, QStringLiteral("C")));
+    const Nwt::ValueFormat format = m_environment->valueFormat();
+    QRandomGenerator random(11);
+    // Texts that agree in their first twelve characters or differ in case only, and some beyond
+    // Latin-1; the key of a text is its lower case.
+    const QStringList words { "Musterfirma GmbH Berlin", "Musterfirma GmbH Bremen", "musterfirma gmbh", "Müller",
+        "MÜLLER", QString::fromUtf8("Łódź"), "abcdefghijkl", "abcdefghijklm", "abcdefghijk", "zebra", "a", "A", "" };
+    const auto value = [&]() -> QString {
+        if (sqlType.startsWith(QLatin1String("CHAR")))
+            return words.at(random.bounded(int(words.size())));
+        if (sqlType == QLatin1String("DATE")) {
+            const int pick = random.bounded(40);
+            return pick == 0 ? QString() : QDate(2019 + pick % 3, 1 + pick % 12, 1 + pick % 28).toString("dd.MM.yyyy");
+        }
+        const int number = random.bounded(-50, 50);
+        return sqlType == QLatin1String("INTEGER") ? QString::number(number * 100)
+                                                   : QString::number(number * 25.5, 'f', 2);
+    };
+    const auto key = [&](const QString& sent) -> std::pair<double, QString> {
+        if (sqlType.startsWith(QLatin1String("CHAR")))
+            return { 0, sent.toLower() };
+        if (sqlType == QLatin1String("DATE"))
+            return { sent.isEmpty() ? -1e9 : double(QDate::fromString(sent, "dd.MM.yyyy").toJulianDay()), QString() };
+        return { sent.toDouble(), QString() };
+    };
+    const int rows = 600;
+    QStringList sent;
+    for (int r = 0; r < rows; ++r)
+        sent << value();
+    view->setArrCount(rows);
+    for (int r = 0; r < rows; ++r)
+        view->setRowTexts(r, QStringList { sent.at(r) }, format);
+    QCoreApplication::processEvents();
+    // The program's rows in the order their keys give, equal keys as the program sent them.
+    const auto expected = [&](Qt::SortOrder order) {
+        QList<int> byKey;
+        for (int r = 0; r < rows; ++r)
+            byKey << r;
+        std::stable_sort(byKey.begin(), byKey.end(), [&](int a, int b) {
+            return order == Qt::AscendingOrder ? key(sent.at(a)) < key(sent.at(b)) : key(sent.at(b)) < key(sent.at(a));
+        });
+        QStringList shown;
+        for (int r : std::as_const(byKey))
+            shown << view->tableModel()->text(r, 0);
+        return shown;
+    };
+    view->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(column(view, 0), expected(Qt::AscendingOrder));
+    view->sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(column(view, 0), expected(Qt::DescendingOrder));
+
+    sent[7] = value();
+    view->setRowTexts(7, QStringList { sent.at(7) }, format);
+    QCoreApplication::processEvents();
+    QCOMPARE(column(view, 0), expected(Qt::DescendingOrder));
+
+    for (int r = 0; r < rows; ++r) {
+        sent[r] = value();
+        view->setRowTexts(r, QStringList { sent.at(r) }, format);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(column(view, 0), expected(Qt::DescendingOrder));
 }
 
 void TestTableView::sortOrderIsSavedAndAnnounced()
