@@ -30,6 +30,8 @@ public:
         const QByteArrayView all(m_data, m_size);
         // '<' only starts markup outside comments, CDATA and processing instructions; without those
         // every "<ROWS>" in the bytes is a start tag. An XML declaration at the very start is fine.
+        // Inside the rows the scan takes nothing but its own tags; the rest is looked at piece by
+        // piece as it is copied (a look over all the bytes would take as long as the scan).
         qsizetype body = 0;
         while (body < m_size && isSpace(m_data[body]))
             ++body;
@@ -39,14 +41,18 @@ public:
                 return false;
             body = end + 2;
         }
-        if (all.indexOf("<!", body) >= 0 || all.indexOf("<?", body) >= 0 || all.indexOf(kPrereadMarker) >= 0)
-            return false;
-        qsizetype copied = 0;
+        const auto plain = [](QByteArrayView piece) {
+            return !piece.contains("<!") && !piece.contains("<?") && !piece.contains(kPrereadMarker);
+        };
         qsizetype at = all.indexOf("<ROWS>", body);
         if (at < 0)
             return false;
+        qsizetype copied = 0;
         reduced.reserve(1024);
         while (at >= 0) {
+            const qsizetype from = blocks.empty() ? body : copied;
+            if (!plain(all.sliced(from, at - from)))
+                return false;
             m_pos = at + 6;
             auto rows = std::make_shared<ArrayRows>();
             if (!readRows(*rows))
@@ -59,6 +65,8 @@ public:
             blocks.push_back(std::move(rows));
             at = all.indexOf("<ROWS>", m_pos);
         }
+        if (!plain(all.sliced(copied)))
+            return false;
         reduced.append(m_data + copied, m_size - copied);
         return true;
     }
@@ -131,11 +139,14 @@ private:
         const qsizetype start = m_pos;
         bool entities = false;
         bool blank = true;
+        bool wide = false;
         while (m_pos < m_size) {
             const unsigned char c = static_cast<unsigned char>(m_data[m_pos]);
             if (c == '<')
                 break;
-            if (c == '&')
+            if (c >= 0x80)
+                wide = true;
+            else if (c == '&')
                 entities = true;
             else if (c == '\r' || (c < 0x20 && c != '\t' && c != '\n'))
                 return false; // line-end normalisation and invalid characters: the general path
@@ -148,8 +159,11 @@ private:
         if (m_pos >= m_size)
             return false;
         const QByteArrayView raw(m_data + start, m_pos - start);
-        // White space alone is no text, as in the DOM. The envelope is valid UTF-8 (checked before
-        // the scan), so its bytes are the cell's.
+        // Bytes that are not UTF-8 are for the general path, which reads them as the replacement
+        // character; valid ones are the cell's as they are.
+        if (wide && !raw.isValidUtf8())
+            return false;
+        // White space alone is no text, as in the DOM.
         if (blank || !entities) {
             m_cells.appendUtf8(blank ? QByteArrayView() : raw);
             return true;
@@ -415,12 +429,9 @@ private:
 
 // Envelopes are always read as UTF-8, whatever an XML declaration claims; bytes that are not UTF-8
 // are read as the replacement character rather than refusing the envelope.
-bool needsTextDecoding(const QByteArray& bytes)
+bool declaresEncoding(const QByteArray& bytes)
 {
-    const QByteArrayView head = QByteArrayView(bytes).first(qMin<qsizetype>(bytes.size(), 256));
-    if (head.contains("encoding"))
-        return true;
-    return !QByteArrayView(bytes).isValidUtf8();
+    return QByteArrayView(bytes).first(qMin<qsizetype>(bytes.size(), 256)).contains("encoding");
 }
 
 } // namespace
@@ -467,12 +478,12 @@ bool EnvelopeReader::read(
     const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine, int& errorColumn)
 {
     NWT_TRACE(QString::number(bytes.size()));
-    const bool decode = needsTextDecoding(bytes);
-    if (!decode) {
+    if (!declaresEncoding(bytes)) {
         // Rows read ahead from the bytes; the rest of the envelope, now small, is read as usual.
+        // The read-ahead checks the UTF-8 of the values it takes, here the rest is checked.
         QByteArray reduced;
         std::vector<std::shared_ptr<ArrayRows>> blocks;
-        if (RowsScanner(bytes).scan(reduced, blocks)) {
+        if (RowsScanner(bytes).scan(reduced, blocks) && QByteArrayView(reduced).isValidUtf8()) {
             QXmlStreamReader reader(reduced);
             reader.setNamespaceProcessing(false);
             Builder builder(reader, envelope, std::move(blocks));
@@ -483,6 +494,7 @@ bool EnvelopeReader::read(
             envelope = ParsedEnvelope();
         }
     }
+    const bool decode = declaresEncoding(bytes) || !QByteArrayView(bytes).isValidUtf8();
     QXmlStreamReader reader;
     if (decode)
         reader.addData(QString::fromUtf8(bytes));
