@@ -6,13 +6,12 @@
 // nwt's peak resident memory (VmHWM) and what it holds afterwards, per size, so the growth shows.
 // Goal: at most 200 MB peak for 100,000 rows. Passes or fails on nothing.
 #include "../support/arrayenvelope.h"
+#include "../support/sizes.h"
 #include "xvfbbench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,15 +21,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 
-// A figure of /proc/<pid>/status in MB ("VmHWM", "VmRSS"), -1 when missing.
+// A figure of /proc/<pid>/status in MB ("VmHWM", "VmRSS").
 double statusMb(qint64 pid, const QString& key)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(key), QRegularExpression::MultilineOption);
-    const auto match = line.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
+    const qint64 kb = XvfbBench::statusValue(pid, key);
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 // The program's front call that only the client's screen can answer, and the wait that releases
@@ -71,18 +66,7 @@ Run oneRun(const QString& display, int port, int rows)
     Run run;
     QTemporaryDir home;
     QProcess nwt;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("NWT_SETTINGS_DIR"), home.path());
-    env.insert(QStringLiteral("NWT_LOG_DIR"), home.path());
-    env.insert(QStringLiteral("TMPDIR"), home.path());
-    nwt.setProcessEnvironment(env);
-    nwt.setStandardOutputFile(QProcess::nullDevice());
-    nwt.setStandardErrorFile(QProcess::nullDevice());
-    nwt.start(QStringLiteral(NWT_BINARY_DIR "/src/nwt"),
-        { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") });
+    XvfbBench::startNwt(nwt, display, home.path(), port);
     if (!nwt.waitForStarted(10000))
         return run;
     const qint64 pid = nwt.processId();
@@ -136,12 +120,7 @@ Run oneRun(const QString& display, int port, int rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sizes;
-    for (const QString& argument : app.arguments().mid(1))
-        if (argument.toInt() > 0)
-            sizes.append(argument.toInt());
-    if (sizes.isEmpty())
-        sizes = { 10000, 100000, 1000000 };
+    const QList<int> sizes = BenchSizes::fromArguments(app.arguments().mid(1));
     QTemporaryDir dir;
     QProcess xvfb;
     const QString display = XvfbBench::startXvfb(xvfb, dir);

@@ -23,17 +23,6 @@ const int kRuns = 3;
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 const QString kPageTitle = QStringLiteral("Umsatzbericht");
 
-// A number of /proc/<pid>/status ("VmRSS", "voluntary_ctxt_switches", ...), -1 when missing.
-qint64 statusValue(qint64 pid, const QString& key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(key), QRegularExpression::MultilineOption);
-    const auto match = line.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 // Context switches of every thread of pid: each one is a wake-up.
 qint64 wakeUps(qint64 pid)
 {
@@ -87,21 +76,9 @@ Run oneRun(const QString& display, int port)
     Run run;
     QTemporaryDir home;
     QProcess nwt;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("NWT_SETTINGS_DIR"), home.path());
-    env.insert(QStringLiteral("NWT_LOG_DIR"), home.path());
-    env.insert(QStringLiteral("TMPDIR"), home.path());
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
-    nwt.setProcessEnvironment(env);
-    nwt.setStandardOutputFile(QProcess::nullDevice());
-    nwt.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    nwt.start(QStringLiteral(NWT_BINARY_DIR "/src/nwt"),
-        { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") });
+    XvfbBench::startNwt(nwt, display, home.path(), port);
     if (!nwt.waitForStarted(10000))
         return run;
     const qint64 pid = nwt.processId();
@@ -111,7 +88,7 @@ Run oneRun(const QString& display, int port)
     }
     if (run.loginMs >= 0) {
         QThread::msleep(3000);
-        run.idleKb = statusValue(pid, QStringLiteral("VmRSS"));
+        run.idleKb = XvfbBench::statusValue(pid, QStringLiteral("VmRSS"));
         run.webEngineMappedIdle = mapsContain(pid, QStringLiteral("libQt6WebEngineCore"));
         const qint64 before = wakeUps(pid);
         QThread::msleep(5000);
@@ -138,7 +115,7 @@ Run oneRun(const QString& display, int port)
                 runtime.readAll();
             }
             QThread::msleep(2000);
-            run.browserKb = statusValue(pid, QStringLiteral("VmRSS"));
+            run.browserKb = XvfbBench::statusValue(pid, QStringLiteral("VmRSS"));
         }
     }
     nwt.kill();

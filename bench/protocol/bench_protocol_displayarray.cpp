@@ -2,11 +2,11 @@
 // given): from the complete envelope in the receive buffer to the last row handed to the screen's
 // thread, and the peak memory of the protocol's part. Each size runs in a process of its own, so
 // each peak is its own; a table of all sizes at the end shows the growth.
+#include "../support/sizes.h"
 #include "benchsupport.h"
 #include "common/log.h"
 #include "protocol/protocolhandler.h"
 
-#include <QProcess>
 #include <cstdio>
 
 namespace {
@@ -53,25 +53,9 @@ int main(int argc, char* argv[])
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--rows"))
         return runSize(qMax(1, arguments.value(1).toInt()));
-    QList<int> sizes;
-    for (const QString& argument : arguments)
-        if (argument.toInt() > 0)
-            sizes.append(argument.toInt());
-    if (sizes.isEmpty())
-        sizes = { 10000, 100000, 1000000 };
     QList<QByteArray> results;
-    for (int rows : std::as_const(sizes)) {
-        QProcess part;
-        part.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        part.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--rows"), QString::number(rows) });
-        part.waitForFinished(-1);
-        for (const QByteArray& line : part.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("RESULT "))
-                results.append(line.mid(7));
-            else if (!line.isEmpty())
-                std::printf("%s\n", line.constData());
-        }
-    }
+    for (int rows : BenchSizes::fromArguments(arguments))
+        results.append(BenchSizes::runPart({ QStringLiteral("--rows"), QString::number(rows) }));
     std::printf(
         "Growth\n  %9s %10s %18s %22s %10s\n", "rows", "envelope", "parse and dispatch", "to the last row", "peak");
     for (const QByteArray& result : std::as_const(results)) {

@@ -12,6 +12,7 @@
 // replies the program gets (the row reached is reported once, not once per row).
 // Goals at 1,000,000 rows: first rows <= 4 s, peak <= 1.2 GB, Ctrl+End < 50 ms, sort <= 8 s.
 #include "../support/arrayenvelope.h"
+#include "../support/sizes.h"
 #include "app/screenhandlerregistry.h"
 #include "common/log.h"
 #include "forms/fglform.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -345,32 +345,6 @@ int runHeldDown()
     return 0;
 }
 
-// Runs this program again for one part, passes its lines on and keeps its RESULT line.
-QByteArray runPart(const QStringList& arguments)
-{
-    QProcess part;
-    part.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    part.start(QCoreApplication::applicationFilePath(), arguments);
-    part.waitForStarted();
-    QByteArray result;
-    QByteArray pending;
-    while (part.state() != QProcess::NotRunning || part.bytesAvailable() > 0) {
-        part.waitForReadyRead(1000);
-        pending += part.readAllStandardOutput();
-        qsizetype at;
-        while ((at = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(at + 1);
-            pending.remove(0, at + 1);
-            if (line.startsWith("RESULT "))
-                result = line.mid(7).trimmed();
-            else
-                std::fputs(line.constData(), stdout);
-        }
-        std::fflush(stdout);
-    }
-    return result;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -387,17 +361,11 @@ int main(int argc, char** argv)
     if (arguments.value(0) == QLatin1String("--held"))
         return runHeldDown();
 
-    QList<int> sizes;
-    for (const QString& argument : arguments)
-        if (argument.toInt() > 0)
-            sizes.append(argument.toInt());
-    if (sizes.isEmpty())
-        sizes = { 10000, 100000, 1000000 };
     QList<QByteArray> results;
-    for (int rows : std::as_const(sizes))
-        results.append(runPart({ QStringLiteral("--rows"), QString::number(rows) }));
+    for (int rows : BenchSizes::fromArguments(arguments))
+        results.append(BenchSizes::runPart({ QStringLiteral("--rows"), QString::number(rows) }));
     if (arguments.isEmpty())
-        runPart({ QStringLiteral("--held") });
+        BenchSizes::runPart({ QStringLiteral("--held") });
 
     std::printf(
         "Growth (goals at 1,000,000 rows: first rows <= 4 s, peak <= 1200 MB, Ctrl+End < 50 ms, sort <= 8 s)\n");
