@@ -206,6 +206,9 @@ void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
                     row.subscript - 1, t + 1 == tables.size() ? std::move(row.values) : row.values, format);
             }
         }
+        for (TableView* view : tables)
+            if (TableModel* model = view->tableModel())
+                model->announceChangedRows();
         return;
     }
     if (!m_currentForm)
@@ -218,6 +221,8 @@ void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
         if (row.subscript >= 1)
             writeCells(target, row.subscript - 1, std::move(row.values), format);
     }
+    if (target.wholeRows)
+        target.wholeRows->tableModel()->announceChangedRows();
 }
 
 // CLEAR names ordinary fields as well as screen arrays; a field the program cleared must not keep

@@ -122,6 +122,30 @@ private Q_SLOTS:
         QCOMPARE(column(1), amounts);
     }
 
+    // Rows sent into a table the user sorted stand in its order as soon as they are in, not only
+    // after a turn of the event loop in which they would show unsorted.
+    void rowsIntoASortedTableStandInItsOrder()
+    {
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
+        // Sorted through the proxy alone: the header would store the order for the next tests.
+        table()->model()->sort(0, Qt::DescendingOrder);
+        const auto row = [](int subscript, const QStringList& values) {
+            return ArrayRow { subscript, Nwt::TextRow(values) };
+        };
+        m_screen->setArrayRows({ row(1, { "2", "1" }), row(2, { "30", "2" }), row(3, { "4", "3" }) }, QString());
+        const auto shown = [this] {
+            QStringList texts;
+            for (int r = 0; r < table()->model()->rowCount(); ++r)
+                texts << table()->model()->index(r, 0).data().toString();
+            return texts;
+        };
+        QCOMPARE(shown(), (QStringList { "30", "4", "2" }));
+        m_screen->setArrayRows({ row(1, { "50", "1" }) }, QStringLiteral("sr_pos.*"));
+        QCOMPARE(shown(), (QStringList { "50", "30", "4" }));
+    }
+
     // A statement over a screen array starts with its own BEFORE event, then the first row's.
     void arrayStatementStartsBeforeItsFirstRow_data()
     {

@@ -41,6 +41,9 @@ public:
     // Replaces a whole row by values of the program, each shown as its column's field shows it
     // with the given snapshot (and trimmed). A row whose values need no change is kept as it came.
     void setRowValues(int i_row, Nwt::TextRow values, const Nwt::ValueFormat& format);
+    // Tells the views now of the rows replaced since they last heard (a batch of rows is done), so
+    // that a sorted view shows them in its order from its first paint on.
+    void announceChangedRows();
 
     // The description of column i; an empty one beyond the columns.
     const TableColumn& column(int i_column) const;
@@ -55,7 +58,6 @@ public:
     void setCurrentCell(const QModelIndex& index) { m_currentCell = index; }
 
 private:
-    void announceChangedRows();
     Nwt::TextRow shownRow(Nwt::TextRow values, const Nwt::ValueFormat& format);
 
     QVector<Nwt::TextRow> m_rows;
