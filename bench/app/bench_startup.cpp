@@ -46,20 +46,9 @@ double oneStart(const QString& display, int port)
 {
     QTemporaryDir home;
     QProcess nwt;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("NWT_SETTINGS_DIR"), home.path());
-    env.insert(QStringLiteral("NWT_LOG_DIR"), home.path());
-    env.insert(QStringLiteral("TMPDIR"), home.path());
-    nwt.setProcessEnvironment(env);
-    nwt.setStandardOutputFile(QProcess::nullDevice());
-    nwt.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    nwt.start(QStringLiteral(NWT_BINARY_DIR "/src/nwt"),
-        { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") });
+    XvfbBench::startNwt(nwt, display, home.path(), port);
     double ms = -1;
     if (nwt.waitForStarted(10000)) {
         while (timer.elapsed() < 20000) {

@@ -1,8 +1,10 @@
 #pragma once
-// What the benchmarks that start the real nwt share: a private Xvfb, the question whether a window
-// of nwt with a title is shown, and a free port for nwt to listen on.
+// What the benchmarks that start the real nwt share: a private Xvfb, nwt started in a home of its
+// own, the question whether a window of nwt with a title is shown, a free port for nwt to listen
+// on and the figures of its /proc status. The including target defines NWT_BINARY_DIR.
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,6 +53,37 @@ inline int freePort()
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// Starts nwt on the display, listening on port, with home as its home and the folder of its
+// settings, logs and temporary files. The web engine runs without its sandbox (as root it must).
+inline void startNwt(QProcess& nwt, const QString& display, const QString& home, int port)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("NWT_SETTINGS_DIR"), home);
+    env.insert(QStringLiteral("NWT_LOG_DIR"), home);
+    env.insert(QStringLiteral("TMPDIR"), home);
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
+    nwt.setProcessEnvironment(env);
+    nwt.setStandardOutputFile(QProcess::nullDevice());
+    nwt.setStandardErrorFile(QProcess::nullDevice());
+    nwt.start(QStringLiteral(NWT_BINARY_DIR "/src/nwt"),
+        { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") });
+}
+
+// A number of /proc/<pid>/status ("VmRSS", "VmHWM" in kB, "voluntary_ctxt_switches", ...), -1
+// when missing.
+inline qint64 statusValue(qint64 pid, const QString& key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(key), QRegularExpression::MultilineOption);
+    const auto match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
 } // namespace XvfbBench

@@ -10,12 +10,17 @@
 
 class CountingScreen : public NullScreenOperations {
 public:
-    void setArrayBuffer(int row, const QStringList& values) override { count(row, values); }
-    void setArrayBuffer(int row, const QString&, const QStringList& values) override { count(row, values); }
-    void count(int row, const QStringList& values)
+    void setArrayBuffer(int row, const QStringList& values) override { count(row, values.size()); }
+    void setArrayBuffer(int row, const QString&, const QStringList& values) override { count(row, values.size()); }
+    void setArrayRows(ArrayRows arrayRows, const QString&) override
+    {
+        for (const ArrayRow& row : std::as_const(arrayRows))
+            count(row.subscript - 1, row.values.size());
+    }
+    void count(int row, qsizetype values)
     {
         ++rows;
-        cells += values.size();
+        cells += values;
         lastRow = row;
         lastCallAt = clock ? clock->nsecsElapsed() : 0;
     }

@@ -236,6 +236,7 @@ bool MainFrame::listenToPort(int port)
     m_listener = listener;
     m_listeners.append(listener);
     listener->setDebugModus(Nwt::traceEnabled(), this);
+    updateDebugTextWanted();
     // Every address: the 4GL program connects from its server, not from this workstation.
     listener->listen(QHostAddress::Any, quint16(port));
 
@@ -302,7 +303,19 @@ void MainFrame::setMessageLogging(bool on)
 void MainFrame::debugClose()
 {
     NWT_TRACE("");
+    // The window says so while it closes; it is hidden once the close is done.
+    QMetaObject::invokeMethod(this, &MainFrame::updateDebugTextWanted, Qt::QueuedConnection);
     Q_EMIT debugSignal();
+}
+
+void MainFrame::updateDebugTextWanted()
+{
+    bool shown = false;
+    for (const QPointer<ClientTcp>& listener : std::as_const(m_listeners)) {
+        auto* window = listener ? qobject_cast<QWidget*>(listener->debugWindow()) : nullptr;
+        shown = shown || (window && window->isVisible());
+    }
+    m_debugTextWanted = shown;
 }
 
 void MainFrame::trayIconClicked(QSystemTrayIcon::ActivationReason reason)
@@ -391,6 +404,7 @@ void MainFrame::showDebugWindow(bool visible)
     auto* window = qobject_cast<QWidget*>(m_listener->debugWindow());
     if (window && !visible)
         window->hide();
+    updateDebugTextWanted();
     if (!window && visible) {
         // Logged where the window failed; the entry must not claim a window that is not there.
         if (auto* login = qobject_cast<LoginForm*>(centralWidget()))

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <atomic>
 #include <functional>
 
 class Dialog;
@@ -40,6 +41,9 @@ public:
     void deleteScreenHandler(int pid, int p_pid) override;
     void deleteScreenHandler(ScreenOperations* screen) override;
     void debugText(const QString& text) override;
+    // Only while a traffic window is shown: a connection then makes a text of each envelope, which
+    // for a big DISPLAY ARRAY takes twice the envelope's size.
+    bool debugTextWanted() const override { return m_debugTextWanted.load(); }
     void showMessageBox(const QString& title, const QString& text, const QString& icon,
                         const QString& buttons) override;
     QList<ScreenOperations*> screenHandlers() const override;
@@ -103,6 +107,7 @@ private:
     void createTrayIcon();
     void endProcess();
     void savePosition();
+    void updateDebugTextWanted();
 
     CommandLineOptions m_options;
     ScreenHandlerRegistry* m_registry = nullptr;
@@ -113,6 +118,7 @@ private:
     bool m_logging = false;
     bool m_closing = false;
     bool m_shown = false;
+    std::atomic<bool> m_debugTextWanted { false };
     QErrorMessage* m_errorMessage = nullptr;
     UpdateLauncher* m_update = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

@@ -102,38 +102,78 @@ QString ValueFormat::thousandsSeparator() const
     return d->symbols.thousandsSeparator;
 }
 
-QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_value, int i_typeCode) const
+namespace {
+// How a value of a type is shown: as a text (a time keeps its columns), as a number, as a date, or
+// as its picture says.
+enum class Shown { Text, Number, Date, ByPicture };
+
+Shown shownAs(int typeCode)
 {
-    NWT_TRACE(qs_picture + QLatin1String(", ") + qs_value + QLatin1String(", ") + QString::number(i_typeCode));
-    if (qs_value.isEmpty())
-        return qs_value;
-    // A field must not show a negative number as positive, whatever its picture.
-    if (formatsAsNumber(i_typeCode))
-        return qs_picture.isEmpty() ? moneyDecimal(qs_value)
-                                    : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
-    switch (i_typeCode) {
+    if (formatsAsNumber(typeCode))
+        return Shown::Number;
+    switch (typeCode) {
     case 0:
     case 9:
     case 10:
     case 12:
     case 13:
     case 14:
+        return Shown::Text;
+    case 7:
+        return Shown::Date;
+    default:
+        return Shown::ByPicture;
+    }
+}
+
+bool isTimePicture(const QString& picture)
+{
+    return picture.contains(QLatin1String("##:"));
+}
+} // namespace
+
+QString ValueFormat::displayFormat(const QString& qs_picture, const QString& qs_value, int i_typeCode) const
+{
+    NWT_TRACE(qs_picture + QLatin1String(", ") + qs_value + QLatin1String(", ") + QString::number(i_typeCode));
+    if (qs_value.isEmpty())
+        return qs_value;
+    switch (shownAs(i_typeCode)) {
+    case Shown::Text:
         // A time with a one-digit hour in a "##:##" picture keeps its columns aligned.
-        if (qs_picture.contains(QLatin1String("##:"))) {
+        if (isTimePicture(qs_picture)) {
             const QString trimmed = qs_value.trimmed();
             if (trimmed.size() > 1 && trimmed[1] == QLatin1Char(':'))
                 return QLatin1Char('0') + trimmed;
         }
         return qs_value;
-    case 7:
+    case Shown::Number:
+        // A field must not show a negative number as positive, whatever its picture.
+        return qs_picture.isEmpty() ? moneyDecimal(qs_value)
+                                    : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
+    case Shown::Date:
         return datePicture(qs_picture, qs_value);
-    default:
-        for (const char* token : { "dd", "mm", "yy", "DD", "MM", "YY" }) {
-            if (qs_picture.contains(QLatin1String(token)))
-                return datePicture(qs_picture, qs_value);
-        }
-        return qs_picture.isEmpty() ? qs_value : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
+    case Shown::ByPicture:
+        break;
     }
+    for (const char* token : { "dd", "mm", "yy", "DD", "MM", "YY" }) {
+        if (qs_picture.contains(QLatin1String(token)))
+            return datePicture(qs_picture, qs_value);
+    }
+    return qs_picture.isEmpty() ? qs_value : UsingPicture::format(qs_picture, qs_value, d->symbols, true);
+}
+
+bool ValueFormat::showsValuesAsSent(const QString& qs_picture, int i_typeCode)
+{
+    switch (shownAs(i_typeCode)) {
+    case Shown::Text:
+        return !isTimePicture(qs_picture);
+    case Shown::Number:
+    case Shown::Date:
+        return false;
+    case Shown::ByPicture:
+        break;
+    }
+    return qs_picture.isEmpty();
 }
 
 QString ValueFormat::moneyDecimal(const QString& qs_value) const

@@ -27,6 +27,9 @@ public:
 
     // The text to show for a value of the runtime in a field or table cell.
     QString displayFormat(const QString& qs_picture, const QString& qs_value, int i_typeCode) const;
+    // Whether displayFormat gives back every value of this picture and type as it is, whatever the
+    // formats: the cells of such a column need not be formatted one by one.
+    static bool showsValuesAsSent(const QString& qs_picture, int i_typeCode);
     // Every "." of the value in the DBMONEY decimal separator; currency texts are not added.
     QString moneyDecimal(const QString& qs_value) const;
     // The value formatted with a USING picture.

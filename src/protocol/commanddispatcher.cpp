@@ -93,7 +93,7 @@ template <typename Fn> void CommandDispatcher::queue(Fn&& fn)
 }
 
 void CommandDispatcher::dispatch(
-    const ParsedEnvelope& envelope, const ScreenLifetime::Use& screen, const std::function<bool()>& stop)
+    ParsedEnvelope& envelope, const ScreenLifetime::Use& screen, const std::function<bool()>& stop)
 {
     m_screen = screen.get();
     m_lifetime = screen.lifetime();
@@ -664,18 +664,11 @@ void CommandDispatcher::handleDisplayArrayElement(const QDomNode& domNode)
                 }
             }
         } else if (c.tagName() == QLatin1String("ROWS")) {
-            const std::shared_ptr<const ArrayRows> rows
-                = m_envelope ? m_envelope->rowsOf(c) : ParsedEnvelope().rowsOf(c);
-            // One queued call for all rows keeps the order and spares a posted event per row.
-            const QString field = lastField;
-            queue([rows, field](S* s) {
-                for (const ArrayRow& row : *rows) {
-                    if (field.isEmpty())
-                        s->setArrayBuffer(row.subscript - 1, row.values);
-                    else
-                        s->setArrayBuffer(row.subscript - 1, field, row.values);
-                }
-            });
+            // One queued call for all rows keeps the order and spares a posted event per row; the
+            // rows move on to the screen, which keeps them.
+            ArrayRows rows = m_envelope ? m_envelope->takeRows(c) : ParsedEnvelope().takeRows(c);
+            queue(
+                [rows = std::move(rows), field = lastField](S* s) mutable { s->setArrayRows(std::move(rows), field); });
         }
     }
 }

@@ -31,7 +31,8 @@ public:
     explicit CommandDispatcher(Connection connection);
 
     // Runs the commands of envelope on screen until the end, a PROGRAMSTOP, or stop() says so.
-    void dispatch(const ParsedEnvelope& envelope, const ScreenLifetime::Use& screen, const std::function<bool()>& stop);
+    // The rows of its array commands are taken out of the envelope and handed to the screen.
+    void dispatch(ParsedEnvelope& envelope, const ScreenLifetime::Use& screen, const std::function<bool()>& stop);
 
     // One command element, on the screen handler dispatch() was given.
     void outputTree(const QDomNode& domNode);
@@ -72,6 +73,6 @@ private:
     Connection m_connection;
     ScreenOperations* m_screen = nullptr; // set while dispatch() runs
     std::shared_ptr<ScreenLifetime> m_lifetime;
-    const ParsedEnvelope* m_envelope = nullptr;
+    ParsedEnvelope* m_envelope = nullptr;
     QStringList m_fieldOrder;
 };

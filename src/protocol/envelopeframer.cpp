@@ -69,6 +69,17 @@ void EnvelopeFramer::clear()
     m_wordLineOpen = false;
 }
 
+void EnvelopeFramer::releaseConsumed()
+{
+    const qsizetype rest = m_buffer.size() - m_front;
+    if (rest > 0 && m_front < kCompactAbove)
+        return;
+    // What is left (a part of the next envelope) moves to a buffer of its own size.
+    m_buffer = rest > 0 ? QByteArray(m_buffer.constData() + m_front, rest) : QByteArray();
+    m_searchFrom = qMax<qsizetype>(0, m_searchFrom - m_front);
+    m_front = 0;
+}
+
 bool EnvelopeFramer::takeWord(Piece& piece)
 {
     // Only a short line can be a word: look at no more than its length past the blanks.

@@ -33,6 +33,11 @@ public:
     // Received bytes not consumed yet (an incomplete envelope, the line feed after the last one).
     QByteArrayView pending() const;
     void clear();
+    // Gives back the room of the bytes consumed, so that a big envelope, once read, is not held
+    // until the next bytes arrive. Views returned by next() are invalid afterwards.
+    void releaseConsumed();
+    // The room the buffer holds, in bytes.
+    qsizetype capacity() const { return m_buffer.capacity(); }
 
     // Bytes appended, and bytes the searches have looked at, since construction.
     qint64 bytesReceived() const { return m_received; }

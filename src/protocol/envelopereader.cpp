@@ -30,6 +30,8 @@ public:
         const QByteArrayView all(m_data, m_size);
         // '<' only starts markup outside comments, CDATA and processing instructions; without those
         // every "<ROWS>" in the bytes is a start tag. An XML declaration at the very start is fine.
+        // Inside the rows the scan takes nothing but its own tags; the rest is looked at piece by
+        // piece as it is copied (a look over all the bytes would take as long as the scan).
         qsizetype body = 0;
         while (body < m_size && isSpace(m_data[body]))
             ++body;
@@ -39,14 +41,18 @@ public:
                 return false;
             body = end + 2;
         }
-        if (all.indexOf("<!", body) >= 0 || all.indexOf("<?", body) >= 0 || all.indexOf(kPrereadMarker) >= 0)
-            return false;
-        qsizetype copied = 0;
+        const auto plain = [](QByteArrayView piece) {
+            return !piece.contains("<!") && !piece.contains("<?") && !piece.contains(kPrereadMarker);
+        };
         qsizetype at = all.indexOf("<ROWS>", body);
         if (at < 0)
             return false;
+        qsizetype copied = 0;
         reduced.reserve(1024);
         while (at >= 0) {
+            const qsizetype from = blocks.empty() ? body : copied;
+            if (!plain(all.sliced(from, at - from)))
+                return false;
             m_pos = at + 6;
             auto rows = std::make_shared<ArrayRows>();
             if (!readRows(*rows))
@@ -59,6 +65,8 @@ public:
             blocks.push_back(std::move(rows));
             at = all.indexOf("<ROWS>", m_pos);
         }
+        if (!plain(all.sliced(copied)))
+            return false;
         reduced.append(m_data + copied, m_size - copied);
         return true;
     }
@@ -98,7 +106,6 @@ private:
                 return false;
             ArrayRow row;
             row.subscript = QByteArrayView(m_data + digits, m_pos - digits).toInt();
-            row.values.reserve(m_columns); // rows of one array have the same width
             if (!take("\">"))
                 return false;
             skipSpace();
@@ -109,15 +116,11 @@ private:
                     if (take("</VS>"))
                         break;
                     if (take("<V/>")) {
-                        row.values.append(QString());
+                        m_cells.appendUtf8({});
                         continue;
                     }
-                    if (!take("<V>"))
+                    if (!take("<V>") || !readText() || !take("</V>"))
                         return false;
-                    QString value;
-                    if (!readText(value) || !take("</V>"))
-                        return false;
-                    row.values.append(value);
                 }
             } else {
                 return false;
@@ -125,22 +128,25 @@ private:
             skipSpace();
             if (!take("</ROW>"))
                 return false;
-            m_columns = row.values.size();
+            row.values = m_cells.take();
             rows.append(std::move(row));
         }
     }
 
-    // Character data up to the next '<'.
-    bool readText(QString& value)
+    // Character data up to the next '<', as the next cell of the row being read.
+    bool readText()
     {
         const qsizetype start = m_pos;
         bool entities = false;
         bool blank = true;
+        bool wide = false;
         while (m_pos < m_size) {
             const unsigned char c = static_cast<unsigned char>(m_data[m_pos]);
             if (c == '<')
                 break;
-            if (c == '&')
+            if (c >= 0x80)
+                wide = true;
+            else if (c == '&')
                 entities = true;
             else if (c == '\r' || (c < 0x20 && c != '\t' && c != '\n'))
                 return false; // line-end normalisation and invalid characters: the general path
@@ -152,18 +158,20 @@ private:
         }
         if (m_pos >= m_size)
             return false;
-        if (blank) // white space alone is no text, as in the DOM
-            return true;
         const QByteArrayView raw(m_data + start, m_pos - start);
-        if (!entities) {
-            value = QString::fromUtf8(raw);
+        // Bytes that are not UTF-8 are for the general path, which reads them as the replacement
+        // character; valid ones are the cell's as they are.
+        if (wide && !raw.isValidUtf8())
+            return false;
+        // White space alone is no text, as in the DOM.
+        if (blank || !entities) {
+            m_cells.appendUtf8(blank ? QByteArrayView() : raw);
             return true;
         }
-        QByteArray decoded;
-        decoded.reserve(raw.size());
+        m_decoded.resize(0);
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw[i] != '&') {
-                decoded.append(raw[i]);
+                m_decoded.append(raw[i]);
                 continue;
             }
             const QByteArrayView rest = raw.sliced(i);
@@ -176,7 +184,7 @@ private:
             bool matched = false;
             for (const auto& entity : known) {
                 if (rest.startsWith(QByteArrayView(entity.name, entity.length))) {
-                    decoded.append(entity.replacement);
+                    m_decoded.append(entity.replacement);
                     i += entity.length - 1;
                     matched = true;
                     break;
@@ -185,14 +193,15 @@ private:
             if (!matched)
                 return false;
         }
-        value = QString::fromUtf8(decoded);
+        m_cells.appendUtf8(m_decoded);
         return true;
     }
 
     const char* m_data;
     qsizetype m_size;
     qsizetype m_pos = 0;
-    qsizetype m_columns = 0;
+    Nwt::TextRow::Builder m_cells; // the cells of the row being read
+    QByteArray m_decoded;
 };
 
 // Text that the DOM would keep: whitespace-only character data is dropped, as QDomDocument does.
@@ -365,7 +374,7 @@ private:
                     const auto token = m_reader.readNext();
                     if (token == QXmlStreamReader::StartElement) {
                         if (m_reader.name() == QLatin1String("V"))
-                            row.values.append(readText());
+                            m_cells.append(readText());
                         else
                             skipElement();
                     } else if (token == QXmlStreamReader::EndElement) {
@@ -374,11 +383,13 @@ private:
                 }
                 break;
             case QXmlStreamReader::EndElement:
+                row.values = m_cells.take();
                 return row;
             default:
                 break;
             }
         }
+        row.values = m_cells.take();
         return row;
     }
 
@@ -413,16 +424,14 @@ private:
     QXmlStreamReader& m_reader;
     ParsedEnvelope& m_envelope;
     std::vector<std::shared_ptr<ArrayRows>> m_preread;
+    Nwt::TextRow::Builder m_cells; // the cells of the row being read
 };
 
 // Envelopes are always read as UTF-8, whatever an XML declaration claims; bytes that are not UTF-8
 // are read as the replacement character rather than refusing the envelope.
-bool needsTextDecoding(const QByteArray& bytes)
+bool declaresEncoding(const QByteArray& bytes)
 {
-    const QByteArrayView head = QByteArrayView(bytes).first(qMin<qsizetype>(bytes.size(), 256));
-    if (head.contains("encoding"))
-        return true;
-    return !QByteArrayView(bytes).isValidUtf8();
+    return QByteArrayView(bytes).first(qMin<qsizetype>(bytes.size(), 256)).contains("encoding");
 }
 
 } // namespace
@@ -432,7 +441,7 @@ std::shared_ptr<const ArrayRows> ParsedEnvelope::rowsOf(const QDomElement& rowsE
     if (rowsElement.hasAttribute(rowsAttribute())) {
         bool ok = false;
         const qsizetype index = rowsElement.attribute(rowsAttribute()).toLongLong(&ok);
-        if (ok && index >= 0 && index < qsizetype(rowBlocks.size()))
+        if (ok && index >= 0 && index < qsizetype(rowBlocks.size()) && rowBlocks[size_t(index)])
             return rowBlocks[size_t(index)];
     }
     auto rows = std::make_shared<ArrayRows>();
@@ -441,24 +450,40 @@ std::shared_ptr<const ArrayRows> ParsedEnvelope::rowsOf(const QDomElement& rowsE
         ArrayRow entry;
         entry.subscript = row.attribute(QStringLiteral("SUBSCRIPT")).toInt();
         const QDomElement first = row.firstChildElement();
+        Nwt::TextRow::Builder cells;
         for (QDomElement v = first.firstChildElement(QStringLiteral("V")); !v.isNull();
              v = v.nextSiblingElement(QStringLiteral("V")))
-            entry.values.append(v.text());
+            cells.append(v.text());
+        entry.values = cells.take();
         rows->append(entry);
     }
     return rows;
+}
+
+ArrayRows ParsedEnvelope::takeRows(const QDomElement& rowsElement)
+{
+    if (rowsElement.hasAttribute(rowsAttribute())) {
+        bool ok = false;
+        const qsizetype index = rowsElement.attribute(rowsAttribute()).toLongLong(&ok);
+        if (ok && index >= 0 && index < qsizetype(rowBlocks.size()) && rowBlocks[size_t(index)]) {
+            ArrayRows rows = std::move(*rowBlocks[size_t(index)]);
+            rowBlocks[size_t(index)].reset();
+            return rows;
+        }
+    }
+    return *rowsOf(rowsElement);
 }
 
 bool EnvelopeReader::read(
     const QByteArray& bytes, ParsedEnvelope& envelope, QString& errorText, int& errorLine, int& errorColumn)
 {
     NWT_TRACE(QString::number(bytes.size()));
-    const bool decode = needsTextDecoding(bytes);
-    if (!decode) {
+    if (!declaresEncoding(bytes)) {
         // Rows read ahead from the bytes; the rest of the envelope, now small, is read as usual.
+        // The read-ahead checks the UTF-8 of the values it takes, here the rest is checked.
         QByteArray reduced;
         std::vector<std::shared_ptr<ArrayRows>> blocks;
-        if (RowsScanner(bytes).scan(reduced, blocks)) {
+        if (RowsScanner(bytes).scan(reduced, blocks) && QByteArrayView(reduced).isValidUtf8()) {
             QXmlStreamReader reader(reduced);
             reader.setNamespaceProcessing(false);
             Builder builder(reader, envelope, std::move(blocks));
@@ -469,6 +494,7 @@ bool EnvelopeReader::read(
             envelope = ParsedEnvelope();
         }
     }
+    const bool decode = declaresEncoding(bytes) || !QByteArrayView(bytes).isValidUtf8();
     QXmlStreamReader reader;
     if (decode)
         reader.addData(QString::fromUtf8(bytes));

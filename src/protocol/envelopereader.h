@@ -3,6 +3,8 @@
 // the envelope owns; the rows of array commands go into compact lists instead of DOM nodes,
 // because a DISPLAYARRAY may carry a hundred thousand rows. Nothing is dispatched until the
 // whole envelope has been read, so a malformed envelope never runs half of its commands.
+#include "arrayrows.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDomDocument>
@@ -13,12 +15,6 @@
 #include <memory>
 #include <vector>
 
-struct ArrayRow {
-    int subscript = 0; // SUBSCRIPT as sent (1-based)
-    QStringList values; // texts of the V children of the row's first child element
-};
-using ArrayRows = QList<ArrayRow>;
-
 struct ParsedEnvelope {
     int id = 0;
     int pid = 0;
@@ -26,12 +22,15 @@ struct ParsedEnvelope {
     QList<QDomElement> commands; // children of the first COMMANDS element, in document order
     // A ROWS element read by the reader has no children in the DOM; its attribute rowsAttribute()
     // indexes this list instead.
-    std::vector<std::shared_ptr<const ArrayRows>> rowBlocks;
+    std::vector<std::shared_ptr<ArrayRows>> rowBlocks;
 
     static QString rowsAttribute() { return QStringLiteral("#rows"); }
     // The rows of a ROWS element: from the compact list when the reader made it, else from its DOM
     // children (commands built by hand).
     std::shared_ptr<const ArrayRows> rowsOf(const QDomElement& rowsElement) const;
+    // The same, taken out of the envelope: a ROWS element is dispatched once, and its rows then
+    // belong to whoever took them.
+    ArrayRows takeRows(const QDomElement& rowsElement);
 };
 
 class EnvelopeReader {

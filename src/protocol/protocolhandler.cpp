@@ -325,6 +325,7 @@ void ProtocolHandler::runBatch()
         if (!stop)
             processEnvelope(piece.envelope, stop);
     }
+    m_framer.releaseConsumed();
     m_bytesExamined = m_framer.bytesExamined();
 }
 

@@ -7,6 +7,7 @@
 // Every operation is pure: ScreenHandler carries out each one, or answers and logs why it cannot.
 // setInterfaceText, showOption and hideOption come from FrontCallOperations; the dispatcher uses
 // them too.
+#include "arrayrows.h"
 #include "frontcalloperations.h"
 #include "screenlifetime.h"
 
@@ -112,6 +113,10 @@ public:
     virtual void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) = 0;
     virtual void setArrayBuffer(int row, const QStringList& values) = 0;
     virtual void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) = 0;
+    // The rows of one ROWS element, in the order sent: each as setArrayBuffer(subscript - 1, values)
+    // without a field name, setArrayBuffer(subscript - 1, fieldName, values) with one. The rows are
+    // the handler's to keep: a table takes them as they are.
+    virtual void setArrayRows(ArrayRows rows, const QString& fieldName) = 0;
     virtual void setScreenRecordEnabled(const QString& name, bool enabled, bool input) = 0;
     virtual void setArrLine(int line) = 0;
     virtual void setScrLine(int line) = 0;

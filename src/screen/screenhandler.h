@@ -306,6 +306,7 @@ public:
     void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
     void setArrayBuffer(int row, const QStringList& values) override;
     void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override;
+    void setArrayRows(ArrayRows rows, const QString& fieldName) override;
     void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
     void setArrLine(int line) override;
     void setScrLine(int line) override;
@@ -414,14 +415,5 @@ private:
     QList<TableView*> contextTables() const;
     // Empties the ordinary (not screen array) fields a CLEAR names.
     void clearPlainFields(const QString& name);
-    // The tables and number format of the rows a program is writing: a DISPLAYARRAY of many rows
-    // asks for them once, not once per row.
-    struct ArrayRowTarget {
-        bool valid = false;
-        QPointer<Context> context;
-        QPointer<FglForm> form;
-        QList<QPointer<QObject>> tables;
-        Nwt::ValueFormat format;
-    } m_rowTarget;
     bool m_replaying = false;
 };

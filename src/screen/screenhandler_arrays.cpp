@@ -121,58 +121,51 @@ QList<TableView*> ScreenHandler::contextTables() const
 void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
 {
     NWT_TRACE(QString::number(row));
-    if (row < 0)
-        return;
-    // The rows of one ROWS element arrive in one go; the tables and the number format are looked
-    // up for the first of them and kept until the event loop turns.
-    Context* context = getCurrentContext();
-    if (!m_rowTarget.valid || m_rowTarget.context != context || m_rowTarget.form != m_currentForm) {
-        m_rowTarget.valid = true;
-        m_rowTarget.context = context;
-        m_rowTarget.form = m_currentForm;
-        m_rowTarget.tables.clear();
-        for (TableView* view : contextTables())
-            m_rowTarget.tables.append(view);
-        m_rowTarget.format = m_environment->valueFormat();
-        QMetaObject::invokeMethod(
-            this, [this] { m_rowTarget = ArrayRowTarget(); }, Qt::QueuedConnection);
-    }
-    for (const QPointer<QObject>& table : std::as_const(m_rowTarget.tables)) {
-        auto* view = qobject_cast<TableView*>(table.data());
-        TableModel* model = view ? view->tableModel() : nullptr;
-        if (!model)
-            continue;
-        if (values.size() != model->columnCount()) {
-            nwtWarning().noquote() << "ERROR: Too many or too few values for Table" << view->objectName();
-            continue;
-        }
-        view->setRowTexts(row, values, m_rowTarget.format);
-    }
+    if (row >= 0)
+        setArrayRows({ ArrayRow { row + 1, Nwt::TextRow(values) } }, QString());
 }
 
 void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
 {
     NWT_TRACE(QString::number(row) + QLatin1String(", ") + fieldName);
-    if (!m_currentForm || row < 0)
+    if (row >= 0)
+        setArrayRows({ ArrayRow { row + 1, Nwt::TextRow(values) } }, fieldName);
+}
+
+namespace {
+// Where the rows written under one field name go: the cells the name stands for, and the table
+// that takes whole rows when the name is a record whose columns are that table's, in order.
+struct CellTarget {
+    QList<FieldEditorDelegate*> cells;
+    bool record = false;
+    TableView* wholeRows = nullptr;
+};
+
+CellTarget cellTarget(const QList<FieldEditorDelegate*>& cells, bool record)
+{
+    CellTarget target { cells, record, nullptr };
+    if (!record || cells.isEmpty())
+        return target;
+    TableView* view = cells.first()->view();
+    TableModel* model = view ? view->tableModel() : nullptr;
+    if (!model || cells.size() != model->columnCount())
+        return target;
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells.at(i)->view() != view || cells.at(i)->column() != i)
+            return target;
+    target.wholeRows = view;
+    return target;
+}
+
+void writeCells(const CellTarget& target, int row, Nwt::TextRow values, const Nwt::ValueFormat& format)
+{
+    if (target.wholeRows && values.size() == target.wholeRows->tableModel()->columnCount()) {
+        target.wholeRows->setRowTexts(row, std::move(values), format);
         return;
-    const QList<FieldEditorDelegate*> cells = arrayCells(fieldName);
-    if (cells.isEmpty())
-        return;
-    if (withoutSubscript(fieldName).endsWith(QLatin1String(".*"))) {
-        // The record's columns in order; a whole row of one table goes in at once.
-        TableView* view = cells.first()->view();
-        TableModel* model = view ? view->tableModel() : nullptr;
-        if (model && cells.size() == model->columnCount() && values.size() == model->columnCount()) {
-            bool inOrder = true;
-            for (int i = 0; i < cells.size() && inOrder; ++i)
-                inOrder = cells.at(i)->view() == view && cells.at(i)->column() == i;
-            if (inOrder) {
-                view->setRowTexts(row, values, m_environment->valueFormat());
-                return;
-            }
-        }
-        for (int i = 0; i < cells.size() && i < values.size(); ++i) {
-            FieldEditorDelegate* cell = cells.at(i);
+    }
+    if (target.record) {
+        for (int i = 0; i < target.cells.size() && i < values.size(); ++i) {
+            FieldEditorDelegate* cell = target.cells.at(i);
             TableView* table = cell->view();
             if (!table || !table->tableModel())
                 continue;
@@ -181,11 +174,55 @@ void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStr
         }
         return;
     }
-    FieldEditorDelegate* cell = cells.first();
+    FieldEditorDelegate* cell = target.cells.first();
     if (!cell->view())
         return;
-    for (const QString& value : values)
-        cell->view()->setText(value, row, cell->column());
+    for (int i = 0; i < values.size(); ++i)
+        cell->view()->setText(values.at(i), row, cell->column());
+}
+} // namespace
+
+void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
+{
+    NWT_TRACE(QString::number(rows.size()) + QLatin1String(", ") + fieldName);
+    // The tables and the number format are looked up once for all rows of the element.
+    const Nwt::ValueFormat format = m_environment->valueFormat();
+    if (fieldName.isEmpty()) {
+        const QList<TableView*> tables = contextTables();
+        for (ArrayRow& row : rows) {
+            if (row.subscript < 1)
+                continue;
+            for (int t = 0; t < tables.size(); ++t) {
+                TableView* view = tables.at(t);
+                TableModel* model = view->tableModel();
+                if (!model)
+                    continue;
+                if (row.values.size() != model->columnCount()) {
+                    nwtWarning().noquote() << "ERROR: Too many or too few values for Table" << view->objectName();
+                    continue;
+                }
+                // The last table keeps the row itself.
+                view->setRowTexts(
+                    row.subscript - 1, t + 1 == tables.size() ? std::move(row.values) : row.values, format);
+            }
+        }
+        for (TableView* view : tables)
+            if (TableModel* model = view->tableModel())
+                model->announceChangedRows();
+        return;
+    }
+    if (!m_currentForm)
+        return;
+    const CellTarget target
+        = cellTarget(arrayCells(fieldName), withoutSubscript(fieldName).endsWith(QLatin1String(".*")));
+    if (target.cells.isEmpty())
+        return;
+    for (ArrayRow& row : rows) {
+        if (row.subscript >= 1)
+            writeCells(target, row.subscript - 1, std::move(row.values), format);
+    }
+    if (target.wholeRows)
+        target.wholeRows->tableModel()->announceChangedRows();
 }
 
 // CLEAR names ordinary fields as well as screen arrays; a field the program cleared must not keep

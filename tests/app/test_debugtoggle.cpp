@@ -39,12 +39,15 @@ private Q_SLOTS:
         frame.show();
         QAction* toggle = frame.loginForm()->optionsMenu()->action("toggleDebug");
         QVERIFY(!toggle->isChecked());
+        // Without the window the connections make no traffic lines at all.
+        QVERIFY(!frame.debugTextWanted());
 
         toggle->trigger();
         QVERIFY(toggle->isChecked());
         auto* window = qobject_cast<DebugWindow*>(frame.listener()->debugWindow());
         QVERIFY(window);
         QTRY_VERIFY(window->isVisible());
+        QVERIFY(frame.debugTextWanted());
         // What the programs exchange now shows there.
         frame.debugText("<< <ENVELOPE>");
         QTRY_VERIFY(window->logText().contains("<< <ENVELOPE>"));
@@ -52,15 +55,19 @@ private Q_SLOTS:
         toggle->trigger();
         QVERIFY(!window->isVisible());
         QVERIFY(!toggle->isChecked());
+        QVERIFY(!frame.debugTextWanted());
 
         // Shown again, then closed with its own close button: the entry follows.
         toggle->trigger();
         QTRY_VERIFY(window->isVisible());
+        QVERIFY(frame.debugTextWanted());
         window->close();
         QVERIFY(!toggle->isChecked());
+        QTRY_VERIFY(!frame.debugTextWanted());
         // The next press shows it again rather than hiding a hidden window.
         toggle->trigger();
         QTRY_VERIFY(window->isVisible());
+        QVERIFY(frame.debugTextWanted());
     }
 
     void withoutListenerTheEntryStaysUnticked()

@@ -68,6 +68,42 @@ private Q_SLOTS:
         QCOMPARE(ValueFormat(dbmoney, dbdate, QString()).displayFormat(picture, value, type), expected);
     }
 
+    // A column said to show its values as sent shows each of them unchanged, whatever the formats.
+    void valuesShownAsSent_data() { displayFormat_data(); }
+    void valuesShownAsSent()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, value);
+        QFETCH(int, type);
+        QFETCH(QString, expected);
+        if (ValueFormat::showsValuesAsSent(picture, type))
+            QCOMPARE(expected, value);
+    }
+
+    void whichColumnsShowValuesAsSent_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("asSent");
+        QTest::newRow("CHAR") << "" << 0 << true;
+        QTest::newRow("VARCHAR with a picture") << "XXX" << 13 << true;
+        QTest::newRow("DATETIME") << "" << 10 << true;
+        QTest::newRow("time picture") << "##:##" << 0 << false;
+        QTest::newRow("INTEGER") << "" << 2 << false;
+        QTest::newRow("DECIMAL") << "" << 5 << false;
+        QTest::newRow("MONEY") << "" << 8 << false;
+        QTest::newRow("DATE") << "" << 7 << false;
+        QTest::newRow("other type") << "" << 99 << true;
+        QTest::newRow("other type, picture") << "##&.&&" << 99 << false;
+    }
+    void whichColumnsShowValuesAsSent()
+    {
+        QFETCH(QString, picture);
+        QFETCH(int, type);
+        QFETCH(bool, asSent);
+        QCOMPARE(ValueFormat::showsValuesAsSent(picture, type), asSent);
+    }
+
     void runtimeValue_data()
     {
         QTest::addColumn<QString>("dbmoney");

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QAbstractItemModelTester>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void cleanup();
     void sortingFollowsColumnType_data();
     void sortingFollowsColumnType();
+    void manyRowsSortByTheirKeys_data();
+    void manyRowsSortByTheirKeys();
     void sortOrderIsSavedAndAnnounced();
     void savedSortOrderIsRestored();
     void headerMenuHidesAndShowsColumns();
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void modelAnswersFromColumnDescriptions();
     void modelsPassTheModelTester();
     void rowTextsAreFormattedAndShared();
+    void rowsKeepTheirTexts_data();
+    void rowsKeepTheirTexts();
     void returnAcceptsADisplayArray();
     void heldDownKeyReportsTheSettledRowOnce();
     void inputArrayKeysMoveBetweenCells();
@@ -204,6 +209,86 @@ void TestTableView::sortingFollowsColumnType()
     view->sortByColumn(0, Qt::DescendingOrder);
     std::reverse(ascending.begin(), ascending.end());
     QCOMPARE(column(view, 0), ascending);
+}
+
+void TestTableView::manyRowsSortByTheirKeys_data()
+{
+    QTest::addColumn<QString>("sqlType");
+    QTest::newRow("text") << "CHAR(30)";
+    QTest::newRow("decimal") << "DECIMAL(12,2)";
+    QTest::newRow("integer") << "INTEGER";
+    QTest::newRow("date") << "DATE";
+}
+
+// Hundreds of rows with many equal keys sort as their keys say, equal keys in the program's order,
+// after the user's sort, after a change of one row and after the program replaced every row.
+void TestTableView::manyRowsSortByTheirKeys()
+{
+    QFETCH(QString, sqlType);
+    m_environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    m_environment->setEnv(QStringLiteral("DBDATE"), QStringLiteral("DMY4."));
+    TableView* view = build(::column(QStringLiteral("c"), sqlType, QStringLiteral("C")));
+    const Nwt::ValueFormat format = m_environment->valueFormat();
+    QRandomGenerator random(11);
+    // Texts that agree in their first twelve characters or differ in case only, and some beyond
+    // Latin-1; the key of a text is its lower case.
+    const QStringList words { "Musterfirma GmbH Berlin", "Musterfirma GmbH Bremen", "musterfirma gmbh", "Müller",
+        "MÜLLER", QString::fromUtf8("Łódź"), "abcdefghijkl", "abcdefghijklm", "abcdefghijk", "zebra", "a", "A", "" };
+    const auto value = [&]() -> QString {
+        if (sqlType.startsWith(QLatin1String("CHAR")))
+            return words.at(random.bounded(int(words.size())));
+        if (sqlType == QLatin1String("DATE")) {
+            const int pick = random.bounded(40);
+            return pick == 0 ? QString() : QDate(2019 + pick % 3, 1 + pick % 12, 1 + pick % 28).toString("dd.MM.yyyy");
+        }
+        const int number = random.bounded(-50, 50);
+        return sqlType == QLatin1String("INTEGER") ? QString::number(number * 100)
+                                                   : QString::number(number * 25.5, 'f', 2);
+    };
+    const auto key = [&](const QString& sent) -> std::pair<double, QString> {
+        if (sqlType.startsWith(QLatin1String("CHAR")))
+            return { 0, sent.toLower() };
+        if (sqlType == QLatin1String("DATE"))
+            return { sent.isEmpty() ? -1e9 : double(QDate::fromString(sent, "dd.MM.yyyy").toJulianDay()), QString() };
+        return { sent.toDouble(), QString() };
+    };
+    const int rows = 600;
+    QStringList sent;
+    for (int r = 0; r < rows; ++r)
+        sent << value();
+    view->setArrCount(rows);
+    for (int r = 0; r < rows; ++r)
+        view->setRowTexts(r, QStringList { sent.at(r) }, format);
+    QCoreApplication::processEvents();
+    // The program's rows in the order their keys give, equal keys as the program sent them.
+    const auto expected = [&](Qt::SortOrder order) {
+        QList<int> byKey;
+        for (int r = 0; r < rows; ++r)
+            byKey << r;
+        std::stable_sort(byKey.begin(), byKey.end(), [&](int a, int b) {
+            return order == Qt::AscendingOrder ? key(sent.at(a)) < key(sent.at(b)) : key(sent.at(b)) < key(sent.at(a));
+        });
+        QStringList shown;
+        for (int r : std::as_const(byKey))
+            shown << view->tableModel()->text(r, 0);
+        return shown;
+    };
+    view->sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(column(view, 0), expected(Qt::AscendingOrder));
+    view->sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(column(view, 0), expected(Qt::DescendingOrder));
+
+    sent[7] = value();
+    view->setRowTexts(7, QStringList { sent.at(7) }, format);
+    QCoreApplication::processEvents();
+    QCOMPARE(column(view, 0), expected(Qt::DescendingOrder));
+
+    for (int r = 0; r < rows; ++r) {
+        sent[r] = value();
+        view->setRowTexts(r, QStringList { sent.at(r) }, format);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(column(view, 0), expected(Qt::DescendingOrder));
 }
 
 void TestTableView::sortOrderIsSavedAndAnnounced()
@@ -691,12 +776,73 @@ void TestTableView::rowTextsAreFormattedAndShared()
         view->setRowTexts(r, values, format);
     QCOMPARE(view->tableModel()->rowCount(), 50);
     QCOMPARE(view->tableModel()->text(49, 1), QStringLiteral("199,90"));
-    // A text that needs no formatting is the program's own string, not a copy of it.
-    QCOMPARE(view->tableModel()->text(7, 0).constData(), values.at(0).constData());
+    QCOMPARE(view->tableModel()->text(49, 0), values.at(0));
+    // A row that needs no formatting is the program's own row, not a copy of it.
+    const Nwt::TextRow asSent(QStringList { QStringLiteral("Stuhl"), QString() });
+    view->setRowTexts(50, asSent, format);
+    QVERIFY(view->tableModel()->rowTexts(50).sharesDataWith(asSent));
     // Fifty rows written in one go are announced to the views once.
     QCOMPARE(changed.count(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
+}
+
+// Rows held compactly give back the texts they were sent with, whatever their characters, and a
+// cell written later changes that cell alone; the reply reads the program's values back.
+void TestTableView::rowsKeepTheirTexts_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("reply");
+    QTest::newRow("ascii") << QStringList { "a", "b", "1.5" } << QStringList { "a", "b", "1,50" }
+                           << QStringList { "a", "b", "1.50" };
+    QTest::newRow("latin-1") << QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("Straße"), "2" }
+                             << QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("Straße"), "2,00" }
+                             << QStringList { QString::fromUtf8("Müller"), QString::fromUtf8("Straße"), "2.00" };
+    QTest::newRow("beyond latin-1") << QStringList { QString::fromUtf8("Łódź"), QString::fromUtf8("5 €"), "" }
+                                    << QStringList { QString::fromUtf8("Łódź"), QString::fromUtf8("5 €"), "" }
+                                    << QStringList { QString::fromUtf8("Łódź"), QString::fromUtf8("5 €"), "" };
+    QTest::newRow("empty cells") << QStringList { "", "x", "" } << QStringList { "", "x", "" }
+                                 << QStringList { "", "x", "" };
+    // Blanks around a text are not shown, a no-break space neither.
+    QTest::newRow("blanks at the edges") << QStringList { "  a ", QString::fromUtf8("\u00a0b\u00a0"), " 3 " }
+                                         << QStringList { "a", "b", "3,00" } << QStringList { "a", "b", "3.00" };
+    QTest::newRow("a short row") << QStringList { "k" } << QStringList { "k", "", "" } << QStringList { "k", "", "" };
+}
+
+void TestTableView::rowsKeepTheirTexts()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, reply);
+    m_environment->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("EUR,"));
+    TableView* view = build(::column(QStringLiteral("a"), QStringLiteral("CHAR(10)"), QStringLiteral("A"))
+        + ::column(QStringLiteral("b"), QStringLiteral("CHAR(10)"), QStringLiteral("B"))
+        + ::column(QStringLiteral("n"), QStringLiteral("DECIMAL(8,2)"), QStringLiteral("N")));
+    m_form->context = std::make_unique<Context>(Context::DisplayArray);
+    Nwt::setProgramEnvironment(m_form->context.get(), m_environment);
+    m_form->context->addScreenRecord(view, false);
+    const Nwt::ValueFormat format = m_environment->valueFormat();
+    view->setRowTexts(0, QStringList { "first", "row", "1" }, format);
+    view->setRowTexts(1, values, format);
+    view->setRowTexts(2, QStringList { "last", "row", "3" }, format);
+    TableModel* model = view->tableModel();
+    QCOMPARE(model->rowCount(), 3);
+    for (int c = 0; c < 3; ++c) {
+        QCOMPARE(model->text(1, c), shown.at(c));
+        QCOMPARE(model->index(1, c).data().toString(), shown.at(c));
+    }
+    QCOMPARE(m_form->context->getScreenRecordValues(1), reply);
+
+    // A cell written afterwards, by the program and by an editor: the rest of the row stays.
+    view->setText(QStringLiteral("12.5"), 1, 2);
+    QCOMPARE(model->text(1, 2), QStringLiteral("12,50"));
+    model->setData(model->index(1, 0), QString::fromUtf8(" Jürgen "));
+    QCOMPARE(model->text(1, 0), QString::fromUtf8("Jürgen"));
+    QCOMPARE(model->text(1, 1), shown.at(1));
+    QCOMPARE(model->text(0, 0), QStringLiteral("first"));
+    QCOMPARE(model->text(2, 2), QStringLiteral("3,00"));
+    QCOMPARE(m_form->context->getScreenRecordValues(1), (QStringList { QString::fromUtf8("Jürgen"), reply.at(1), "12.50" }));
 }
 
 void TestTableView::returnAcceptsADisplayArray()

@@ -350,6 +350,15 @@ void RecordingScreen::setArrayBuffer(int row, const QString& fieldName, const QS
     record(QStringLiteral("setArrayBuffer(") + args(row, fieldName, values) + QLatin1Char(')'));
 }
 
+// "setArrayRows(field|subscript:[values]|...)"
+void RecordingScreen::setArrayRows(ArrayRows rows, const QString& fieldName)
+{
+    QString call = QStringLiteral("setArrayRows(") + fieldName;
+    for (const ArrayRow& row : std::as_const(rows))
+        call += QLatin1Char('|') + QString::number(row.subscript) + QLatin1Char(':') + arg(row.values.toStringList());
+    record(call + QLatin1Char(')'));
+}
+
 void RecordingScreen::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
 {
     record(QStringLiteral("setScreenRecordEnabled(") + args(name, enabled, input) + QLatin1Char(')'));

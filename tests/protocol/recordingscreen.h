@@ -81,6 +81,7 @@ public:
     void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
     void setArrayBuffer(int row, const QStringList& values) override;
     void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override;
+    void setArrayRows(ArrayRows rows, const QString& fieldName) override;
     void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
     void setArrLine(int line) override;
     void setScrLine(int line) override;

@@ -222,7 +222,7 @@ void TestDispatch::commands_data()
                "setFormOpts(DISPLAYARRAY|ALLOWINSERT|0)", "setFormOpts(DISPLAYARRAY|ALLOWDELETE|1)",
                "setFormOpts(DISPLAYARRAY|NONEWLINES|0)", "setFormOpts(DISPLAYARRAY|WRAP|1)", "createActionMenu()",
                "setScreenRecordEnabled(sa.a|true|false)", "setScreenRecordEnabled(sa.b|true|false)",
-               "setArrayBuffer(0|sa.b|[x,])", "setArrayBuffer(1|sa.b|[y,z])", "checkFglformState()" };
+               "setArrayRows(sa.b|1:[x,]|2:[y,z])", "checkFglformState()" };
     QTest::newRow("INPUTARRAY without field list")
         << QByteArray(
                "<INPUTARRAY CONTEXT=\"1\"><ROWS><ROW SUBSCRIPT=\"3\"><VS><V>a</V></VS></ROW></ROWS></INPUTARRAY>")
@@ -230,7 +230,7 @@ void TestDispatch::commands_data()
                "setFormOpts(INPUTARRAY|ARRVARIABLES|0)", "setFormOpts(INPUTARRAY|MAXARRSIZE|0)",
                "setFormOpts(INPUTARRAY|WITHOUT_DEFAULTS|0)", "setFormOpts(INPUTARRAY|ALLOWINSERT|0)",
                "setFormOpts(INPUTARRAY|ALLOWDELETE|0)", "setFormOpts(INPUTARRAY|NONEWLINES|0)",
-               "setFormOpts(INPUTARRAY|WRAP|0)", "createActionMenu()", "setArrayBuffer(2|[a])", "checkFglformState()" };
+               "setFormOpts(INPUTARRAY|WRAP|0)", "createActionMenu()", "setArrayRows(|3:[a])", "checkFglformState()" };
 
     // field values
     QTest::newRow("DISPLAYTO positional")
@@ -254,7 +254,7 @@ void TestDispatch::commands_data()
         << QStringList { "setFieldBuffer(0|a|-1)", "waitForEvent()" };
     QTest::newRow("WAITFOREVENT rows") << QByteArray(
         "<WAITFOREVENT><ROWS><ROW SUBSCRIPT=\"5\"><VS><V>r</V></VS></ROW></ROWS></WAITFOREVENT>")
-                                       << QStringList { "setArrayBuffer(4|[r])", "waitForEvent()" };
+                                       << QStringList { "setArrayRows(|5:[r])", "waitForEvent()" };
     // The program refused what the user did: the user must see it, after the wait has begun.
     QTest::newRow("WAITFOREVENT bad id") << QByteArray("<WAITFOREVENT ERR=\"Bad Id in Triggered\"/>")
                                          << QStringList { "waitForEvent()", "displayError(Bad Id in Triggered)" };

@@ -21,6 +21,8 @@ QStringList frame(const QList<QByteArray>& pieces, EnvelopeFramer& framer)
             else
                 out << QString::fromUtf8(next.envelope.toByteArray());
         }
+        // As the connection does after each batch: what was consumed is given back.
+        framer.releaseConsumed();
     }
     return out;
 }
@@ -119,6 +121,11 @@ void TestEnvelopeFramer::bigEnvelopeInPiecesIsExaminedOnce()
     QVERIFY2(framer.bytesExamined() < 2 * framer.bytesReceived(),
         qPrintable(QStringLiteral("%1 of %2").arg(framer.bytesExamined()).arg(framer.bytesReceived())));
     QCOMPARE(framer.pending().toByteArray(), QByteArray("\n"));
+    // Once read, the envelope's room is given back; what follows it is kept.
+    framer.releaseConsumed();
+    QVERIFY2(framer.capacity() < 64 * 1024, qPrintable(QString::number(framer.capacity())));
+    framer.append(kEnvelope);
+    QCOMPARE(framer.next().kind, EnvelopeFramer::Kind::Envelope);
 }
 
 QTEST_GUILESS_MAIN(TestEnvelopeFramer)

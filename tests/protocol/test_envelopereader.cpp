@@ -19,8 +19,9 @@ QStringList describe(const ParsedEnvelope& envelope)
         for (QDomElement rows = command.firstChildElement(QStringLiteral("ROWS")); !rows.isNull();
              rows = rows.nextSiblingElement(QStringLiteral("ROWS"))) {
             for (const ArrayRow& row : *envelope.rowsOf(rows))
-                result << QString::number(row.subscript) + QLatin1Char(':') + row.values.join(QLatin1Char('|'))
-                        + QLatin1Char('#') + QString::number(row.values.size());
+                result << QString::number(row.subscript) + QLatin1Char(':')
+                        + row.values.toStringList().join(QLatin1Char('|')) + QLatin1Char('#')
+                        + QString::number(row.values.size());
         }
     }
     return result;
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void malformedRowsAreRefused_data();
     void malformedRowsAreRefused();
     void rowsOutsideCommandsDoNotShiftBlocks();
+    void rowsInCommentsAreNoRows_data();
+    void rowsInCommentsAreNoRows();
     void commandsAndIds();
 };
 
@@ -55,6 +58,9 @@ void TestEnvelopeReader::rowsSameOnBothPaths_data()
                               << QStringList { "4:M&M <b> \"q\" '#1" };
     QTest::newRow("non-ascii") << QByteArray("<ROW SUBSCRIPT=\"5\"><VS><V>Müller €</V></VS></ROW>")
                                << QStringList { QString::fromUtf8("5:Müller €#1") };
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("<ROW SUBSCRIPT=\"8\"><VS><V>a\xff\xfe b</V><V>\xc3</V><V>ok</V></VS></ROW>")
+        << QStringList { "8:" + QString::fromUtf8("a\xff\xfe b") + "|" + QString::fromUtf8("\xc3") + "|ok#3" };
     QTest::newRow("empty VS") << QByteArray("<ROW SUBSCRIPT=\"6\"><VS/></ROW><ROW SUBSCRIPT=\"7\"><VS></VS></ROW>")
                               << QStringList { "6:#0", "7:#0" };
     // shapes the read-ahead leaves to the general path
@@ -124,6 +130,42 @@ void TestEnvelopeReader::rowsOutsideCommandsDoNotShiftBlocks()
     int line = 0, column = 0;
     QVERIFY(EnvelopeReader::read(text, envelope, error, line, column));
     QCOMPARE(describe(envelope), QStringList { "2:inside#1" });
+}
+
+// Rows written inside a comment, a CDATA section or a processing instruction are no rows, before
+// or after real ones, and a declaration ahead of the envelope changes nothing.
+void TestEnvelopeReader::rowsInCommentsAreNoRows_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message"); // the text of a MESSAGE beside the rows
+    const QByteArray real = "<DISPLAYARRAY><ROWS><ROW SUBSCRIPT=\"1\"><VS><V>real</V></VS></ROW></ROWS></DISPLAYARRAY>";
+    const QByteArray hidden = "<ROWS><ROW SUBSCRIPT=\"2\"><VS><V>hidden</V></VS></ROW></ROWS>";
+    const QByteArray cdata = "<MESSAGE><![CDATA[" + hidden + "]]></MESSAGE>";
+    const auto envelope = [](const QByteArray& commands) {
+        return "<ENVELOPE ID=\"1\"><COMMANDS>" + commands + "</COMMANDS></ENVELOPE>";
+    };
+    QTest::newRow("comment before") << envelope("<!-- " + hidden + " -->" + real) << QString();
+    QTest::newRow("comment after") << envelope(real + "<!-- " + hidden + " -->") << QString();
+    QTest::newRow("cdata before") << envelope(cdata + real) << QString::fromUtf8(hidden);
+    QTest::newRow("cdata after") << envelope(real + cdata) << QString::fromUtf8(hidden);
+    QTest::newRow("instruction after") << envelope(real + "<?x " + hidden + " ?>") << QString();
+    QTest::newRow("declaration") << "<?xml version=\"1.0\"?>\n" + envelope(real + "<MESSAGE>m</MESSAGE>") << "m";
+}
+
+void TestEnvelopeReader::rowsInCommentsAreNoRows()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    ParsedEnvelope envelope;
+    QString error;
+    int line = 0, column = 0;
+    QVERIFY2(EnvelopeReader::read(text, envelope, error, line, column), qPrintable(error));
+    QCOMPARE(describe(envelope), QStringList { "1:real#1" });
+    QString shown;
+    for (const QDomElement& command : std::as_const(envelope.commands))
+        if (command.tagName() == QLatin1String("MESSAGE"))
+            shown = command.text();
+    QCOMPARE(shown, message);
 }
 
 void TestEnvelopeReader::commandsAndIds()

@@ -87,6 +87,65 @@ private Q_SLOTS:
         QCOMPARE(column(0), (QStringList { "1", "", "3" }));
     }
 
+    // The rows of one ROWS element land on the rows their subscripts name, in whatever order they
+    // come; a subscript below 1 names no row.
+    void rowsOfOneElementByTheirSubscripts_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("amounts");
+        // Without a name the tables of the statement take whole rows; a row of the wrong width is
+        // refused.
+        QTest::newRow("no field name") << QString() << QStringList { "1", "", "3", "" }
+                                       << QStringList { "10,50", "", "7,00", "" };
+        // The record's columns take the values in order, as many as there are.
+        QTest::newRow("screen record") << "sr_pos.*" << QStringList { "1", "2", "3", "" }
+                                       << QStringList { "10,50", "", "7,00", "" };
+        // One column takes every value of a row; the last one stays.
+        QTest::newRow("one column") << "sr_pos.betrag" << QStringList { "", "", "", "" }
+                                    << QStringList { "10,50", "2,00", "7,00", "" };
+    }
+    void rowsOfOneElementByTheirSubscripts()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, amounts);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 4);
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
+        const auto row = [](int subscript, const QStringList& values) {
+            return ArrayRow { subscript, Nwt::TextRow(values) };
+        };
+        m_screen->setArrayRows(
+            { row(3, { "3", "7" }), row(1, { "1", "10.50" }), row(0, { "9", "9" }), row(2, { "2" }) }, fieldName);
+        QCOMPARE(column(0), numbers);
+        QCOMPARE(column(1), amounts);
+    }
+
+    // Rows sent into a table the user sorted stand in its order as soon as they are in, not only
+    // after a turn of the event loop in which they would show unsorted.
+    void rowsIntoASortedTableStandInItsOrder()
+    {
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
+        m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
+        // Sorted through the proxy alone: the header would store the order for the next tests.
+        table()->model()->sort(0, Qt::DescendingOrder);
+        const auto row = [](int subscript, const QStringList& values) {
+            return ArrayRow { subscript, Nwt::TextRow(values) };
+        };
+        m_screen->setArrayRows({ row(1, { "2", "1" }), row(2, { "30", "2" }), row(3, { "4", "3" }) }, QString());
+        const auto shown = [this] {
+            QStringList texts;
+            for (int r = 0; r < table()->model()->rowCount(); ++r)
+                texts << table()->model()->index(r, 0).data().toString();
+            return texts;
+        };
+        QCOMPARE(shown(), (QStringList { "30", "4", "2" }));
+        m_screen->setArrayRows({ row(1, { "50", "1" }) }, QStringLiteral("sr_pos.*"));
+        QCOMPARE(shown(), (QStringList { "50", "30", "4" }));
+    }
+
     // A statement over a screen array starts with its own BEFORE event, then the first row's.
     void arrayStatementStartsBeforeItsFirstRow_data()
     {

@@ -114,6 +114,7 @@ public:
     void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override { Q_UNUSED(names) Q_UNUSED(values) Q_UNUSED(attribute) }
     void setArrayBuffer(int row, const QStringList& values) override { Q_UNUSED(row) Q_UNUSED(values) }
     void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override { Q_UNUSED(row) Q_UNUSED(fieldName) Q_UNUSED(values) }
+    void setArrayRows(ArrayRows rows, const QString& fieldName) override { Q_UNUSED(rows) Q_UNUSED(fieldName) }
     void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override { Q_UNUSED(name) Q_UNUSED(enabled) Q_UNUSED(input) }
     void setArrLine(int line) override { Q_UNUSED(line) }
     void setScrLine(int line) override { Q_UNUSED(line) }

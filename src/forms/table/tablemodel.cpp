@@ -28,13 +28,15 @@ int TableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : m_columns;
 }
 
-const QString& TableModel::text(int i_row, int i_column) const
+QString TableModel::text(int i_row, int i_column) const
 {
-    static const QString none;
-    if (i_row < 0 || i_row >= m_rows.size() || i_column < 0)
-        return none;
-    const QStringList& row = m_rows.at(i_row);
-    return i_column < row.size() ? row.at(i_column) : none;
+    return rowTexts(i_row).at(i_column);
+}
+
+const Nwt::TextRow& TableModel::rowTexts(int i_row) const
+{
+    static const Nwt::TextRow none;
+    return i_row < 0 || i_row >= m_rows.size() ? none : m_rows.at(i_row);
 }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
@@ -46,7 +48,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return text(index.row(), index.column());
     case Qt::DecorationRole: {
-        const QString& cell = text(index.row(), index.column());
+        const QString cell = text(index.row(), index.column());
         if (cell.contains(QLatin1String(".png")) || cell.contains(QLatin1String(".jpg"))
             || cell.contains(QLatin1String(".jpeg")) || cell.contains(QLatin1String(".gif")))
             return QPixmap(QStringLiteral("pics:") + cell);
@@ -70,21 +72,84 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return false;
-    QStringList& row = m_rows[index.row()];
-    while (row.size() < m_columns)
-        row.append(QString());
-    row[index.column()] = value.toString().trimmed();
+    Nwt::TextRow& row = m_rows[index.row()];
+    row = row.withCell(index.column(), value.toString().trimmed(), m_columns);
     Q_EMIT dataChanged(index, index, { Qt::DisplayRole, Qt::EditRole });
     return true;
 }
 
-void TableModel::setRowTexts(int i_row, const QStringList& texts)
+namespace {
+// Whether a cell may begin or end with white space, from its UTF-8 bytes: ASCII white space, or a
+// character beyond ASCII (among them the no-break and other spaces).
+bool mayHaveSpaceAtEdge(QByteArrayView utf8)
+{
+    const auto spaceOrWide = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u == ' ' || (u >= '\t' && u <= '\r') || u >= 0x80;
+    };
+    return spaceOrWide(utf8.front()) || spaceOrWide(utf8.back());
+}
+
+bool hasSpaceAtEdge(const QString& text)
+{
+    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+}
+} // namespace
+
+Nwt::TextRow TableModel::shownRow(Nwt::TextRow values, const Nwt::ValueFormat& format)
+{
+    const int count = values.size();
+    bool changing = false;
+    for (int c = 0; c < count; ++c) {
+        const QByteArrayView raw = values.utf8At(c);
+        QString shown;
+        bool same = true;
+        if (!raw.isEmpty()) {
+            const TableColumn& info = column(c);
+            if (!info.lineEdit
+                || (info.notation.isNone() && Nwt::ValueFormat::showsValuesAsSent(info.picture, info.sqlTypeCode))) {
+                if (mayHaveSpaceAtEdge(raw)) {
+                    const QString value = QString::fromUtf8(raw);
+                    shown = value.trimmed();
+                    same = shown.size() == value.size();
+                }
+            } else {
+                const QString value = QString::fromUtf8(raw);
+                shown = format.displayFormat(info.displayPicture(value), value, info.sqlTypeCode);
+                if (hasSpaceAtEdge(shown))
+                    shown = shown.trimmed();
+                same = shown == value;
+            }
+        }
+        if (!same && !changing) {
+            // From the first changed cell on the row is made anew.
+            changing = true;
+            for (int k = 0; k < c; ++k)
+                m_builder.appendCellOf(values, k);
+        }
+        if (changing) {
+            if (same)
+                m_builder.appendCellOf(values, c);
+            else
+                m_builder.append(shown);
+        }
+    }
+    return changing ? m_builder.take() : values;
+}
+
+void TableModel::setRowValues(int i_row, Nwt::TextRow values, const Nwt::ValueFormat& format)
+{
+    if (i_row >= 0)
+        setRowTexts(i_row, shownRow(std::move(values), format));
+}
+
+void TableModel::setRowTexts(int i_row, Nwt::TextRow texts)
 {
     if (i_row < 0)
         return;
     if (i_row >= m_rows.size())
         insertRows(int(m_rows.size()), i_row + 1 - int(m_rows.size()));
-    m_rows[i_row] = texts;
+    m_rows[i_row] = std::move(texts);
     if (m_changedFirst < 0) {
         m_changedFirst = m_changedLast = i_row;
         QMetaObject::invokeMethod(this, &TableModel::announceChangedRows, Qt::QueuedConnection);
@@ -134,11 +199,8 @@ bool TableModel::insertRows(int position, int rows, const QModelIndex& parent)
         return true;
     position = qBound(0, position, int(m_rows.size()));
     beginInsertRows(parent, position, position + rows - 1);
-    // Every new row shares one list of empty texts until a value is written into it.
-    QStringList empty;
-    for (int c = 0; c < m_columns; ++c)
-        empty.append(QString());
-    m_rows.insert(position, rows, empty);
+    // Every new row shares one row of empty texts until a value is written into it.
+    m_rows.insert(position, rows, Nwt::TextRow::ofEmptyCells(m_columns));
     endInsertRows();
     return true;
 }

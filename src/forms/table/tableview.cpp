@@ -169,26 +169,15 @@ void TableView::setText(const QString& qs_text, int i_row, int i_column)
 
 void TableView::setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format)
 {
+    setRowTexts(i_row, Nwt::TextRow(values), format);
+}
+
+void TableView::setRowTexts(int i_row, Nwt::TextRow values, const Nwt::ValueFormat& format)
+{
     TableModel* source = tableModel();
     if (!source || i_row < 0)
         return;
-    QStringList texts = values;
-    for (int c = 0; c < texts.size(); ++c) {
-        const QString& value = values.at(c);
-        if (value.isEmpty())
-            continue;
-        QString shown = value;
-        const TableColumn& column = source->column(c);
-        if (column.lineEdit)
-            shown = format.displayFormat(column.displayPicture(value), value, column.sqlTypeCode);
-        // Read through const access: a write access would copy a shared text.
-        if (!shown.isEmpty() && (shown.at(0).isSpace() || shown.at(shown.size() - 1).isSpace()))
-            shown = shown.trimmed();
-        // Only a changed value is written, so the list keeps sharing the texts it came with.
-        if (shown.constData() != value.constData() && shown != value)
-            texts[c] = shown;
-    }
-    source->setRowTexts(i_row, texts);
+    source->setRowValues(i_row, std::move(values), format);
     if (m_openEditor && currentModelIndex().row() == i_row)
         QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
 }

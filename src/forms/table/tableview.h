@@ -2,6 +2,7 @@
 // The table of a screen array. The form parser builds it with its model, sort proxy and one
 // delegate per column; the view keeps the column labels and names and shares the array counters
 // with the statement that shows it.
+#include "common/textrow.h"
 #include "forms/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tableheadersettings.h"
@@ -62,6 +63,7 @@ public:
     // Shows a whole row of the program at once, each value formatted like its column's field with
     // the given snapshot. Values that need no change are kept as they came.
     void setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format);
+    void setRowTexts(int i_row, Nwt::TextRow values, const Nwt::ValueFormat& format);
     void setInputEnabled(bool b_enable);
     // The statement the table took part in has ended: its cell editor closes without giving its
     // text to the row (the program has had the values), and an input table shows no current cell.
