@@ -81,6 +81,12 @@ QList<SSHTunnel*> VSSH::tunnels() const
     return m_tunnels;
 }
 
+QString VSSH::algorithms() const
+{
+    QMutexLocker locker(&m_tunnelListLock);
+    return m_algorithms;
+}
+
 void VSSH::requestStop() { m_stop.store(true); }
 
 SshUserInterface* VSSH::userInterface() const
@@ -205,6 +211,18 @@ int VSSH::connectSession()
     return rc;
 }
 
+void VSSH::noteAlgorithms()
+{
+    const auto name = [](const char* text) { return QString::fromLatin1(text ? text : "?"); };
+    const QString algorithms = QStringLiteral("kex %1, cipher in %2 out %3, MAC in %4 out %5")
+                                   .arg(name(ssh_get_kex_algo(m_session)), name(ssh_get_cipher_in(m_session)),
+                                       name(ssh_get_cipher_out(m_session)), name(ssh_get_hmac_in(m_session)),
+                                       name(ssh_get_hmac_out(m_session)));
+    nwtDebug().noquote() << "SSH algorithms: " + algorithms;
+    QMutexLocker locker(&m_tunnelListLock);
+    m_algorithms = algorithms;
+}
+
 bool VSSH::checkHostKey()
 {
     QString message;
@@ -326,6 +344,7 @@ void VSSH::run()
         endSession();
         return;
     }
+    noteAlgorithms();
     Q_EMIT connection_established();
 
     const int rc = authenticate();
