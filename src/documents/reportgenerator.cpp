@@ -217,6 +217,7 @@ bool ReportGenerator::fillRecords(const QString& qs_positionFile)
     while (m_data->nextRecord(type)) {
         if (!haveBlock)
             continue;
+        m_data->forgetOtherRecordsAttributes();
         QDomElement copy = block.cloneNode(true).toElement();
         fillBlock(copy, m_data->currentRecord());
         removeUnfilledPictures(copy);
