@@ -6,8 +6,9 @@
 //   bench_sshtunnel [megabytes] [rounds] [ours|openssh]
 // (root: starts a private sshd with its own test user; the last argument runs one side alone, to
 // profile it)
-// The protocol handler is the same on both sides, so on a machine with many free cores both come
-// out alike; what the transports cost shows on two cores: taskset -c 0,1 bench_sshtunnel
+// Both sides feed the same protocol handler, which with free cores is what limits both: they come
+// out alike, and what each transport costs shows in the CPU figures, and in the rates when the
+// cores are few (taskset -c 0 bench_sshtunnel, or -c 0,1).
 #include "fixtures/sshd/sshdfixture.h"
 #include "recordingscreen.h"
 
@@ -326,9 +327,15 @@ int main(int argc, char* argv[])
         CpuWatch serverCpu;
         QElapsedTimer clock;
         clock.start();
+        std::atomic<bool> accepted { false };
         std::thread reader([&] {
             Feeder feeder;
             const int connection = ::accept(listener, nullptr, nullptr);
+            if (connection < 0) {
+                readerDone = true;
+                return;
+            }
+            accepted = true;
             startNs = clock.nsecsElapsed();
             clientStart = cpuSeconds();
             sshCpu.start(sshPid.load());
@@ -370,12 +377,24 @@ int main(int argc, char* argv[])
             [&] {
                 sshCpu.sample();
                 serverCpu.sample();
-                return readerDone.load();
+                // ssh gave up before the program connected (a remote port taken meanwhile).
+                return readerDone.load() || (ssh.state() == QProcess::NotRunning && !accepted.load());
             },
             600000);
+        if (!accepted.load())
+            ::shutdown(listener, SHUT_RDWR); // ends the reader's accept
         ssh.waitForFinished(600000);
         reader.join();
         ::close(listener);
+        if (!accepted.load()) {
+            QByteArray reasons;
+            for (const QByteArray& line : ssh.readAllStandardError().split('\n')) {
+                if (!line.startsWith("debug"))
+                    reasons += line + ' ';
+            }
+            std::fprintf(stderr, "OpenSSH ssh -R: no connection (%s)\n", reasons.trimmed().constData());
+            return {};
+        }
         const double seconds = (endNs.load() - startNs.load()) / 1e9;
         waitUntil([&] { return stopCalls(registry) >= envelopes; }, 60000);
         // "debug1: kex: server->client cipher: ... MAC: ... compression: ..."
@@ -397,11 +416,18 @@ int main(int argc, char* argv[])
 
     QList<Run> ours;
     QList<Run> openssh;
+    // A run that did not come about is tried again, at most twice.
+    const auto measured = [](const std::function<Run()>& run) {
+        Run result;
+        for (int attempt = 0; attempt < 3 && result.rate <= 0; ++attempt)
+            result = run();
+        return result;
+    };
     for (int round = 0; round < rounds; ++round) {
         if (side != "openssh")
-            ours << runOurs(false);
+            ours << measured([&] { return runOurs(false); });
         if (side != "ours")
-            openssh << runOpenSsh();
+            openssh << measured(runOpenSsh);
     }
     if (!side.isEmpty())
         return 0;
