@@ -1,5 +1,8 @@
-// Fills a spreadsheet report of many records (10,000 by default, or the first argument) and prints
-// the time of each step and the peak memory. Numbers only; nothing passes or fails on time.
+// Fills a spreadsheet report of many records and prints the time and the peak memory. Numbers only;
+// nothing passes or fails on time.
+//   bench_report            10,000, 100,000 and 1,000,000 records, each in a process of its own,
+//                           so that the growth shows (both must stay linear)
+//   bench_report RECORDS    one report of that many records
 #include "common/log.h"
 #include "documents/reportgenerator.h"
 
@@ -8,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -108,12 +113,40 @@ long peakMemoryKiB()
 
 } // namespace
 
+// Runs this program for each count and prints one line per count from what it reported.
+int growth(const QStringList& counts)
+{
+    QTextStream out(stdout);
+    out << "records     generate ms   us/record   peak KiB   document KiB\n";
+    for (const QString& count : counts) {
+        QProcess run;
+        run.start(QCoreApplication::applicationFilePath(), { count });
+        if (!run.waitForFinished(-1) || run.exitCode() != 0) {
+            out << count << ": failed\n";
+            return 1;
+        }
+        QHash<QString, QString> values;
+        for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon > 0)
+                values.insert(line.left(colon), line.mid(colon + 1).simplified().section(QLatin1Char(' '), 0, 0));
+        }
+        out << qSetFieldWidth(10) << Qt::left << count << qSetFieldWidth(14) << values.value("generate time")
+            << qSetFieldWidth(12) << values.value("per record") << qSetFieldWidth(11) << values.value("peak memory")
+            << qSetFieldWidth(0) << values.value("document") << '\n';
+        out.flush();
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // Only the numbers go to the output.
     Nwt::silenceDebugOutput();
-    const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    if (argc < 2)
+        return growth({ QStringLiteral("10000"), QStringLiteral("100000"), QStringLiteral("1000000") });
+    const int records = QString::fromLocal8Bit(argv[1]).toInt();
     QTextStream out(stdout);
 
     QTemporaryDir tmp;

@@ -9,18 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
+#include <QVarLengthArray>
 
 namespace {
 
 const QString kLineBreak = QStringLiteral("<line-break>");
-
-const QRegularExpression& markerPattern()
-{
-    static const QRegularExpression re(QStringLiteral("\\[P[1-5]\\[|\\]P[1-5]\\]"));
-    return re;
-}
 
 // The texts below are looked at once per text node of every record, so they are scanned by hand.
 bool isCapital(QChar c)
@@ -35,16 +29,34 @@ bool isNameCharacter(QChar c)
 
 // A block marker standing alone: "[P1[" to "[P5[" (bracket "[", opening) or "]P1]" to "]P5]"
 // (bracket "]", closing).
-bool isMarker(const QString& text, QChar bracket)
+bool isMarker(QStringView text, QChar bracket)
 {
     return text.size() == 4 && text[0] == bracket && text[1] == u'P' && text[2] >= u'1' && text[2] <= u'5'
         && text[3] == bracket;
 }
 
-// Whether the text may hold a block marker at all; the pattern decides.
-bool mayHoldMarker(const QString& text)
+// Removes every block marker of the text in one pass from left to right, as replacing the pattern
+// "\[P[1-5]\[|\]P[1-5]\]" does: what the removal joins is not looked at again.
+void removeMarkersFrom(QString& text)
 {
-    return text.contains(u'P') && (text.contains(u'[') || text.contains(u']'));
+    if (text.indexOf(u'P', 1) < 0)
+        return;
+    QString result;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i + 4 <= text.size();) {
+        const QChar bracket = text[i];
+        if ((bracket == u'[' || bracket == u']') && isMarker(QStringView(text).mid(i, 4), bracket)) {
+            result += QStringView(text).mid(copied, i - copied);
+            i += 4;
+            copied = i;
+        } else {
+            ++i;
+        }
+    }
+    if (copied == 0)
+        return;
+    result += QStringView(text).mid(copied);
+    text = result;
 }
 
 // The end of the variable name "@NAME" (a capital, then at least one more of A-Z, 0-9 and "_")
@@ -57,6 +69,16 @@ qsizetype variableEnd(const QString& text, qsizetype at)
     while (end < text.size() && isNameCharacter(text[end]))
         ++end;
     return end;
+}
+
+// The value of a number cell: the German notation's thousands dots go, its decimal comma becomes a
+// point.
+QString officeValue(const QString& text)
+{
+    QString number = text;
+    number.remove(QLatin1Char('.'));
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    return number.simplified();
 }
 
 QRecursiveMutex& workingFolderMutex()
@@ -203,26 +225,38 @@ bool ReportGenerator::fillRecords(const QString& qs_positionFile)
         return false;
     }
     QString record;
-    QTextStream out(&record);
     bool written = true;
 
+    // The records are copies of the block's elements as the document holds them after barcodes
+    // were replaced; sub-blocks repeat the template's own elements.
     QDomDocument& content = m_template->content();
-    QDomElement block = content.createElement(QStringLiteral("root"));
+    QDomElement blockElements = content.createElement(QStringLiteral("root"));
     for (const QDomElement& element : m_template->region(1))
-        block.appendChild(element.cloneNode(true));
+        blockElements.appendChild(element.cloneNode(true));
+    RecordBlock block;
+    QList<int> recordTemplates;
+    for (QDomElement element = blockElements.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement())
+        recordTemplates << addBlockTemplate(block, element);
+    for (int level = 2; level <= 4; ++level) {
+        for (const QDomElement& element : m_template->region(level))
+            m_regionTemplates[level - 1] << addBlockTemplate(block, element);
+    }
 
     const QString type = m_template->templateType();
     m_data->readHeader(type);
-    const bool haveBlock = !m_template->region(1).isEmpty();
+    const bool haveBlock = !recordTemplates.isEmpty();
     while (m_data->nextRecord(type)) {
         if (!haveBlock)
             continue;
-        QDomElement copy = block.cloneNode(true).toElement();
-        fillBlock(copy, m_data->currentRecord());
-        removeUnfilledPictures(copy);
-        for (QDomElement element = copy.firstChildElement(); !element.isNull(); element = element.nextSiblingElement())
-            element.save(out, -1);
-        out.flush();
+        block.clear();
+        int last = -1;
+        for (int handle : std::as_const(recordTemplates))
+            last = block.appendCopy(handle, last);
+        m_data->forgetOtherRecordsAttributes();
+        fillBlock(block, m_data->currentRecord());
+        removeUnfilledPictures(block);
+        block.write(record);
         written = written && file.write(record.toUtf8()) >= 0;
         record.resize(0);
     }
@@ -230,39 +264,51 @@ bool ReportGenerator::fillRecords(const QString& qs_positionFile)
     return written && file.error() == QFileDevice::NoError;
 }
 
-void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
+int ReportGenerator::addBlockTemplate(RecordBlock& block, const QDomElement& element)
+{
+    const int handle = block.addTemplate(element);
+    BlockElement info;
+    info.qualifies = m_template->qualifies(element);
+    const QString& text = block.templateText(handle);
+    for (int level = 2; level <= 4; ++level) {
+        info.opens[level - 2] = text.contains(QStringLiteral("[P%1[").arg(level));
+        info.closes[level - 2] = text.contains(QStringLiteral("]P%1]").arg(level));
+    }
+    if (m_blockElements.size() <= size_t(handle))
+        m_blockElements.resize(size_t(handle) + 1);
+    m_blockElements[size_t(handle)] = info;
+    return handle;
+}
+
+void ReportGenerator::fillBlock(RecordBlock& block, int i_record)
 {
     Position pos;
     pos.record = i_record;
     int level = 1;
     int markers = 0;
-    auto insertCopies = [&](QDomElement after, int level, int count) {
-        QDomNode anchor = after;
+    auto insertCopies = [&](int after, int level, int count) {
+        int anchor = after;
         for (int i = 1; i < count; ++i) {
-            for (const QDomElement& element : m_template->region(level)) {
-                QDomNode copy = element.cloneNode(true);
-                blockRoot.insertAfter(copy, anchor);
-                anchor = copy;
-            }
+            for (int handle : std::as_const(m_regionTemplates[level - 1]))
+                anchor = block.appendCopy(handle, anchor);
         }
     };
 
-    for (QDomElement element = blockRoot.firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        if (m_ods && !m_template->qualifies(element))
+    for (int element = block.firstTopLevel(); element >= 0; element = block.node(element).next) {
+        const BlockElement info = m_blockElements[size_t(block.node(element).templateHandle)];
+        if (m_ods && !info.qualifies)
             continue;
-        const QString text = element.text();
-        if (text.contains(QLatin1String("[P2["))) {
+        if (info.opens[0]) {
             ++pos.a;
             pos.b = pos.c = 0;
             level = 2;
         }
-        if (text.contains(QLatin1String("[P3["))) {
+        if (info.opens[1]) {
             ++pos.b;
             pos.c = 0;
             level = 3;
         }
-        if (text.contains(QLatin1String("[P4["))) {
+        if (info.opens[2]) {
             ++pos.c;
             level = 4;
         }
@@ -277,66 +323,62 @@ void ReportGenerator::fillBlock(QDomElement blockRoot, int i_record)
         else if (level == 1 && pos.record > 0)
             key = QString::number(pos.record);
 
-        markers = fillElement(element, key, level, markers);
+        markers = fillElement(block, element, key, level, markers);
 
-        if (text.contains(QLatin1String("]P2]"))) {
+        if (info.closes[0]) {
             if (pos.a == 1)
                 insertCopies(element, 2, m_data->subRecordCount(pos.record, 0, 0, 0));
             pos.b = pos.c = 0;
             level = 1;
         }
-        if (text.contains(QLatin1String("]P3]"))) {
+        if (info.closes[1]) {
             if (pos.b == 1)
                 insertCopies(element, 3, m_data->subRecordCount(pos.record, pos.a, 0, 0));
             pos.c = 0;
             level = 2;
         }
-        if (text.contains(QLatin1String("]P4]"))) {
+        if (info.closes[2]) {
             if (pos.c == 1)
                 insertCopies(element, 4, m_data->subRecordCount(pos.record, pos.a, pos.b, 0));
             level = 3;
         }
     }
 
-    removeMarkers(blockRoot);
+    for (int element = block.firstTopLevel(); element >= 0; element = block.node(element).next)
+        removeMarkers(block, element);
 }
 
-void ReportGenerator::removeMarkers(const QDomNode& node)
+void ReportGenerator::removeMarkers(RecordBlock& block, int node) const
 {
     // The markers go from the texts of paragraphs and spans, wherever they are in the block.
-    const QString tag = node.isElement() ? node.toElement().tagName() : QString();
-    const bool holder = tag == QLatin1String("text:p") || tag == QLatin1String("text:span");
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isText()) {
+    const bool holder
+        = block.isElement(node, QLatin1String("text:p")) || block.isElement(node, QLatin1String("text:span"));
+    for (int child = block.node(node).firstChild; child >= 0; child = block.node(child).next) {
+        if (block.isText(child)) {
             if (!holder)
                 continue;
-            QString value = child.nodeValue();
-            if (!mayHoldMarker(value))
-                continue;
-            const qsizetype length = value.size();
-            if (value.remove(markerPattern()).size() != length)
-                child.setNodeValue(value);
-        } else if (child.hasChildNodes()) {
-            removeMarkers(child);
+            removeMarkersFrom(block.node(child).value);
+        } else if (block.node(child).firstChild >= 0) {
+            removeMarkers(block, child);
         }
     }
 }
 
-int ReportGenerator::fillElement(QDomElement element, const QString& qs_key, int i_level, int i_markers)
+int ReportGenerator::fillElement(RecordBlock& block, int element, const QString& qs_key, int i_level, int i_markers)
 {
     // Line breaks add siblings while we walk; they hold values already filled and must not be
     // visited again.
-    QList<QDomNode> children;
-    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+    QVarLengthArray<int, 32> children;
+    for (int child = block.node(element).firstChild; child >= 0; child = block.node(child).next)
         children.append(child);
 
-    for (QDomNode child : children) {
-        if (child.hasChildNodes())
-            i_markers = fillElement(child.toElement(), qs_key, i_level, i_markers);
-        if (child.isElement() && child.toElement().tagName() == QLatin1String("draw:frame")) {
-            insertPicture(child.toElement(), qs_key);
-        } else if (child.isText()) {
-            const QString value = child.nodeValue();
+    for (int child : children) {
+        if (block.node(child).firstChild >= 0)
+            i_markers = fillElement(block, child, qs_key, i_level, i_markers);
+        if (block.isElement(child, QLatin1String("draw:frame"))) {
+            insertPicture(block, child, qs_key);
+        } else if (block.isText(child)) {
+            const QString value = block.node(child).value;
             if (isMarker(value, u'[')) {
                 ++i_markers;
             } else if (isMarker(value, u']')) {
@@ -345,10 +387,10 @@ int ReportGenerator::fillElement(QDomElement element, const QString& qs_key, int
                 QString attribute;
                 const QString filled = substitute(value, qs_key, &attribute);
                 if (filled != value)
-                    child.setNodeValue(filled);
+                    block.node(child).value = filled;
                 if (!attribute.isEmpty())
-                    colourCell(child, attribute);
-                lineBreaksAndNumbers(child);
+                    colourCell(block, child, attribute);
+                lineBreaksAndNumbers(block, child);
             }
         }
     }
@@ -427,12 +469,34 @@ void ReportGenerator::lineBreaksAndNumbers(QDomNode textNode)
     QDomElement cell = cellOf(textNode);
     if (cell.isNull())
         return;
-    QString number = value;
-    number.remove(QLatin1Char('.'));
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
     cell.setAttribute(QStringLiteral("office:value-type"), QStringLiteral("float"));
     cell.setAttribute(QStringLiteral("calcext:value-type"), QStringLiteral("float"));
-    cell.setAttribute(QStringLiteral("office:value"), number.simplified());
+    cell.setAttribute(QStringLiteral("office:value"), officeValue(value));
+}
+
+void ReportGenerator::lineBreaksAndNumbers(RecordBlock& block, int textNode)
+{
+    // As above, on a record.
+    const QString value = block.node(textNode).value;
+    if (value.contains(kLineBreak)) {
+        nwtDebug() << "LINEBRK";
+        const QStringList parts = value.split(kLineBreak);
+        block.node(textNode).value = parts.first();
+        int anchor = textNode;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            anchor = block.insertElementAfter(anchor, QStringLiteral("text:line-break"));
+            anchor = block.insertTextAfter(anchor, parts.at(i));
+        }
+        return;
+    }
+    if (!m_ods || !SedParser::isNumber(value))
+        return;
+    const int cell = cellOf(block, textNode);
+    if (cell < 0)
+        return;
+    block.setAttribute(cell, QStringLiteral("office:value-type"), QStringLiteral("float"));
+    block.setAttribute(cell, QStringLiteral("calcext:value-type"), QStringLiteral("float"));
+    block.setAttribute(cell, QStringLiteral("office:value"), officeValue(value));
 }
 
 QDomElement ReportGenerator::cellOf(QDomNode node) const
@@ -444,6 +508,15 @@ QDomElement ReportGenerator::cellOf(QDomNode node) const
             return element;
     }
     return QDomElement();
+}
+
+int ReportGenerator::cellOf(const RecordBlock& block, int node) const
+{
+    for (int parent = block.node(node).parent; parent >= 0; parent = block.node(parent).parent) {
+        if (block.isElement(parent, QLatin1String("table:table-cell")))
+            return parent;
+    }
+    return -1;
 }
 
 QDomElement ReportGenerator::styleNamed(const QString& name)
@@ -459,12 +532,17 @@ QDomElement ReportGenerator::styleNamed(const QString& name)
     return m_styles.value(name);
 }
 
-void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
+void ReportGenerator::colourCell(RecordBlock& block, int textNode, const QString& qs_attribute)
 {
-    QDomElement cell = cellOf(textNode);
-    if (cell.isNull())
+    const int cell = cellOf(block, textNode);
+    if (cell < 0)
         return;
-    const QString baseName = cell.attribute(QStringLiteral("table:style-name"));
+    const QString derivedName = derivedStyle(block.attribute(cell, QStringLiteral("table:style-name")), qs_attribute);
+    block.setAttribute(cell, QStringLiteral("table:style-name"), derivedName);
+}
+
+QString ReportGenerator::derivedStyle(const QString& baseName, const QString& qs_attribute)
+{
     const QString derivedName
         = (baseName.isEmpty() ? QStringLiteral("Default") : baseName) + QLatin1Char('-') + qs_attribute;
     if (styleNamed(derivedName).isNull()) {
@@ -511,12 +589,30 @@ void ReportGenerator::colourCell(QDomNode textNode, const QString& qs_attribute)
         }
         m_styles.insert(derivedName, derived);
     }
-    cell.setAttribute(QStringLiteral("table:style-name"), derivedName);
+    return derivedName;
 }
 
-void ReportGenerator::insertPicture(QDomElement frame, const QString& qs_key)
+void ReportGenerator::insertPicture(RecordBlock& block, int frame, const QString& qs_key)
 {
-    const QStringList entry = m_data->pictureEntry(frame, qs_key);
+    // As SedParser::pictureEntry does for a frame of the document model.
+    QStringList entry { QStringLiteral("image/png") };
+    const QString href = QStringLiteral("xlink:href");
+    for (int child = block.node(frame).firstChild; child >= 0; child = block.node(child).next) {
+        if (!block.isElement(child, QLatin1String("draw:image")))
+            continue;
+        const std::optional<QString> source = m_data->pictureSource(block.attribute(child, href), qs_key);
+        if (!source)
+            continue;
+        entry << *source;
+        // A frame the data does not name (the template's own picture) keeps its reference.
+        if (!source->isEmpty())
+            block.setAttribute(child, href, SedParser::pictureReference(*source));
+    }
+    copyPicture(entry);
+}
+
+void ReportGenerator::copyPicture(const QStringList& entry)
+{
     if (entry.size() < 2 || entry.at(1).isEmpty())
         return;
     const QString source = fromTempFolder(entry.at(1));
@@ -578,6 +674,22 @@ void ReportGenerator::removeUnfilledPictures(const QDomElement& root)
     }
     for (QDomElement frame : unfilled)
         frame.parentNode().removeChild(frame);
+}
+
+void ReportGenerator::removeUnfilledPictures(RecordBlock& block) const
+{
+    // As above, on a record: every node of the block is below its root.
+    for (int frame = 0; frame < block.size(); ++frame) {
+        if (!block.isElement(frame, QLatin1String("draw:frame")))
+            continue;
+        for (int child = block.node(frame).firstChild; child >= 0; child = block.node(child).next) {
+            if (block.isElement(child, QLatin1String("draw:image"))) {
+                if (block.attribute(child, QStringLiteral("xlink:href")).startsWith(QLatin1Char('@')))
+                    block.node(frame).removed = true;
+                break;
+            }
+        }
+    }
 }
 
 bool ReportGenerator::writeContent(const QString& qs_positionFile)

@@ -3,8 +3,6 @@
 #include "common/trace.h"
 #include "logger.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QLatin1String kEntryEnd("@#");
@@ -49,23 +47,63 @@ SedParser::Entry SedParser::parseEntry(const QString& text)
         ++slash;
     if (slash >= text.size() || text[slash] != u'/' || text.size() - 2 < slash + 1)
         return entry;
+    entry.valid = true;
+    entry.key = text.left(percent);
+    entry.record = recordOf(entry.key);
+    entry.attribute = text.mid(percent + 1, slash - percent - 1);
+    entry.value = text.mid(slash + 1, text.size() - 2 - slash - 1);
+    return entry;
+}
+
+int SedParser::recordOf(QStringView key)
+{
+    const QStringView body = key.mid(1);
     qsizetype digits = 0;
     while (digits < body.size() && isDigit(body[digits]))
         ++digits;
     // A key of digits only needs its last one as the name.
     if (digits == body.size())
         --digits;
-    entry.valid = true;
-    entry.key = text.left(percent);
-    entry.record = digits > 0 ? body.left(digits).toInt() : 0;
-    entry.attribute = text.mid(percent + 1, slash - percent - 1);
-    entry.value = text.mid(slash + 1, text.size() - 2 - slash - 1);
-    return entry;
+    return digits > 0 ? body.left(digits).toInt() : 0;
+}
+
+bool SedParser::nextLine(QByteArrayView& line)
+{
+    // The file is read in large pieces and cut into lines here: a read per line of a long report
+    // cost more than the line's use.
+    constexpr qsizetype kPiece = 64 * 1024;
+    qsizetype from = m_lineStart;
+    for (;;) {
+        const qsizetype end = m_lines.indexOf('\n', from);
+        if (end >= 0) {
+            line = QByteArrayView(m_lines).sliced(m_lineStart, end + 1 - m_lineStart);
+            m_lineStart = end + 1;
+            return true;
+        }
+        m_lines.remove(0, m_lineStart);
+        m_lineStart = 0;
+        const qsizetype kept = m_lines.size();
+        from = kept; // a long line is not searched again from its start
+        qint64 read = 0;
+        if (m_file.isOpen() && !m_file.atEnd()) {
+            m_lines.resize(kept + kPiece);
+            read = m_file.read(m_lines.data() + kept, kPiece);
+            m_lines.resize(kept + qMax<qint64>(read, 0));
+        }
+        if (read > 0)
+            continue;
+        // The last line of a file without a line feed at its end.
+        if (m_lines.isEmpty())
+            return false;
+        line = QByteArrayView(m_lines);
+        m_lineStart = m_lines.size();
+        return true;
+    }
 }
 
 bool SedParser::hasMore() const
 {
-    return !m_pendingEntry.isEmpty() || (m_file.isOpen() && !m_file.atEnd());
+    return !m_pendingEntry.isEmpty() || m_lineStart < m_lines.size() || (m_file.isOpen() && !m_file.atEnd());
 }
 
 QString SedParser::readEntry(Reading reading, const QString& qs_templateType)
@@ -77,8 +115,9 @@ QString SedParser::readEntry(Reading reading, const QString& qs_templateType)
     }
     const bool ods = qs_templateType == QLatin1String("ods");
     QString entry;
-    while (m_file.isOpen() && !m_file.atEnd()) {
-        QString line = QString::fromUtf8(m_file.readLine());
+    QByteArrayView bytes;
+    while (nextLine(bytes)) {
+        QString line = QString::fromUtf8(bytes);
         if (line.endsWith(QLatin1Char('\n'))) {
             line.chop(1);
             if (!line.endsWith(kEntryEnd))
@@ -205,33 +244,84 @@ QStringList SedParser::pictureEntry(QDomElement frame, const QString& qs_key) co
         QDomElement image = node.toElement();
         if (image.isNull() || image.tagName() != QLatin1String("draw:image"))
             continue;
-        QString reference = image.attribute(QStringLiteral("xlink:href"));
-        reference.replace(QLatin1Char('@'), QLatin1Char('@') + qs_key);
-        if (m_recordValues.isEmpty())
+        const std::optional<QString> found = pictureSource(image.attribute(QStringLiteral("xlink:href")), qs_key);
+        if (!found)
             continue;
-        const QString source = m_recordValues.value(reference);
+        const QString& source = *found;
         result << source;
         // A frame the data does not name (the template's own picture) keeps its reference.
         if (!source.isEmpty())
-            image.setAttribute(QStringLiteral("xlink:href"),
-                QStringLiteral("Pictures/") + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1));
+            image.setAttribute(QStringLiteral("xlink:href"), pictureReference(source));
     }
     return result;
+}
+
+std::optional<QString> SedParser::pictureSource(const QString& reference, const QString& key) const
+{
+    if (m_recordValues.isEmpty())
+        return std::nullopt;
+    QString name = reference;
+    name.replace(QLatin1Char('@'), QLatin1Char('@') + key);
+    return m_recordValues.value(name);
+}
+
+QString SedParser::pictureReference(const QString& source)
+{
+    return QStringLiteral("Pictures/") + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 bool SedParser::isNumber(const QString& qs_text)
 {
     // German notation: "1.234,5", "-12", "0,25". A run of digits without separators counts too;
-    // the empty text does not.
-    static const QRegularExpression grouped(
-        QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]{1,3}(\\.[0-9]{3})*(,[0-9]+)? *")));
-    static const QRegularExpression plain(
-        QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]+(,[0-9]+)? *")));
-    return grouped.match(qs_text).hasMatch() || plain.match(qs_text).hasMatch();
+    // the empty text does not. That is " *[ -]*[0-9]{1,3}(\.[0-9]{3})*(,[0-9]+)? *" or
+    // " *[ -]*[0-9]+(,[0-9]+)? *", scanned by hand: the generator asks about every text it fills.
+    const QChar* at = qs_text.constData();
+    const QChar* const end = at + qs_text.size();
+    const auto digit = [&end](const QChar* p) { return p < end && isDigit(*p); };
+    while (at < end && (*at == u' ' || *at == u'-'))
+        ++at;
+    const QChar* const first = at;
+    while (digit(at))
+        ++at;
+    if (at == first)
+        return false;
+    if (at < end && *at == u'.') {
+        if (at - first > 3)
+            return false;
+        while (at < end && *at == u'.') {
+            if (end - at < 4 || !isDigit(at[1]) || !isDigit(at[2]) || !isDigit(at[3]))
+                return false;
+            at += 4;
+        }
+        if (digit(at))
+            return false;
+    }
+    if (at < end && *at == u',') {
+        const QChar* const decimals = ++at;
+        while (digit(at))
+            ++at;
+        if (at == decimals)
+            return false;
+    }
+    while (at < end && *at == u' ')
+        ++at;
+    return at == end;
+}
+
+void SedParser::forgetOtherRecordsAttributes()
+{
+    for (auto it = m_attributes.begin(); it != m_attributes.end();) {
+        if (recordOf(it.key()) == m_currentRecord)
+            ++it;
+        else
+            it = m_attributes.erase(it);
+    }
 }
 
 void SedParser::close()
 {
     NWT_TRACE(QString());
     m_file.close();
+    m_lines.clear();
+    m_lineStart = 0;
 }

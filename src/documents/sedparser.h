@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class SedParser : public QObject {
     Q_OBJECT
@@ -31,10 +32,21 @@ public:
         QString value;
     };
     static Entry parseEntry(const QString& text);
+    // The record of a key ("@12_3NAME": 12), as parseEntry reads it.
+    static int recordOf(QStringView key);
     // Media type and the picture's source path; rewrites the frame's image reference to "Pictures/<file>".
     QStringList pictureEntry(QDomElement frame, const QString& qs_key) const;
+    // The source path of the picture that an image reference ("@NAME") names for the record at the
+    // position key: empty when the data names none; nothing when the record has no values at all.
+    std::optional<QString> pictureSource(const QString& reference, const QString& key) const;
+    // Where a picture lies in the document: "Pictures/" and its file name.
+    static QString pictureReference(const QString& source);
     static bool isNumber(const QString& qs_text);
     void close();
+    // Forgets the attributes of every record but the current one. Lookups go by position keys,
+    // which begin with the record's number: a reader that only asks about the current record
+    // (the report generator) keeps the memory of a long report flat this way.
+    void forgetOtherRecordsAttributes();
 
     int currentRecord() const { return m_currentRecord; }
     const QHash<QString, QString>& headerValues() const { return m_headerValues; }
@@ -47,9 +59,13 @@ public:
 private:
     enum class Reading { Header, Record };
     bool hasMore() const;
+    // The next line of the file, line feed included; valid until the next call.
+    bool nextLine(QByteArrayView& line);
     QString readEntry(Reading reading, const QString& qs_templateType);
 
     QFile m_file;
+    QByteArray m_lines; // read from the file, not yet cut into lines from m_lineStart on
+    qsizetype m_lineStart = 0;
     QString m_filename;
     QString m_folder;
     QString m_pendingEntry;

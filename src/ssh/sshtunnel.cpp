@@ -65,8 +65,12 @@ int SSHTunnel::onData(ssh_session, ssh_channel, void* data, uint32_t len, int is
         self->m_stalled = true;
         return 0;
     }
+    const bool first = self->m_pending.isEmpty();
     self->m_pending.append(static_cast<const char*>(data), qsizetype(len));
-    self->m_wake.wakeAll();
+    // Only the first bytes of a batch can let the tunnel go on: while the handler is busy with the
+    // last one, its idle signal wakes the tunnel. A wake-up per packet cost more than the copy.
+    if (first)
+        self->m_wake.wakeAll();
     return int(len);
 }
 

@@ -32,6 +32,9 @@ public:
     int boundPort() const { return m_boundPort.load(); }
     // Tunnels created so far, in creation order (thread-safe snapshot).
     QList<SSHTunnel*> tunnels() const;
+    // What the key exchange agreed on ("kex ..., cipher in/out ..., MAC in/out ..."), empty before
+    // (thread-safe).
+    QString algorithms() const;
 
     // Thread-safe: ends the session in order: the tunnels write what they still hold and close
     // their channels, the shell is logged out and closed, and the server is told goodbye.
@@ -69,6 +72,7 @@ private:
     bool setOptions();
     int connectSession();
     bool checkHostKey();
+    void noteAlgorithms();
     int authenticate();
     int authenticateKbdint();
     void runShell();
@@ -93,6 +97,7 @@ private:
     int m_tunnelCounter = 0;
     mutable QMutex m_tunnelListLock;
     QList<SSHTunnel*> m_tunnels;
+    QString m_algorithms; // guarded by m_tunnelListLock
     std::atomic<int> m_boundPort { -1 };
     std::atomic<bool> m_stop { false };
 };

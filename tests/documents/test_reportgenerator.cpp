@@ -1,4 +1,5 @@
 #include "documents/logger.h"
+#include "documents/recordblock.h"
 #include "documents/reportgenerator.h"
 #include "odftestutil.h"
 
@@ -32,6 +33,10 @@ private Q_SLOTS:
     void replacesExistingDestination();
     void brokenTemplateIsLogged();
     void generatorsOfTwoConnections();
+    void recordBlockCopies_data();
+    void recordBlockCopies();
+    void recordBlockChanges_data();
+    void recordBlockChanges();
 
 private:
     // Writes the SED file, generates into the output folder and returns the document's path.
@@ -391,6 +396,139 @@ void TestReportGenerator::generatorsOfTwoConnections()
         QCOMPARE(found.first(), QStringList { name.toUpper() });
         QCOMPARE(found.last(), QStringList({ "", name + "300", "" }));
     }
+}
+
+namespace {
+
+// The nodes below and including `node`, in document order: a record block holds a copy's nodes in
+// this order too.
+void preorder(const QDomNode& node, QList<QDomNode>& nodes)
+{
+    nodes << node;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        preorder(child, nodes);
+}
+
+QString saved(const QDomNode& node)
+{
+    QString text;
+    QTextStream stream(&text);
+    node.save(stream, -1);
+    stream.flush();
+    return text;
+}
+
+QDomElement parsedElement(QDomDocument& doc, const QString& xml)
+{
+    doc.setContent(QStringLiteral("<root %1>%2</root>").arg(QLatin1String(namespaces()), xml));
+    return doc.documentElement().firstChildElement();
+}
+
+} // namespace
+
+// The report's records are written by the record block, not the document model; every byte must
+// come out as the document model writes a copy of the template (attributes in its order).
+void TestReportGenerator::recordBlockCopies_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::newRow("attributes and text")
+        << "<text:p text:style-name=\"P1\" a=\"x &amp; &lt; &gt; &quot; ]]&gt; &#9; &#10; &#13; '\" b=\"\" c=\"3\">"
+           "a &amp; b &lt; c &gt; ]]&gt; \" ' &#9; &#13; z</text:p>";
+    QTest::newRow("empty elements")
+        << "<table:table-row><table:table-cell table:style-name=\"ce1\"/><table:covered-table-cell/>"
+           "<table:table-cell table:number-columns-repeated=\"3\"></table:table-cell></table:table-row>";
+    QTest::newRow("nested") << "<table:table-cell><text:p>x<text:span text:style-name=\"T1\">y</text:span>z"
+                               "<text:s text:c=\"2\"/></text:p></table:table-cell>";
+    QTest::newRow("CDATA") << "<text:p>a<![CDATA[b <c> & d ]]>e</text:p>";
+    QTest::newRow("comments") << "<text:p><text:span>a</text:span><!-- between --><text:span>b</text:span>"
+                                 "<!-- before text -->text<!-- last --></text:p>";
+    QTest::newRow("processing instructions") << "<text:p><?pi data?><text:s/>x<?pi more?></text:p>";
+    QTest::newRow("characters beyond Latin-1") << "<text:p title=\"Grüße 😀\">Grüße 😀 \u2028 \u00a0</text:p>";
+}
+
+void TestReportGenerator::recordBlockCopies()
+{
+    QFETCH(QString, xml);
+    QDomDocument doc;
+    const QDomElement element = parsedElement(doc, xml);
+    QVERIFY(!element.isNull());
+    RecordBlock block;
+    const int handle = block.addTemplate(element);
+    for (int round = 0; round < 2; ++round) {
+        block.clear();
+        block.appendCopy(handle, -1);
+        QString written;
+        block.write(written);
+        QCOMPARE(written, saved(element.cloneNode(true)));
+    }
+}
+
+// Changes as filling makes them, on a copy in the document model and in the record block alike:
+// "set|node|name|value", "text|node|value", "break|node|text" (a line break and a text after the
+// node) and "remove|node"; nodes are counted in document order from the copied element (0).
+void TestReportGenerator::recordBlockChanges_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    const QStringList numberCell { "set|1|office:value-type|float", "set|1|calcext:value-type|float",
+        "set|1|office:value|1234.5" };
+    QTest::newRow("a number cell") << numberCell;
+    QTest::newRow("the same attributes the other way round") << QStringList { "set|1|office:value|1234.5",
+        "set|1|calcext:value-type|float", "set|1|office:value-type|float" };
+    QTest::newRow("coloured and numbered twice") << numberCell
+            + QStringList { "set|1|table:style-name|ce1-G", "set|1|office:value|7", "set|1|table:style-name|ce1-R" };
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("set|%1|attribute%2|%3 \"&<>\t\n\r").arg(i % 2 ? 1 : 17).arg(i).arg(i);
+    QTest::newRow("many new attributes") << many;
+    QTest::newRow("texts") << QStringList { "text|3|a & b < c > d ]]> \" ' \t \r \n", "text|12|" };
+    QTest::newRow("line breaks") << QStringList { "text|3|first", "break|3|second & <more>", "break|3|between" };
+    QTest::newRow("picture removed after a comment") << QStringList { "remove|14" };
+    QTest::newRow("picture named") << QStringList { "set|15|xlink:href|Pictures/logo.png" };
+}
+
+void TestReportGenerator::recordBlockChanges()
+{
+    QFETCH(QStringList, changes);
+    QDomDocument doc;
+    const QDomElement element = parsedElement(doc,
+        "<table:table-row>"
+        "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>@A</text:p></table:table-cell>"
+        "<table:table-cell><text:p>@B<!-- c --></text:p><text:p>x</text:p></table:table-cell>"
+        "<table:table-cell><text:p>@C</text:p>"
+        "<!-- before the picture --><draw:frame><draw:image xlink:href=\"@P\"/></draw:frame>after</table:table-cell>"
+        "<table:table-cell table:style-name=\"ce2\"/></table:table-row>");
+    RecordBlock block;
+    const int handle = block.addTemplate(element);
+    QDomElement copy = element.cloneNode(true).toElement();
+    QList<QDomNode> nodes;
+    preorder(copy, nodes);
+    const int root = block.appendCopy(handle, -1);
+    for (const QString& change : changes) {
+        const QStringList part = change.split(QLatin1Char('|'));
+        const int index = part.at(1).toInt();
+        QDomNode node = nodes.at(index);
+        if (part.at(0) == "set") {
+            QVERIFY(node.isElement());
+            node.toElement().setAttribute(part.at(2), part.at(3));
+            block.setAttribute(root + index, part.at(2), part.at(3));
+        } else if (part.at(0) == "text") {
+            QVERIFY(node.isText());
+            node.setNodeValue(part.at(2));
+            block.node(root + index).value = part.at(2);
+        } else if (part.at(0) == "break") {
+            QDomNode lineBreak = node.parentNode().insertAfter(doc.createElement("text:line-break"), node);
+            node.parentNode().insertAfter(doc.createTextNode(part.at(2)), lineBreak);
+            const int inserted = block.insertElementAfter(root + index, "text:line-break");
+            block.insertTextAfter(inserted, part.at(2));
+        } else if (part.at(0) == "remove") {
+            QCOMPARE(node.nodeName(), QStringLiteral("draw:frame"));
+            node.parentNode().removeChild(node);
+            block.node(root + index).removed = true;
+        }
+    }
+    QString written;
+    block.write(written);
+    QCOMPARE(written, saved(copy));
 }
 
 QTEST_GUILESS_MAIN(TestReportGenerator)

@@ -19,8 +19,10 @@ private Q_SLOTS:
     void blaStandsForEntryEnd_data();
     void blaStandsForEntryEnd();
     void headerAfterRecordsEndsSequence();
+    void longFile();
     void ignoresBrokenEntries();
     void collectsAttributes();
+    void forgetsOtherRecordsAttributes();
     void subRecordCount_data();
     void subRecordCount();
     void subRecordNumber_data();
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void pictureEntry();
     void isNumber_data();
     void isNumber();
+    void isNumberAgreesWithThePatterns();
     void missingFileIsLogged();
     void loggerLevels_data();
     void loggerLevels();
@@ -131,6 +134,30 @@ void TestSedParser::headerAfterRecordsEndsSequence()
     QVERIFY(!sed.nextRecord(QStringLiteral("odt")));
 }
 
+// A file far longer than a read: lines that straddle the pieces it is read in, one line longer than
+// a piece, multi-byte characters and a last entry without a line feed arrive whole.
+void TestSedParser::longFile()
+{
+    QByteArray file = "@TITLE%/Liste@#\n";
+    QStringList expected;
+    for (int record = 1; record <= 3000; ++record) {
+        QString value = QStringLiteral("Wert %1 äöü €").arg(record);
+        if (record == 1500)
+            value += QString(200000, QLatin1Char('x'));
+        expected << value;
+        file += "@" + QByteArray::number(record) + "NAME%/" + value.toUtf8() + (record == 3000 ? "@#" : "@#\n");
+    }
+    SedParser sed(m_dir.path(), write(file));
+    QVERIFY(sed.readHeader(QStringLiteral("ods")));
+    QCOMPARE(sed.headerValue(QStringLiteral("@TITLE")), QStringLiteral("Liste"));
+    for (int record = 1; record <= 3000; ++record) {
+        QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+        QCOMPARE(sed.currentRecord(), record);
+        QCOMPARE(sed.recordValue(QStringLiteral("@%1NAME").arg(record)), expected.at(record - 1));
+    }
+    QVERIFY(!sed.nextRecord(QStringLiteral("ods")));
+}
+
 void TestSedParser::ignoresBrokenEntries()
 {
     SedParser sed(m_dir.path(), write("@H%/kopf@#\r\nkein Eintrag@#\n@lower%/x@#\n@1A%/eins@#\n@1B/ohne Prozent@#\n"));
@@ -149,6 +176,27 @@ void TestSedParser::collectsAttributes()
     QCOMPARE(sed.attribute(QStringLiteral("@1A")), QStringLiteral("G"));
     QCOMPARE(sed.attribute(QStringLiteral("@2A")), QStringLiteral("R"));
     QCOMPARE(sed.attribute(QStringLiteral("@1B")), QString());
+}
+
+void TestSedParser::forgetsOtherRecordsAttributes()
+{
+    SedParser sed(m_dir.path(), write("@1A%G/gruen@#\n@1B%O/x@#\n@2A%R/rot@#\n@2B%/ohne@#\n@3A%G/drei@#\n"));
+    sed.readHeader(QStringLiteral("ods"));
+    const auto keys = [&sed] {
+        QStringList list = sed.attributes().keys();
+        list.sort();
+        return list;
+    };
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    // The entry that begins record 2 was read ahead, and its attribute with it.
+    QCOMPARE(keys(), QStringList({ "@1A", "@1B", "@2A" }));
+    sed.forgetOtherRecordsAttributes();
+    QCOMPARE(keys(), QStringList({ "@1A", "@1B" }));
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    sed.forgetOtherRecordsAttributes();
+    QCOMPARE(keys(), QStringList({ "@2A" }));
+    QVERIFY(sed.nextRecord(QStringLiteral("ods")));
+    QCOMPARE(sed.attribute(QStringLiteral("@3A")), QStringLiteral("G"));
 }
 
 void TestSedParser::subRecordCount_data()
@@ -272,6 +320,29 @@ void TestSedParser::isNumber()
     QFETCH(QString, text);
     QFETCH(bool, number);
     QCOMPARE(SedParser::isNumber(text), number);
+}
+
+// The two patterns that define a number; the test by hand must agree with them on every text of
+// these characters up to eight long (any other character is as much a number as a letter, which
+// the table above has).
+void TestSedParser::isNumberAgreesWithThePatterns()
+{
+    static const QRegularExpression grouped(
+        QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]{1,3}(\\.[0-9]{3})*(,[0-9]+)? *")));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral(" *[ -]*[0-9]+(,[0-9]+)? *")));
+    const QString alphabet = QStringLiteral(" -.,1");
+    QList<QString> texts { QString() };
+    for (qsizetype from = 0; from < texts.size(); ++from) {
+        const QString text = texts.at(from);
+        const bool number = grouped.match(text).hasMatch() || plain.match(text).hasMatch();
+        if (SedParser::isNumber(text) != number)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" should%2 be a number").arg(text, number ? "" : " not")));
+        if (text.size() < 8) {
+            for (QChar c : alphabet)
+                texts << text + c;
+        }
+    }
 }
 
 void TestSedParser::missingFileIsLogged()

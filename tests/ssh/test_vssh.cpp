@@ -43,7 +43,7 @@ class TestVssh : public QObject {
 private:
     // Runs one session to its end and returns its signals in order.
     QStringList runSession(const QString& user, const QString& password, const QString& application, int port,
-                           SessionRecorder& recorder)
+        SessionRecorder& recorder, QString* algorithms = nullptr)
     {
         VSSH session(QStringLiteral("127.0.0.1"), user, password, application);
         session.setPort(port);
@@ -55,6 +55,8 @@ private:
             return { QStringLiteral("timeout") };
         }
         QCoreApplication::processEvents();
+        if (algorithms)
+            *algorithms = session.algorithms();
         return recorder.events();
     }
 
@@ -186,6 +188,43 @@ private Q_SLOTS:
                                     QStringLiteral("command_executed(exit)") }));
         } else {
             QCOMPARE(events.size(), expected.size());
+        }
+    }
+
+    void ciphers_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("cipher");
+        // AES-GCM first where the server offers it; whatever else of the usual ciphers it insists
+        // on still connects, and nothing weaker than those is accepted.
+        QTest::newRow("server defaults") << QString() << "aes256-gcm@openssh.com";
+        QTest::newRow("ChaCha20 only") << "Ciphers chacha20-poly1305@openssh.com"
+                                       << "chacha20-poly1305@openssh.com";
+        QTest::newRow("AES-128-GCM before counter mode") << "Ciphers aes128-gcm@openssh.com,aes256-ctr"
+                                                         << "aes128-gcm@openssh.com";
+        QTest::newRow("counter mode only") << "Ciphers aes128-ctr"
+                                           << "aes128-ctr";
+        QTest::newRow("CBC only is refused") << "Ciphers aes256-cbc,3des-cbc" << QString();
+    }
+
+    void ciphers()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, cipher);
+        SshdFixture sshd(config);
+        QVERIFY(sshd.start());
+        sshd.writeKnownHosts(knownHostsFile());
+        SessionRecorder recorder;
+        QString algorithms;
+        const QStringList events = runSession(
+            SshdFixture::user(), SshdFixture::password(), QStringLiteral("exit"), sshd.port(), recorder, &algorithms);
+        if (cipher.isEmpty()) {
+            QCOMPARE(
+                events, (QStringList { QStringLiteral("connectionfailed(-1,127.0.0.1)"), QStringLiteral("fail") }));
+            QVERIFY2(algorithms.isEmpty(), qPrintable(algorithms));
+        } else {
+            QVERIFY2(events.contains(QStringLiteral("authsuccess")), qPrintable(events.join(QLatin1Char(' '))));
+            QVERIFY2(algorithms.contains(QStringLiteral("cipher in %1 out %1").arg(cipher)), qPrintable(algorithms));
         }
     }
 
