@@ -4,9 +4,9 @@
 
 #include "common/settings.h"
 #include "common/trace.h"
+#include "common/updatestartrule.h"
 #include "menus/dialog.h"
 #include "screen/programstartupdate.h"
-#include "update/versioncheck.h"
 
 #include <QCoreApplication>
 #include <QKeySequence>
@@ -42,7 +42,7 @@ void ScreenHandler::checkForUpdate()
     NWT_TRACE("");
     const QString programPath = QCoreApplication::arguments().value(0);
     const bool hasA4glVersion = Nwt::storedSetting(Nwt::Settings::a4glVersion).has_value();
-    if (!VersionCheck::checksAtProgramStart(programPath, hasA4glVersion))
+    if (!Nwt::UpdateStartRule::checkRuns(programPath, hasA4glVersion))
         return;
     if (!Nwt::runProgramStartUpdateCheck())
         nwtDebug() << "No update check is installed";
