@@ -25,9 +25,12 @@ int g_handlerCount = 0;
 ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
     , m_environment(std::make_shared<Nwt::ClientEnvironment>())
+    , m_replies(*this, [this] { return replyTarget(); }, [this] { return pid; }, this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
+    connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
+    connect(&m_replies, &ReplyPath::replyLeaving, this, &ScreenHandler::startProtocolTimer, Qt::QueuedConnection);
     // The registry is the list registry() returns; construction and destruction keep it.
     registryList().append(this);
 }

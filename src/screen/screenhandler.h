@@ -19,6 +19,8 @@
 #include "forms/prompt.h"
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
+#include "screen/replypath.h"
+#include "screen/screenparts.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -37,7 +39,7 @@ class FieldEditorDelegate;
 class QTimer;
 class TableView;
 
-class ScreenHandler : public ScreenOperations {
+class ScreenHandler : public ScreenOperations, private ServerWait {
     Q_OBJECT
 public:
     explicit ScreenHandler(QObject* parent = nullptr);
@@ -176,7 +178,7 @@ private:
     bool m_clearEvents = false;
     bool m_cursorPosition = false;
 
-    // ---- front calls and replies ----
+    // ---- front calls and replies (the reply path: ReplyPath) ----
 public:
     // Replies that are not form events: sent at once while the runtime waits for one, otherwise held
     // until the next waitForEvent. Any thread.
@@ -185,26 +187,24 @@ public:
     void waitForEvent() override;
     // FREE: the held replies belong to a statement that is gone.
     void clearPendingResponses() override;
-    int pendingReplyCount() const { return int(m_pendingReplies.size()); }
+    int pendingReplyCount() const { return m_replies.heldReplyCount(); }
     // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
-    void sendReply(const QString& text);
+    void sendReply(const QString& text) { m_replies.sendReply(text); }
     // An asynchronous front-call result, written literally.
-    void sendFrontCallValue(const QString& value);
+    void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
     void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
         const QString& id) override;
     bool hasCurrentWindow() const override;
     // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
     // every reply sent).
-    bool serverWaiting() const;
-    void setServerWaiting(bool waiting);
+    bool serverWaiting() const override;
+    void setServerWaiting(bool waiting) override;
     // Files (direct, on the protocol thread).
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;
     void setClipboard(const QString& text) override;
     void getDashboardAbonnements() override;
 
-private:
-    QStringList m_pendingReplies;
     // ---- end of front calls and replies ----
 
     // ---- auxiliary windows (screenhandler_auxwindows.cpp) ----
@@ -424,4 +424,7 @@ private:
         Nwt::ValueFormat format;
     } m_rowTarget;
     bool m_replaying = false;
+
+    // ---- the parts ----
+    ReplyPath m_replies;
 };

@@ -523,11 +523,8 @@ void ScreenHandler::checkFglformState()
 void ScreenHandler::waitForEvent()
 {
     NWT_TRACE("");
-    if (!m_pendingReplies.isEmpty()) {
-        setServerWaiting(true);
-        sendDirect(m_pendingReplies.takeFirst());
+    if (m_replies.sendHeldReply())
         return;
-    }
     if (!m_currentForm)
         return;
     QPointer<FglForm> previous = m_currentForm;

@@ -1,0 +1,16 @@
+#pragma once
+// What the parts of a screen handler see of one another. Each part gets the narrowest of these
+// views it needs, never the whole handler, so that it can be built and tested on its own.
+//
+// GUI thread only, like the parts themselves.
+
+// The current window's flag that the runtime waits for an event: set by waitForEvent, cleared by
+// every reply sent. The reply path's view of the windows.
+class ServerWait {
+public:
+    virtual ~ServerWait() = default;
+    // True once the program has a current window (the hidden placeholder counts).
+    virtual bool hasCurrentWindow() const = 0;
+    virtual bool serverWaiting() const = 0;
+    virtual void setServerWaiting(bool waiting) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Stand-ins for the views the screen handler's parts get of one another (screen/screenparts.h),
+// for the tests that build one part alone. The parts under test are the real classes.
+#include "screen/screenparts.h"
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+// The current window's wait flag, as the window stack keeps it.
+struct WaitFlag : ServerWait {
+    bool window = true;
+    bool waiting = false;
+    bool hasCurrentWindow() const override { return window; }
+    bool serverWaiting() const override { return window && waiting; }
+    void setServerWaiting(bool on) override { waiting = on; }
+};
