@@ -26,6 +26,7 @@ ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
     , m_environment(std::make_shared<Nwt::ClientEnvironment>())
     , m_replies(*this, [this] { return replyTarget(); }, [this] { return pid; }, this)
+    , m_desktop(m_replies, *this, [this] { return currForm(); }, this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);

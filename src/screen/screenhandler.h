@@ -19,6 +19,7 @@
 #include "forms/prompt.h"
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
+#include "screen/desktopoperations.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
 
@@ -39,7 +40,7 @@ class FieldEditorDelegate;
 class QTimer;
 class TableView;
 
-class ScreenHandler : public ScreenOperations, private ServerWait {
+class ScreenHandler : public ScreenOperations, private ServerWait, private UserNotices {
     Q_OBJECT
 public:
     explicit ScreenHandler(QObject* parent = nullptr);
@@ -366,7 +367,7 @@ private:
     QPointer<StatusBar> m_waitingBar;
     // ---- end of messages ----
 
-    // ---- desktop operations (screenhandler_desktop.cpp) ----
+    // ---- desktop operations (DesktopOperations) ----
 public:
     void getFileBrowser(const QString& function, const QString& name) override;
     // Protocol thread.
@@ -374,9 +375,9 @@ public:
     void createStdProgWindow() override;
     bool officeSelectionOpen() const override;
     // The Apply button of the office selection window: the new choice, 0 when none was chosen.
-    int saveOfficeInstallation();
-    int officeChoice() const { return m_officeChoice; }
-    QWidget* officeSelectionWindow() const { return m_officeWindow; }
+    int saveOfficeInstallation() { return m_desktop.saveOfficeInstallation(); }
+    int officeChoice() const { return m_desktop.officeChoice(); }
+    QWidget* officeSelectionWindow() const { return m_desktop.officeSelectionWindow(); }
     // Protocol thread: the generator runs there, the progress window on this thread.
     bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
     int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
@@ -386,23 +387,8 @@ public:
 
     // The file the user chose in a file dialog of this program, remembered so that a document
     // the program then writes to exactly that path lands there. Any thread.
-    void rememberChosenPath(const QString& path);
-    bool wasChosen(const QString& path) const;
-
-private:
-    void showReportProgress(const QString& title, const QString& text);
-    void closeReportProgress();
-    // Where a document the program names goes: the path itself when the user chose exactly it
-    // in this program's file dialog, else its last component in the temporary folder.
-    QString documentTarget(const QString& destination) const;
-
-    mutable QMutex m_chosenPathsLock;
-    QSet<QString> m_chosenPaths;
-
-    int m_officeChoice = 0;
-    QPointer<QWidget> m_officeWindow;
-    QPointer<QComboBox> m_officeBox;
-    QPointer<QWidget> m_reportProgress;
+    void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
+    bool wasChosen(const QString& path) const { return m_desktop.wasChosen(path); }
     // ---- end of desktop operations ----
 
 private:
@@ -427,4 +413,5 @@ private:
 
     // ---- the parts ----
     ReplyPath m_replies;
+    DesktopOperations m_desktop;
 };

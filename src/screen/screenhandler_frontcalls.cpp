@@ -10,17 +10,9 @@
 #include "forms/progresswindow.h"
 #include "forms/widgethelper.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
-
-void ScreenHandler::setClipboard(const QString& text)
-{
-    NWT_TRACE(text);
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
-}
 
 void ScreenHandler::getDashboardAbonnements()
 {

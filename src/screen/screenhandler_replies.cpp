@@ -27,7 +27,7 @@ bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
     if (path.isEmpty()) {
         // A file the program writes to exactly the path the user chose in its save dialog lands
         // there; any other name keeps only its last part, in the temporary folder.
-        const QString chosen = documentTarget(domNode.toElement().attribute(QStringLiteral("NAME")));
+        const QString chosen = m_desktop.documentTarget(domNode.toElement().attribute(QStringLiteral("NAME")));
         if (QFileInfo(chosen).isAbsolute())
             path = chosen;
     }

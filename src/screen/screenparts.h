@@ -14,3 +14,17 @@ public:
     virtual bool serverWaiting() const = 0;
     virtual void setServerWaiting(bool waiting) = 0;
 };
+
+class QString;
+
+// What the desktop operations tell the user: the error line (an error dialog while no window shows
+// one) and a message box.
+class UserNotices {
+public:
+    virtual ~UserNotices() = default;
+    virtual void displayError(const QString& text) = 0;
+    // reply != 0 sends the answer to the runtime.
+    virtual void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply)
+        = 0;
+};

@@ -15,3 +15,23 @@ struct WaitFlag : ServerWait {
     bool serverWaiting() const override { return window && waiting; }
     void setServerWaiting(bool on) override { waiting = on; }
 };
+
+// What a part told the user, one line per call, and on which thread.
+struct RecordingNotices : UserNotices {
+    QStringList calls;
+    QList<QThread*> threads;
+    void displayError(const QString& text) override { record(QStringLiteral("displayError(") + text + ')'); }
+    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply) override
+    {
+        record(QStringLiteral("MsgBox(") + QStringList { title, text, icon, buttons, defaultButton }.join('|') + '|'
+            + QString::number(reply) + ')');
+    }
+
+private:
+    void record(const QString& call)
+    {
+        calls << call;
+        threads << QThread::currentThread();
+    }
+};

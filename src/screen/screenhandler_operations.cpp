@@ -1,0 +1,112 @@
+// ScreenHandler: the screen operations its parts carry out. Each is traced as the runtime called
+// it ("ScreenHandler::operation(arguments)") and handed to its part.
+#include "common/trace.h"
+#include "screenhandler.h"
+
+namespace {
+QString traced(const QString& text)
+{
+    return text;
+}
+QString traced(int number)
+{
+    return QString::number(number);
+}
+// The arguments of a call as the trace shows them: "a, b, c".
+template <typename... A> QString args(const A&... a)
+{
+    return QStringList { traced(a)... }.join(QStringLiteral(", "));
+}
+} // namespace
+
+// ---- desktop operations ------------------------------------------------------------------------
+
+void ScreenHandler::openLocalFile(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openLocalFile(text);
+}
+
+void ScreenHandler::openEmail(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openEmail(text);
+}
+
+void ScreenHandler::openEmailWithAttach(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openEmailWithAttach(text);
+}
+
+void ScreenHandler::openEmailWithTobit(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openEmailWithTobit(text);
+}
+
+void ScreenHandler::setClipboard(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.setClipboard(text);
+}
+
+void ScreenHandler::fileBrowser(
+    const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
+{
+    NWT_TRACE(args(function, p1, p2, p3, p4));
+    m_desktop.fileBrowser(function, p1, p2, p3, p4);
+}
+
+void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
+{
+    NWT_TRACE(args(function, name));
+    m_desktop.getFileBrowser(function, name);
+}
+
+int ScreenHandler::openFileWithProgram(int wait, const QString& name)
+{
+    NWT_TRACE(args(wait, name));
+    return m_desktop.openFileWithProgram(wait, name);
+}
+
+void ScreenHandler::createStdProgWindow()
+{
+    NWT_TRACE("");
+    m_desktop.createStdProgWindow();
+}
+
+bool ScreenHandler::officeSelectionOpen() const
+{
+    return m_desktop.officeSelectionOpen();
+}
+
+bool ScreenHandler::generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
+{
+    NWT_TRACE(args(templateFile, sedFile, destination));
+    return m_desktop.generateReport(templateFile, sedFile, destination);
+}
+
+int ScreenHandler::listTemplateVariables(const QString& documentFile, const QString& outputFile)
+{
+    NWT_TRACE(args(documentFile, outputFile));
+    return m_desktop.listTemplateVariables(documentFile, outputFile);
+}
+
+QString ScreenHandler::convertToPdf(const QString& document)
+{
+    NWT_TRACE(document);
+    return m_desktop.convertToPdf(document);
+}
+
+void ScreenHandler::playSound(const QString& file)
+{
+    NWT_TRACE(file);
+    m_desktop.playSound(file);
+}
+
+void ScreenHandler::dial(const QString& number)
+{
+    NWT_TRACE(number);
+    m_desktop.dial(number);
+}
