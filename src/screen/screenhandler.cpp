@@ -25,6 +25,15 @@ int g_handlerCount = 0;
 ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
     , m_environment(std::make_shared<Nwt::ClientEnvironment>())
+    , m_start(
+          m_environment, *this, [this] { return pid; },
+          [] {
+              QList<ProgramStart*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_start);
+              return programs;
+          },
+          this)
     , m_replies(*this, [this] { return replyTarget(); }, [this] { return pid; }, this)
     , m_desktop(m_replies, *this, [this] { return currForm(); }, this)
 {

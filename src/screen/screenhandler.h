@@ -1,15 +1,15 @@
 #pragma once
-// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It owns the
-// program's windows (a stack whose first entry is the hidden placeholder window), the form
-// definitions sent ahead of use, the configuration documents that shape every new window, the
-// interaction contexts of the running statements and the path replies take back.
+// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It is the front
+// of the program's screen: it carries out the screen operations through its parts (ReplyPath,
+// DesktopOperations, ProgramStart; screenhandler_operations.cpp hands the operations to them) and
+// what is not a part yet in its own files by concern: screenhandler_windows.cpp (registry,
+// windows, documents), screenhandler_contexts.cpp (statements, events, menus, waiting and
+// sending), screenhandler_replies.cpp (files), screenhandler_frontcalls.cpp,
+// screenhandler_auxwindows.cpp (browser, editors, charts, dashboard), screenhandler_messages.cpp
+// (messages, questions, prompts, the waiting indicator), screenhandler_buffers.cpp,
+// screenhandler_attributes.cpp, screenhandler_arrays.cpp.
 //
-// GUI thread only, except where a comment says otherwise. The implementation is split by
-// concern: screenhandler_windows.cpp (registry, windows, documents), screenhandler_contexts.cpp
-// (statements, events, menus, waiting and sending), screenhandler_replies.cpp (replies that are
-// not form events, files), screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser,
-// editors, charts, dashboard), screenhandler_messages.cpp (messages, questions, prompts, the
-// waiting indicator), screenhandler_protocol.cpp (the rest).
+// GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
 #include "format/valueformat.h"
 #include "forms/context.h"
@@ -20,6 +20,7 @@
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
 #include "screen/desktopoperations.h"
+#include "screen/programstart.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
 
@@ -40,7 +41,7 @@ class FieldEditorDelegate;
 class QTimer;
 class TableView;
 
-class ScreenHandler : public ScreenOperations, private ServerWait, private UserNotices {
+class ScreenHandler : public ScreenOperations, private ServerWait, private UserNotices, private ProgramWindows {
     Q_OBJECT
 public:
     explicit ScreenHandler(QObject* parent = nullptr);
@@ -79,10 +80,10 @@ public:
     int windowCount() const;
     QString formDefinition(const QString& formName) const { return m_forms.value(formName); }
     QString interfaceText() const { return m_interfaceText; }
-    QString programName() const { return m_programName; }
+    QString programName() const { return m_start.programName(); }
     void setWindowTitle(const QString& title);
     void showWindow();
-    void activeFocus();
+    void activeFocus() override;
     void setUpdatesEnabled(bool enable);
     void initForm(int index);
     // Closes every window (the program is gone); nothing is asked of the running statements.
@@ -111,7 +112,6 @@ private:
     QPointer<FglForm> m_placeholder;
     bool m_windowShown = false;
     QString m_interfaceText;
-    QString m_programName;
     QHash<QString, QString> m_forms;
     QMap<QString, QString> m_formColors;
     QDomDocument m_startMenu;
@@ -120,16 +120,6 @@ private:
     QDomDocument m_styles;
     QMap<QString, QMap<QString, QString>> m_icons;
     QMap<QString, QString> m_shortcuts;
-    bool m_runInProgress = false;
-    QPointer<QTimer> m_runTimer;
-    // The RUN chain: the "p_" word of the command being run, its mode (2 keeps window activation
-    // here), and the program id of the child program that word led to.
-    QString m_runWord;
-    int m_runMode = 0;
-    int m_childPid = 0;
-    // Set from the protocol thread (setIconDocument is direct), read on this one.
-    mutable QMutex m_iconLock;
-    QDomDocument m_iconDocument;
     // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
     // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
     // its windows and its PROMPT, through which every field and table finds it.
@@ -137,17 +127,16 @@ private:
 
 public:
     std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
-    QString runWord() const { return m_runWord; }
-    int childPid() const { return m_childPid; }
-    QDomDocument iconDocument() const
-    {
-        QMutexLocker locker(&m_iconLock);
-        return m_iconDocument;
-    }
+    QString runWord() const { return m_start.runWord(); }
+    int childPid() const { return m_start.childPid(); }
+    QDomDocument iconDocument() const { return m_start.iconDocument(); }
+
+private:
+    // The program start's view of the windows.
+    QWidget* currentWindowWidget() const override { return m_currentForm; }
+    bool isProgramWindow(const QObject* window) const override;
 
 protected:
-    // Activation of one of this program's windows passes the focus down the RUN chain.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The deferred focus of activeFocus (event type 1337).
     void customEvent(QEvent* event) override;
 
@@ -412,6 +401,7 @@ private:
     bool m_replaying = false;
 
     // ---- the parts ----
+    ProgramStart m_start;
     ReplyPath m_replies;
     DesktopOperations m_desktop;
 };

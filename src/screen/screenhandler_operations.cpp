@@ -19,6 +19,61 @@ template <typename... A> QString args(const A&... a)
 }
 } // namespace
 
+// ---- program start -----------------------------------------------------------------------------
+
+void ScreenHandler::storeEnv(const QString& name, const QString& value)
+{
+    NWT_TRACE(args(name, value));
+    m_start.storeEnv(name, value);
+}
+
+void ScreenHandler::setEnv(const QString& name, const QString& value)
+{
+    // storeEnv has stored the pair already, before the envelope's other commands ran.
+    NWT_TRACE(args(name, value));
+}
+
+void ScreenHandler::refreshImageSearchPaths()
+{
+    NWT_TRACE("");
+    m_start.refreshImageSearchPaths();
+}
+
+void ScreenHandler::setIconDocument(const QDomDocument& document)
+{
+    NWT_TRACE(document.documentElement().tagName());
+    m_start.setIconDocument(document);
+}
+
+void ScreenHandler::setProgramName(const QString& name)
+{
+    NWT_TRACE(name);
+    m_start.setProgramName(name);
+}
+
+void ScreenHandler::relinkRunChain()
+{
+    m_start.relinkRunChain();
+}
+
+void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool start)
+{
+    NWT_TRACE(QStringLiteral("%1, %2, %3, %4").arg(mode).arg(cmd).arg(runCount).arg(start));
+    m_start.setRuninfo(mode, cmd, runCount, start);
+}
+
+void ScreenHandler::checkForUpdate()
+{
+    NWT_TRACE("");
+    m_start.checkForUpdate();
+}
+
+void ScreenHandler::showUpdateError()
+{
+    NWT_TRACE("");
+    m_start.showUpdateError();
+}
+
 // ---- desktop operations ------------------------------------------------------------------------
 
 void ScreenHandler::openLocalFile(const QString& text)

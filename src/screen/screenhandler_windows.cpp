@@ -17,9 +17,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
-#include <QSet>
 #include <QThread>
-#include <QTimer>
 
 QList<ScreenHandler*>& ScreenHandler::registryList()
 {
@@ -93,7 +91,7 @@ void ScreenHandler::createWindow(
     Nwt::setProgramEnvironment(form, m_environment);
     m_currentForm = form;
     form->setWindowId(source.trimmed());
-    form->installEventFilter(this);
+    form->installEventFilter(&m_start);
     if (name == FglForm::placeholderName()) {
         form->hide();
         form->setHiddenWindow(true);
@@ -280,6 +278,11 @@ void ScreenHandler::activeFocus()
     }
 }
 
+bool ScreenHandler::isProgramWindow(const QObject* window) const
+{
+    return m_windows.contains(qobject_cast<FglForm*>(const_cast<QObject*>(window)));
+}
+
 void ScreenHandler::customEvent(QEvent* event)
 {
     if (event->type() != QEvent::Type(kFocusEventType)) {
@@ -292,57 +295,6 @@ void ScreenHandler::customEvent(QEvent* event)
     const int state = form->state();
     if (state == FglForm::Construct || state == FglForm::Input || state == FglForm::InputArray)
         focusFormField();
-}
-
-bool ScreenHandler::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::WindowActivate || !m_windows.contains(qobject_cast<FglForm*>(watched)))
-        return ScreenOperations::eventFilter(watched, event);
-    if (!m_runInProgress || m_runMode == 2 || m_childPid == 0) {
-        activeFocus();
-        return false;
-    }
-    // A program started with RUN keeps the user's attention while it runs: the focus goes to the
-    // last program of the chain that has no running child of its own.
-    QSet<int> seen;
-    int next = m_childPid;
-    while (next != 0 && !seen.contains(next)) {
-        seen.insert(next);
-        ScreenHandler* child = nullptr;
-        const QList<ScreenHandler*> handlers = registry();
-        for (ScreenHandler* handler : handlers) {
-            if (handler->pid == next)
-                child = handler;
-        }
-        if (!child)
-            break;
-        if (!child->m_runInProgress || child->m_childPid == 0) {
-            child->activeFocus();
-            return false;
-        }
-        next = child->m_childPid;
-    }
-    activeFocus();
-    return false;
-}
-
-void ScreenHandler::relinkRunChain()
-{
-    const QList<ScreenHandler*> handlers = registry();
-    for (qsizetype i = handlers.size() - 1; i >= 0; --i) {
-        ScreenHandler* parent = handlers.at(i);
-        if (!parent->m_runInProgress || parent->m_childPid != 0 || parent->m_runWord.isEmpty())
-            continue;
-        const QString marker = parent->m_runWord + QLatin1Char('.');
-        for (ScreenHandler* child : handlers) {
-            if (child == parent || child->pid == parent->pid || !child->m_programName.contains(marker))
-                continue;
-            NWT_TRACE(QStringLiteral("%1 runs %2").arg(parent->pid).arg(child->pid));
-            parent->m_childPid = child->pid;
-            connect(child, &QObject::destroyed, parent, &ScreenHandler::activeFocus);
-            break;
-        }
-    }
 }
 
 // ---- titles, cursors, options ------------------------------------------------------------------
@@ -382,62 +334,6 @@ void ScreenHandler::setOptions(const QString& type, const QString& value)
     // OPTIONS FIELD ORDER: Tab follows the form's order of its fields, not the statement's list.
     if (type == QLatin1String("f") && m_currentForm)
         m_currentForm->setConstrained(value.toInt() != 0);
-}
-
-void ScreenHandler::setProgramName(const QString& name)
-{
-    NWT_TRACE(name);
-    m_programName = name;
-}
-
-void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool start)
-{
-    NWT_TRACE(QStringLiteral("%1, %2, %3, %4").arg(mode).arg(cmd).arg(runCount).arg(start));
-    if (start) {
-        m_runInProgress = true;
-        QString runWord;
-        const QStringList words = cmd.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& word : words) {
-            if (word.startsWith(QLatin1String("p_"))) {
-                runWord = word;
-                break;
-            }
-        }
-        m_runWord = runWord;
-        m_runMode = mode;
-        if (!runWord.isEmpty() && m_currentForm) {
-            m_currentForm->setEnabled(false);
-        } else if (m_currentForm && !m_runTimer) {
-            // A short RUN ends before the user would notice a disabled window.
-            m_runTimer = new QTimer(this);
-            m_runTimer->setSingleShot(true);
-            QPointer<FglForm> form = m_currentForm;
-            connect(m_runTimer, &QTimer::timeout, this, [form] {
-                if (form)
-                    form->setEnabled(false);
-            });
-            m_runTimer->start(1000);
-        }
-        if (m_currentForm)
-            m_currentForm->setCursor(Qt::BusyCursor);
-        return;
-    }
-    if (m_runTimer)
-        m_runTimer->deleteLater();
-    m_runTimer = nullptr;
-    m_runInProgress = false;
-    // Another 4GL program had the user's attention; its windows are gone now, and the window
-    // manager need not give the focus back to this program, so the keys would go nowhere.
-    const bool ranProgram = !m_runWord.isEmpty();
-    m_runWord.clear();
-    m_childPid = 0;
-    m_runMode = 0;
-    if (m_currentForm) {
-        m_currentForm->setEnabled(true);
-        m_currentForm->setCursor(Qt::ArrowCursor);
-    }
-    if (ranProgram)
-        activeFocus();
 }
 
 void ScreenHandler::closeProgramm()

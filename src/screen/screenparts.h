@@ -28,3 +28,19 @@ public:
         const QString& defaultButton, int reply)
         = 0;
 };
+
+class QObject;
+class QWidget;
+
+// The windows a program's start and its RUN chain disable, recognise and give the focus to: the
+// program start's view of the window stack.
+class ProgramWindows {
+public:
+    virtual ~ProgramWindows() = default;
+    // The window commands address (the placeholder counts), none before the program's first.
+    virtual QWidget* currentWindowWidget() const = 0;
+    // One of this program's windows in the stack.
+    virtual bool isProgramWindow(const QObject* window) const = 0;
+    // Raises the program's windows and activates the current one.
+    virtual void activeFocus() = 0;
+};

@@ -35,3 +35,17 @@ private:
         threads << QThread::currentThread();
     }
 };
+
+class QObject;
+class QWidget;
+
+// The windows a program's start sees: one widget as the current window, the program's own
+// windows, and how often it asked to give them the focus.
+struct StartWindows : ProgramWindows {
+    QWidget* current = nullptr;
+    QList<const QObject*> own;
+    int focused = 0;
+    QWidget* currentWindowWidget() const override { return current; }
+    bool isProgramWindow(const QObject* window) const override { return own.contains(window); }
+    void activeFocus() override { ++focused; }
+};
