@@ -25,8 +25,9 @@ int g_handlerCount = 0;
 ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
     , m_environment(std::make_shared<Nwt::ClientEnvironment>())
+    , m_windowStack(m_environment, this)
     , m_start(
-          m_environment, *this, [this] { return pid; },
+          m_environment, m_windowStack, [this] { return pid; },
           [] {
               QList<ProgramStart*> programs;
               for (ScreenHandler* handler : registryList())
@@ -34,11 +35,12 @@ ScreenHandler::ScreenHandler(QObject* parent)
               return programs;
           },
           this)
-    , m_replies(*this, [this] { return replyTarget(); }, [this] { return pid; }, this)
-    , m_desktop(m_replies, *this, [this] { return currForm(); }, this)
+    , m_replies(m_windowStack, [this] { return replyTarget(); }, [this] { return pid; }, this)
+    , m_desktop(m_replies, *this, [this] { return m_windowStack.currentForm(); }, this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
+    connect(&m_windowStack, &WindowStack::windowAdded, this, &ScreenHandler::connectWindow);
     connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
     connect(&m_replies, &ReplyPath::replyLeaving, this, &ScreenHandler::startProtocolTimer, Qt::QueuedConnection);
     // The registry is the list registry() returns; construction and destruction keep it.
@@ -56,9 +58,38 @@ ScreenHandler::~ScreenHandler()
     m_contexts.clear();
 }
 
+QList<ScreenHandler*>& ScreenHandler::registryList()
+{
+    static QList<ScreenHandler*> list;
+    return list;
+}
+
+QList<ScreenHandler*> ScreenHandler::registry()
+{
+    return registryList();
+}
+
+void ScreenHandler::connectWindow(FglForm* form)
+{
+    form->installEventFilter(&m_start);
+    connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
+    connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
+    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
+    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
+    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
+}
+
+void ScreenHandler::closeProgramm()
+{
+    NWT_TRACE("");
+    if (!m_currentForm)
+        return;
+    sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
+}
+
 QWidget* ScreenHandler::currentFormWidget() const
 {
-    return m_currentForm && m_currentForm != m_placeholder ? m_currentForm.data() : nullptr;
+    return m_currentForm && m_currentForm != placeholderWindow() ? m_currentForm.data() : nullptr;
 }
 
 int ScreenHandler::currentFormState() const
@@ -69,23 +100,6 @@ int ScreenHandler::currentFormState() const
 bool ScreenHandler::hasPendingFormEvent() const
 {
     return m_currentForm && m_currentForm->hasPendingEvent();
-}
-
-void ScreenHandler::focusFormField()
-{
-    FglForm* form = m_currentForm;
-    if (!form || !form->currentField())
-        return;
-    QWidget* field = form->currentField();
-    if (auto* view = qobject_cast<TableView*>(field)) {
-        if (QWidget* editor = view->indexWidget(view->currentIndex()))
-            field = editor;
-    }
-    // Entering a field marks its text, so what the user types replaces it, as on a Tab.
-    const bool entering = !field->hasFocus();
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<LineEdit*>(field); edit && entering)
-        edit->markup();
 }
 
 bool ScreenHandler::formWaitsForUser() const
@@ -104,7 +118,7 @@ void ScreenHandler::replayKeyboard()
     FglForm* form = m_currentForm;
     if (m_replaying || m_keyBuffer.empty())
         return;
-    if (!form || form == m_placeholder) {
+    if (!form || form == placeholderWindow()) {
         // No form window of ours: the keys go to whatever has the focus.
         auto pending = std::move(m_keyBuffer);
         m_keyBuffer.clear();

@@ -1,13 +1,12 @@
 #pragma once
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It is the front
-// of the program's screen: it carries out the screen operations through its parts (ReplyPath,
-// DesktopOperations, ProgramStart; screenhandler_operations.cpp hands the operations to them) and
-// what is not a part yet in its own files by concern: screenhandler_windows.cpp (registry,
-// windows, documents), screenhandler_contexts.cpp (statements, events, menus, waiting and
-// sending), screenhandler_replies.cpp (files), screenhandler_frontcalls.cpp,
-// screenhandler_auxwindows.cpp (browser, editors, charts, dashboard), screenhandler_messages.cpp
-// (messages, questions, prompts, the waiting indicator), screenhandler_buffers.cpp,
-// screenhandler_attributes.cpp, screenhandler_arrays.cpp.
+// of the program's screen: it carries out the screen operations through its parts (WindowStack,
+// ReplyPath, DesktopOperations, ProgramStart; screenhandler_operations.cpp hands the operations
+// to them) and what is not a part yet in its own files by concern: screenhandler_contexts.cpp
+// (statements, events, menus, waiting and sending), screenhandler_replies.cpp (files),
+// screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser, editors, charts,
+// dashboard), screenhandler_messages.cpp (messages, questions, prompts, the waiting indicator),
+// screenhandler_buffers.cpp, screenhandler_attributes.cpp, screenhandler_arrays.cpp.
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -23,6 +22,7 @@
 #include "screen/programstart.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
+#include "screen/windowstack.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -41,7 +41,7 @@ class FieldEditorDelegate;
 class QTimer;
 class TableView;
 
-class ScreenHandler : public ScreenOperations, private ServerWait, private UserNotices, private ProgramWindows {
+class ScreenHandler : public ScreenOperations, private UserNotices {
     Q_OBJECT
 public:
     explicit ScreenHandler(QObject* parent = nullptr);
@@ -55,7 +55,7 @@ public:
     // Whether the form window's list of pending events ends with a non-empty entry.
     virtual bool hasPendingFormEvent() const;
     // Gives the focus back to the form's current field.
-    virtual void focusFormField();
+    virtual void focusFormField() { m_windowStack.focusFormField(); }
     // The runtime waits for the user: keys go straight to the form, nothing needs to wait.
     virtual bool formWaitsForUser() const;
     void bufferKey(std::unique_ptr<QKeyEvent> event);
@@ -66,82 +66,50 @@ public Q_SLOTS:
     // Tells the runtime that the program ends (the main frame closes NWT).
     virtual void closeProgramm();
 
-    // ---- windows and forms ----
+    // ---- windows and forms (WindowStack) ----
 public:
     // Every live screen handler, in creation order.
     static QList<ScreenHandler*> registry();
     // The current window's index: -1 while only the placeholder exists, 0 for the first real window.
-    int getCurrForm() const { return windowCount() - 1; }
-    int getCurrWindow() const { return windowCount() - 1; }
-    FglForm* currForm() const { return m_currentForm; }
-    FglForm* placeholderWindow() const { return m_placeholder; }
+    int getCurrForm() const override { return windowCount() - 1; }
+    int getCurrWindow() const override { return windowCount() - 1; }
+    FglForm* currForm() const { return m_windowStack.currentForm(); }
+    FglForm* placeholderWindow() const { return m_windowStack.placeholder(); }
     // The windows in stack order, the placeholder first.
-    QList<FglForm*> windows() const;
-    int windowCount() const;
-    QString formDefinition(const QString& formName) const { return m_forms.value(formName); }
-    QString interfaceText() const { return m_interfaceText; }
+    QList<FglForm*> windows() const { return m_windowStack.windows(); }
+    int windowCount() const { return m_windowStack.windowCount(); }
+    QString formDefinition(const QString& formName) const { return m_windowStack.formDefinition(formName); }
+    QString interfaceText() const { return m_windowStack.interfaceText(); }
     QString programName() const { return m_start.programName(); }
-    void setWindowTitle(const QString& title);
-    void showWindow();
-    void activeFocus() override;
-    void setUpdatesEnabled(bool enable);
-    void initForm(int index);
+    void setWindowTitle(const QString& title) override;
+    void showWindow() { m_windowStack.showWindow(); }
+    void activeFocus() { m_windowStack.activeFocus(); }
+    void setUpdatesEnabled(bool enable) { m_windowStack.setUpdatesEnabled(enable); }
+    void initForm(int index) { m_windowStack.initForm(index); }
     // Closes every window (the program is gone); nothing is asked of the running statements.
-    void closeAllWindows();
-    void applyFormColors();
+    void closeAllWindows() { m_windowStack.closeAllWindows(); }
+    void applyFormColors() { m_windowStack.applyFormColors(); }
     // The definitions read from icon (".4id") and shortcut (".4sc") documents.
-    QMap<QString, QString> iconDefinition(const QString& command) const { return m_icons.value(command); }
-    QString shortcutDefinition(const QString& command) const { return m_shortcuts.value(command); }
-    QDomDocument actionDefaults(int slot) const
+    QMap<QString, QString> iconDefinition(const QString& command) const
     {
-        return slot >= 0 && slot < 3 ? m_actionDefaults[slot] : QDomDocument();
+        return m_windowStack.iconDefinition(command);
     }
+    QString shortcutDefinition(const QString& command) const { return m_windowStack.shortcutDefinition(command); }
+    QDomDocument actionDefaults(int slot) const { return m_windowStack.actionDefaults(slot); }
+
+    std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
+    QString runWord() const { return m_start.runWord(); }
+    int childPid() const { return m_start.childPid(); }
+    QDomDocument iconDocument() const { return m_start.iconDocument(); }
 
 Q_SIGNALS:
     void windowCreated();
 
 private:
     static QList<ScreenHandler*>& registryList();
+    // A new window's signals reach the statements and the RUN chain.
     void connectWindow(FglForm* form);
-    void windowGone(QObject* form);
-    void makeLastWindowCurrent();
-    bool parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors);
-
-    QList<QPointer<FglForm>> m_windows;
-    QPointer<FglForm> m_currentForm;
-    QPointer<FglForm> m_placeholder;
-    bool m_windowShown = false;
-    QString m_interfaceText;
-    QHash<QString, QString> m_forms;
-    QMap<QString, QString> m_formColors;
-    QDomDocument m_startMenu;
-    QDomDocument m_toolBar;
-    QDomDocument m_actionDefaults[3];
-    QDomDocument m_styles;
-    QMap<QString, QMap<QString, QString>> m_icons;
-    QMap<QString, QString> m_shortcuts;
-    // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
-    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
-    // its windows and its PROMPT, through which every field and table finds it.
-    const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
-
-public:
-    std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
-    QString runWord() const { return m_start.runWord(); }
-    int childPid() const { return m_start.childPid(); }
-    QDomDocument iconDocument() const { return m_start.iconDocument(); }
-
-private:
-    // The program start's view of the windows.
-    QWidget* currentWindowWidget() const override { return m_currentForm; }
-    bool isProgramWindow(const QObject* window) const override;
-
-protected:
-    // The deferred focus of activeFocus (event type 1337).
-    void customEvent(QEvent* event) override;
-
-private:
-    static constexpr int kFocusEventType = 1337;
+    void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
 
     // ---- statements, events and menus ----
 public:
@@ -184,11 +152,11 @@ public:
     void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
     void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
         const QString& id) override;
-    bool hasCurrentWindow() const override;
+    bool hasCurrentWindow() const override { return m_windowStack.hasCurrentWindow(); }
     // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
     // every reply sent).
-    bool serverWaiting() const override;
-    void setServerWaiting(bool waiting) override;
+    bool serverWaiting() const { return m_windowStack.serverWaiting(); }
+    void setServerWaiting(bool waiting) { m_windowStack.setServerWaiting(waiting); }
     // Files (direct, on the protocol thread).
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;
@@ -401,7 +369,33 @@ private:
     bool m_replaying = false;
 
     // ---- the parts ----
+    // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
+    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
+    // its windows and its PROMPT, through which every field and table finds it.
+    const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
+    WindowStack m_windowStack;
     ProgramStart m_start;
     ReplyPath m_replies;
     DesktopOperations m_desktop;
+
+    // The statements, fields and arrays in the handler's own files address the current window as
+    // a member, as they did before the window stack was a part: this reads and sets the stack's.
+    class CurrentForm {
+    public:
+        explicit CurrentForm(WindowStack& stack)
+            : m_stack(stack)
+        {
+        }
+        operator FglForm*() const { return m_stack.currentForm(); }
+        FglForm* operator->() const { return m_stack.currentForm(); }
+        FglForm* data() const { return m_stack.currentForm(); }
+        CurrentForm& operator=(FglForm* form)
+        {
+            m_stack.setCurrentForm(form);
+            return *this;
+        }
+
+    private:
+        WindowStack& m_stack;
+    } m_currentForm { m_windowStack };
 };

@@ -82,7 +82,8 @@ void ScreenHandler::closeBrowser(int id)
     QWidget* browser = this->browser(id);
     // No window brings a closed browser back to the front, also not one that was current when the
     // page was shown.
-    for (const QPointer<FglForm>& window : std::as_const(m_windows)) {
+    const QList<FglForm*> stack = windows();
+    for (FglForm* window : stack) {
         if (window && (window->companion() == browser || window == m_currentForm))
             window->setCompanion(nullptr);
     }

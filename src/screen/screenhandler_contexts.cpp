@@ -30,9 +30,8 @@ QSet<QObject*> ScreenHandler::liveFields() const
     // A context keeps plain pointers to its fields; the program may close their window before it
     // ends the statement, so only fields of windows still open are touched.
     QSet<QObject*> alive;
-    for (const QPointer<FglForm>& form : m_windows) {
-        if (!form)
-            continue;
+    const QList<FglForm*> stack = windows();
+    for (FglForm* form : stack) {
         const QList<QObject*> fields = form->fieldList();
         for (QObject* field : fields)
             alive.insert(field);
@@ -391,7 +390,7 @@ void ScreenHandler::createMenu(const QString& title, const QString& comment, con
     if (!m_currentForm)
         return;
     QString menuStyle = style;
-    if (!m_windowShown && menuStyle.isEmpty())
+    if (!m_windowStack.windowShown() && menuStyle.isEmpty())
         menuStyle = QStringLiteral("dialog");
     FglForm* form = m_currentForm;
     if (menuStyle == QLatin1String("dialog")) {
@@ -527,7 +526,7 @@ void ScreenHandler::waitForEvent()
         return;
     if (!m_currentForm)
         return;
-    QPointer<FglForm> previous = m_currentForm;
+    QPointer<FglForm> previous = m_currentForm.data();
     Context* context = getCurrentContext();
     if (context && context != m_currentForm->currentContext()) {
         m_currentForm->setCurrentContext(context);

@@ -49,9 +49,9 @@ void ScreenHandler::displayError(const QString& text)
         ok->setShortcut(QKeySequence(Qt::Key_F12));
         ok->setShortcutContext(Qt::WindowShortcut);
         dialog->addAction(ok);
-        if (!m_styles.isNull()) {
+        if (const QDomDocument styles = m_windowStack.styles(); !styles.isNull()) {
             XML2Style style;
-            if (style.readXML(m_styles))
+            if (style.readXML(styles))
                 dialog->setStyleSheet(style.styleSheet());
         }
         connect(ok, &QAction::triggered, dialog, &QDialog::close);

@@ -19,6 +19,110 @@ template <typename... A> QString args(const A&... a)
 }
 } // namespace
 
+// ---- windows, forms and configuration documents ------------------------------------------------
+
+void ScreenHandler::createWindow(
+    const QString& name, const QString& style, int x, int y, int h, int w, const QString& source, const QString& id)
+{
+    NWT_TRACE(args(name, style, source, id));
+    m_windowStack.createWindow(name, style, x, y, h, w, source, id);
+}
+
+void ScreenHandler::closeWindow(const QString& name)
+{
+    NWT_TRACE(name);
+    m_windowStack.closeWindow(name);
+}
+
+void ScreenHandler::activeWindow(const QString& name)
+{
+    NWT_TRACE(name);
+    m_windowStack.activeWindow(name);
+}
+
+void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
+{
+    NWT_TRACE(formName);
+    m_windowStack.handleXMLForm(formName, xml, openWindow);
+}
+
+void ScreenHandler::handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
+{
+    handleXMLForm(formName, xml, openWindow);
+}
+
+void ScreenHandler::displayForm(const QString& formName)
+{
+    NWT_TRACE(formName);
+    m_windowStack.displayForm(formName);
+}
+
+void ScreenHandler::setWindowTitle(const QString& title)
+{
+    NWT_TRACE(title);
+    m_windowStack.setWindowTitle(title);
+}
+
+void ScreenHandler::setInterfaceText(const QString& text)
+{
+    NWT_TRACE(text);
+    m_windowStack.setInterfaceText(text);
+}
+
+void ScreenHandler::setWaitCursor()
+{
+    NWT_TRACE("");
+    m_windowStack.setWaitCursor();
+}
+
+void ScreenHandler::setOptions(const QString& type, const QString& value)
+{
+    NWT_TRACE(args(type, value));
+    m_windowStack.setOptions(type, value);
+}
+
+void ScreenHandler::handleXMLStyles(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLStyles(xml);
+}
+
+void ScreenHandler::handleXMLToolBar(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLToolBar(xml);
+}
+
+void ScreenHandler::handleXMLActions(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLActions(xml);
+}
+
+void ScreenHandler::handleXMLColors(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLColors(xml);
+}
+
+void ScreenHandler::handleXMLStartMenu(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLStartMenu(xml);
+}
+
+void ScreenHandler::parseXmlFile(const QDomDocument& document)
+{
+    NWT_TRACE("");
+    m_windowStack.parseXmlFile(document);
+}
+
+void ScreenHandler::setIconForCommand(const QString& command)
+{
+    NWT_TRACE(command);
+    m_windowStack.setIconForCommand(command);
+}
+
 // ---- program start -----------------------------------------------------------------------------
 
 void ScreenHandler::storeEnv(const QString& name, const QString& value)

@@ -3,6 +3,7 @@
 // views it needs, never the whole handler, so that it can be built and tested on its own.
 //
 // GUI thread only, like the parts themselves.
+#include <QList>
 
 // The current window's flag that the runtime waits for an event: set by waitForEvent, cleared by
 // every reply sent. The reply path's view of the windows.
@@ -43,4 +44,19 @@ public:
     virtual bool isProgramWindow(const QObject* window) const = 0;
     // Raises the program's windows and activates the current one.
     virtual void activeFocus() = 0;
+};
+
+class FglForm;
+class QDomDocument;
+
+// The form windows that messages and auxiliary windows stand on.
+class FormWindows {
+public:
+    virtual ~FormWindows() = default;
+    // The window commands address (may be the placeholder), none before the program's first.
+    virtual FglForm* currentForm() const = 0;
+    // The program's windows in stack order, the placeholder first.
+    virtual QList<FglForm*> windows() const = 0;
+    // The program's styles document (".4st"), applied to every new window.
+    virtual QDomDocument styles() const = 0;
 };

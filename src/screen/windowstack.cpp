@@ -1,8 +1,11 @@
-// ScreenHandler: the registry of screen handlers, the window stack, the forms laid into the
-// windows and the configuration documents that shape them.
+#include "screen/windowstack.h"
+
 #include "common/trace.h"
+#include "format/programenvironment.h"
 #include "forms/fglform.h"
+#include "forms/lineedit.h"
 #include "forms/statusbar.h"
+#include "forms/table/tableview.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/actions.h"
@@ -10,7 +13,6 @@
 #include "menus/ringmenu.h"
 #include "menus/ringmenupulldown.h"
 #include "protocol/screenregistry.h"
-#include "screenhandler.h"
 
 #include <QApplication>
 #include <QColor>
@@ -19,18 +21,13 @@
 #include <QDebug>
 #include <QThread>
 
-QList<ScreenHandler*>& ScreenHandler::registryList()
+WindowStack::WindowStack(std::shared_ptr<const Nwt::ClientEnvironment> environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
 {
-    static QList<ScreenHandler*> list;
-    return list;
 }
 
-QList<ScreenHandler*> ScreenHandler::registry()
-{
-    return registryList();
-}
-
-QList<FglForm*> ScreenHandler::windows() const
+QList<FglForm*> WindowStack::windows() const
 {
     QList<FglForm*> result;
     for (const QPointer<FglForm>& form : m_windows) {
@@ -40,7 +37,7 @@ QList<FglForm*> ScreenHandler::windows() const
     return result;
 }
 
-int ScreenHandler::windowCount() const
+int WindowStack::windowCount() const
 {
     int count = 0;
     for (const QPointer<FglForm>& form : m_windows) {
@@ -50,17 +47,7 @@ int ScreenHandler::windowCount() const
     return count;
 }
 
-void ScreenHandler::connectWindow(FglForm* form)
-{
-    connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
-    connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
-    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
-    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
-    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
-    connect(form, &QObject::destroyed, this, &ScreenHandler::windowGone);
-}
-
-void ScreenHandler::windowGone(QObject* form)
+void WindowStack::windowGone(QObject* form)
 {
     // A window the user closed while no statement ran: the stack forgets it.
     m_windows.removeIf([form](const QPointer<FglForm>& p) { return !p || p.data() == form; });
@@ -68,7 +55,7 @@ void ScreenHandler::windowGone(QObject* form)
         makeLastWindowCurrent();
 }
 
-void ScreenHandler::makeLastWindowCurrent()
+void WindowStack::makeLastWindowCurrent()
 {
     for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it) {
         if (*it) {
@@ -79,10 +66,9 @@ void ScreenHandler::makeLastWindowCurrent()
     m_currentForm = nullptr;
 }
 
-void ScreenHandler::createWindow(
+void WindowStack::createWindow(
     const QString& name, const QString& style, int x, int y, int h, int w, const QString& source, const QString& id)
 {
-    NWT_TRACE(name + QLatin1String(", ") + style + QLatin1String(", ") + source + QLatin1String(", ") + id);
     Q_UNUSED(h)
     Q_UNUSED(w) // the size comes from the window's saved geometry
     if (m_currentForm)
@@ -91,7 +77,6 @@ void ScreenHandler::createWindow(
     Nwt::setProgramEnvironment(form, m_environment);
     m_currentForm = form;
     form->setWindowId(source.trimmed());
-    form->installEventFilter(&m_start);
     if (name == FglForm::placeholderName()) {
         form->hide();
         form->setHiddenWindow(true);
@@ -100,7 +85,8 @@ void ScreenHandler::createWindow(
         m_windowShown = true;
     }
     form->setProgramId(id.trimmed().toInt());
-    connectWindow(form);
+    connect(form, &QObject::destroyed, this, &WindowStack::windowGone);
+    Q_EMIT windowAdded(form);
     form->QWidget::setWindowTitle(m_interfaceText.isEmpty() ? name : m_interfaceText);
     form->setWindowName(name);
     // The style first: it may place the start menu ("startMenuPosition") and the tool bar.
@@ -117,17 +103,12 @@ void ScreenHandler::createWindow(
     m_windows.append(form);
 }
 
-bool ScreenHandler::hasCurrentWindow() const
-{
-    return m_currentForm;
-}
-
-bool ScreenHandler::serverWaiting() const
+bool WindowStack::serverWaiting() const
 {
     return m_currentForm && m_currentForm->serverWaiting();
 }
 
-void ScreenHandler::setServerWaiting(bool waiting)
+void WindowStack::setServerWaiting(bool waiting)
 {
     if (m_currentForm)
         m_currentForm->setServerWaiting(waiting);
@@ -135,9 +116,8 @@ void ScreenHandler::setServerWaiting(bool waiting)
 
 // ---- forms -------------------------------------------------------------------------------------
 
-void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
+void WindowStack::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
 {
-    NWT_TRACE(formName);
     m_forms.insert(formName, xml);
     if (!openWindow || !m_currentForm)
         return;
@@ -149,14 +129,8 @@ void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, b
     m_currentForm->setFormLayout(document);
 }
 
-void ScreenHandler::handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
+void WindowStack::displayForm(const QString& formName)
 {
-    handleXMLForm(formName, xml, openWindow);
-}
-
-void ScreenHandler::displayForm(const QString& formName)
-{
-    NWT_TRACE(formName);
     if (!m_currentForm)
         return;
     if (!m_currentForm->isPlaceholder())
@@ -177,7 +151,7 @@ void ScreenHandler::displayForm(const QString& formName)
     }
 }
 
-void ScreenHandler::showWindow()
+void WindowStack::showWindow()
 {
     NWT_TRACE("");
     if (!m_currentForm || m_currentForm == m_placeholder)
@@ -189,9 +163,8 @@ void ScreenHandler::showWindow()
 
 // ---- the stack ---------------------------------------------------------------------------------
 
-void ScreenHandler::closeWindow(const QString& name)
+void WindowStack::closeWindow(const QString& name)
 {
-    NWT_TRACE(name);
     const QList<QPointer<FglForm>> stack = m_windows;
     for (const QPointer<FglForm>& form : stack) {
         if (!form || form->windowName() != name)
@@ -215,7 +188,7 @@ void ScreenHandler::closeWindow(const QString& name)
     }
 }
 
-void ScreenHandler::closeAllWindows()
+void WindowStack::closeAllWindows()
 {
     NWT_TRACE("");
     const QList<QPointer<FglForm>> stack = m_windows;
@@ -233,14 +206,13 @@ void ScreenHandler::closeAllWindows()
     m_placeholder = nullptr;
 }
 
-void ScreenHandler::initForm(int index)
+void WindowStack::initForm(int index)
 {
     NWT_TRACE(QString::number(index));
 }
 
-void ScreenHandler::activeWindow(const QString& name)
+void WindowStack::activeWindow(const QString& name)
 {
-    NWT_TRACE(name);
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack) {
         if (form->windowName() != name)
@@ -255,7 +227,7 @@ void ScreenHandler::activeWindow(const QString& name)
     }
 }
 
-void ScreenHandler::activeFocus()
+void WindowStack::activeFocus()
 {
     NWT_TRACE("");
     if (!m_currentForm)
@@ -278,15 +250,37 @@ void ScreenHandler::activeFocus()
     }
 }
 
-bool ScreenHandler::isProgramWindow(const QObject* window) const
+QWidget* WindowStack::currentWindowWidget() const
+{
+    return m_currentForm;
+}
+
+bool WindowStack::isProgramWindow(const QObject* window) const
 {
     return m_windows.contains(qobject_cast<FglForm*>(const_cast<QObject*>(window)));
 }
 
-void ScreenHandler::customEvent(QEvent* event)
+void WindowStack::focusFormField()
+{
+    FglForm* form = m_currentForm;
+    if (!form || !form->currentField())
+        return;
+    QWidget* field = form->currentField();
+    if (auto* view = qobject_cast<TableView*>(field)) {
+        if (QWidget* editor = view->indexWidget(view->currentIndex()))
+            field = editor;
+    }
+    // Entering a field marks its text, so what the user types replaces it, as on a Tab.
+    const bool entering = !field->hasFocus();
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<LineEdit*>(field); edit && entering)
+        edit->markup();
+}
+
+void WindowStack::customEvent(QEvent* event)
 {
     if (event->type() != QEvent::Type(kFocusEventType)) {
-        ScreenOperations::customEvent(event);
+        QObject::customEvent(event);
         return;
     }
     FglForm* form = m_currentForm;
@@ -299,54 +293,42 @@ void ScreenHandler::customEvent(QEvent* event)
 
 // ---- titles, cursors, options ------------------------------------------------------------------
 
-void ScreenHandler::setWindowTitle(const QString& title)
+void WindowStack::setWindowTitle(const QString& title)
 {
-    NWT_TRACE(title);
     if (m_currentForm)
         m_currentForm->QWidget::setWindowTitle(title);
 }
 
-void ScreenHandler::setInterfaceText(const QString& text)
+void WindowStack::setInterfaceText(const QString& text)
 {
-    NWT_TRACE(text);
     m_interfaceText = text;
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack)
         form->QWidget::setWindowTitle(text);
 }
 
-void ScreenHandler::setWaitCursor()
+void WindowStack::setWaitCursor()
 {
-    NWT_TRACE("");
     if (m_currentForm)
         m_currentForm->setCursor(Qt::BusyCursor);
 }
 
-void ScreenHandler::setUpdatesEnabled(bool enable)
+void WindowStack::setUpdatesEnabled(bool enable)
 {
     if (m_currentForm)
         m_currentForm->setFormInputEnabled(enable);
 }
 
-void ScreenHandler::setOptions(const QString& type, const QString& value)
+void WindowStack::setOptions(const QString& type, const QString& value)
 {
-    NWT_TRACE(type + QLatin1String(", ") + value);
     // OPTIONS FIELD ORDER: Tab follows the form's order of its fields, not the statement's list.
     if (type == QLatin1String("f") && m_currentForm)
         m_currentForm->setConstrained(value.toInt() != 0);
 }
 
-void ScreenHandler::closeProgramm()
-{
-    NWT_TRACE("");
-    if (!m_currentForm)
-        return;
-    sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
-}
-
 // ---- configuration documents -------------------------------------------------------------------
 
-bool ScreenHandler::parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors)
+bool WindowStack::parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors)
 {
     QString message;
     int line = 0;
@@ -364,25 +346,22 @@ bool ScreenHandler::parseConfiguration(const QString& xml, QDomDocument& documen
     return false;
 }
 
-void ScreenHandler::handleXMLStyles(const QString& xml)
+void WindowStack::handleXMLStyles(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, true);
     m_styles = document;
 }
 
-void ScreenHandler::handleXMLToolBar(const QString& xml)
+void WindowStack::handleXMLToolBar(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, false);
     m_toolBar = document;
 }
 
-void ScreenHandler::handleXMLActions(const QString& xml)
+void WindowStack::handleXMLActions(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, true);
     for (QDomDocument& slot : m_actionDefaults) {
@@ -394,9 +373,8 @@ void ScreenHandler::handleXMLActions(const QString& xml)
     m_actionDefaults[2] = document;
 }
 
-void ScreenHandler::handleXMLStartMenu(const QString& xml)
+void WindowStack::handleXMLStartMenu(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, false);
     if (m_currentForm && m_currentForm != m_placeholder && !m_currentForm->isHiddenWindow()) {
@@ -409,9 +387,8 @@ void ScreenHandler::handleXMLStartMenu(const QString& xml)
     }
 }
 
-void ScreenHandler::handleXMLColors(const QString& xml)
+void WindowStack::handleXMLColors(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, true);
     const QDomElement root = document.documentElement();
@@ -424,7 +401,7 @@ void ScreenHandler::handleXMLColors(const QString& xml)
     applyFormColors();
 }
 
-void ScreenHandler::applyFormColors()
+void WindowStack::applyFormColors()
 {
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack) {
@@ -434,9 +411,8 @@ void ScreenHandler::applyFormColors()
     }
 }
 
-void ScreenHandler::parseXmlFile(const QDomDocument& document)
+void WindowStack::parseXmlFile(const QDomDocument& document)
 {
-    NWT_TRACE("");
     // Called directly on the protocol thread: the maps move to this thread before they change.
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
@@ -455,9 +431,8 @@ void ScreenHandler::parseXmlFile(const QDomDocument& document)
     }
 }
 
-void ScreenHandler::setIconForCommand(const QString& command)
+void WindowStack::setIconForCommand(const QString& command)
 {
-    NWT_TRACE(command);
     if (!m_currentForm)
         return;
     m_currentForm->actionReader();
