@@ -36,13 +36,15 @@ ScreenHandler::ScreenHandler(QObject* parent)
           },
           this)
     , m_replies(m_windowStack, [this] { return replyTarget(); }, [this] { return pid; }, this)
-    , m_desktop(m_replies, *this, [this] { return m_windowStack.currentForm(); }, this)
+    , m_messages(m_windowStack, m_replies, m_environment, this)
+    , m_desktop(m_replies, m_messages, [this] { return m_windowStack.currentForm(); }, this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
     connect(&m_windowStack, &WindowStack::windowAdded, this, &ScreenHandler::connectWindow);
     connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
-    connect(&m_replies, &ReplyPath::replyLeaving, this, &ScreenHandler::startProtocolTimer, Qt::QueuedConnection);
+    connect(&m_replies, &ReplyPath::replyLeaving, &m_messages, &Messages::startProtocolTimer, Qt::QueuedConnection);
+    connect(this, &ScreenHandler::windowCreated, &m_messages, &Messages::raisePrompt);
     // The registry is the list registry() returns; construction and destruction keep it.
     registryList().append(this);
 }
@@ -51,7 +53,7 @@ ScreenHandler::~ScreenHandler()
 {
     registryList().removeAll(this);
     releaseAuxiliaryWindows();
-    closeMessageWindows();
+    m_messages.closeMessageWindows();
     closeAllWindows();
     for (const QPointer<Context>& context : std::as_const(m_contexts))
         delete context.data();

@@ -1,12 +1,12 @@
 #pragma once
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It is the front
 // of the program's screen: it carries out the screen operations through its parts (WindowStack,
-// ReplyPath, DesktopOperations, ProgramStart; screenhandler_operations.cpp hands the operations
-// to them) and what is not a part yet in its own files by concern: screenhandler_contexts.cpp
-// (statements, events, menus, waiting and sending), screenhandler_replies.cpp (files),
-// screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser, editors, charts,
-// dashboard), screenhandler_messages.cpp (messages, questions, prompts, the waiting indicator),
-// screenhandler_buffers.cpp, screenhandler_attributes.cpp, screenhandler_arrays.cpp.
+// ReplyPath, Messages, DesktopOperations, ProgramStart; screenhandler_operations.cpp hands the
+// operations to them) and what is not a part yet in its own files by concern:
+// screenhandler_contexts.cpp (statements, events, menus, waiting and sending),
+// screenhandler_replies.cpp (files), screenhandler_frontcalls.cpp (combo boxes),
+// screenhandler_auxwindows.cpp (browser, editors, charts, dashboard), screenhandler_buffers.cpp,
+// screenhandler_attributes.cpp, screenhandler_arrays.cpp.
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -19,6 +19,7 @@
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
 #include "screen/desktopoperations.h"
+#include "screen/messages.h"
 #include "screen/programstart.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
@@ -41,7 +42,7 @@ class FieldEditorDelegate;
 class QTimer;
 class TableView;
 
-class ScreenHandler : public ScreenOperations, private UserNotices {
+class ScreenHandler : public ScreenOperations {
     Q_OBJECT
 public:
     explicit ScreenHandler(QObject* parent = nullptr);
@@ -273,23 +274,31 @@ public:
     void setFieldFocus(const QString& name) override;
     // ---- end of protocol operations ----
 
-    // ---- messages, questions, prompts, progress and the waiting indicator ----
-    // (screenhandler_messages.cpp; the combo-box and progress front calls in
-    // screenhandler_frontcalls.cpp)
+    // ---- messages, questions, prompts, progress and the waiting indicator (Messages) ----
 public:
-    void closeErrorDialog();
-    Dialog* errorDialog() const { return m_errorDialog; }
-    QMessageBox* messageBox() const { return m_messageBox; }
-    Prompt* prompt() const { return m_prompt; }
+    void closeErrorDialog() { m_messages.closeErrorDialog(); }
+    Dialog* errorDialog() const { return m_messages.errorDialog(); }
+    QMessageBox* messageBox() const { return m_messages.messageBox(); }
+    Prompt* prompt() const { return m_messages.prompt(); }
     // Removes an open PROMPT window without an answer (the program ended the statement).
-    void closePrompt();
-    ProgressWindow* progressWindow() const { return m_progress; }
-    int isProgressWindowOpen() const { return m_progress ? 1 : 0; }
+    void closePrompt() { m_messages.closePrompt(); }
+    ProgressWindow* progressWindow() const { return m_messages.progressWindow(); }
+    int isProgressWindowOpen() const { return m_messages.isProgressWindowOpen(); }
     void createProgressWindow(int reply) override;
     void setProgressVisible(int id, bool visible) override;
     void setProgressTitle(int id, const QString& title) override;
     void setProgressText(int id, const QString& text, int value) override;
     void closeProgressWindow(int id) override;
+    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
+    static constexpr int kProtocolTimeoutMs = Messages::kProtocolTimeoutMs;
+    static QString waitingText() { return Messages::waitingText(); }
+    bool protocolTimerArmed() const { return m_messages.protocolTimerArmed(); }
+public Q_SLOTS:
+    void startProtocolTimer() { m_messages.startProtocolTimer(); }
+    void protocolTimeout() { m_messages.protocolTimeout(); }
+
+    // ---- combo boxes of the current form (screenhandler_frontcalls.cpp) ----
+public:
     int fieldIdByName(const QString& name) const override;
     void comboBoxAddItem(int fieldId, const QString& value, const QString& text) override;
     void comboBoxRemoveItem(int fieldId, const QString& text) override;
@@ -300,29 +309,10 @@ public:
     void comboBoxGetIndexOf(int fieldId, const QString& text) override;
     void comboBoxGetColumnName(int fieldId) override;
     void comboBoxGetTableName(int fieldId) override;
-    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
-    static constexpr int kProtocolTimeoutMs = 5000;
-    static QString waitingText() { return QStringLiteral("Waiting for Server."); }
-    bool protocolTimerArmed() const { return m_protocolTimerArmed; }
-public Q_SLOTS:
-    void startProtocolTimer();
-    void protocolTimeout();
 
 private:
     // The combo box with that field id in the current window, or none (the reason is logged).
     QComboBox* comboBoxById(int fieldId, const char* call) const;
-    // The program's windows that can take a message now.
-    FglForm* messageTarget() const;
-    void closeMessageWindows();
-    QPointer<Dialog> m_errorDialog;
-    QPointer<QMessageBox> m_messageBox;
-    QPointer<Prompt> m_prompt;
-    QPointer<ProgressWindow> m_progress;
-    QPointer<QTimer> m_protocolTimer;
-    bool m_protocolTimerArmed = false;
-    int m_protocolTimeouts = 0;
-    QPointer<StatusBar> m_waitingBar;
-    // ---- end of messages ----
 
     // ---- desktop operations (DesktopOperations) ----
 public:
@@ -376,6 +366,7 @@ private:
     WindowStack m_windowStack;
     ProgramStart m_start;
     ReplyPath m_replies;
+    Messages m_messages;
     DesktopOperations m_desktop;
 
     // The statements, fields and arrays in the handler's own files address the current window as

@@ -123,6 +123,68 @@ void ScreenHandler::setIconForCommand(const QString& command)
     m_windowStack.setIconForCommand(command);
 }
 
+// ---- messages, questions, prompts, progress and the waiting indicator ----------------------------
+
+void ScreenHandler::displayError(const QString& text)
+{
+    NWT_TRACE(text);
+    m_messages.displayError(text);
+}
+
+void ScreenHandler::displayMessage(const QString& text)
+{
+    NWT_TRACE(text);
+    m_messages.displayMessage(text);
+}
+
+void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    const QString& defaultButton, int reply)
+{
+    NWT_TRACE(args(title, text, icon, buttons, defaultButton, reply));
+    m_messages.MsgBox(title, text, icon, buttons, defaultButton, reply);
+}
+
+void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
+{
+    NWT_TRACE(args(text, charMode, fieldAttribute, style));
+    m_messages.createPrompt(text, charMode, fieldAttribute, style);
+}
+
+void ScreenHandler::createProgressWindow(int reply)
+{
+    NWT_TRACE(args(reply));
+    m_messages.createProgressWindow(reply);
+}
+
+void ScreenHandler::setProgressVisible(int id, bool visible)
+{
+    NWT_TRACE(args(id, visible));
+    m_messages.setProgressVisible(visible);
+}
+
+void ScreenHandler::setProgressTitle(int id, const QString& title)
+{
+    NWT_TRACE(args(id, title));
+    m_messages.setProgressTitle(title);
+}
+
+void ScreenHandler::setProgressText(int id, const QString& text, int value)
+{
+    NWT_TRACE(args(id, text, value));
+    m_messages.setProgressText(text, value);
+}
+
+void ScreenHandler::closeProgressWindow(int id)
+{
+    NWT_TRACE(args(id));
+    m_messages.closeProgressWindow();
+}
+
+void ScreenHandler::stopProtocolTimer()
+{
+    m_messages.stopProtocolTimer();
+}
+
 // ---- program start -----------------------------------------------------------------------------
 
 void ScreenHandler::storeEnv(const QString& name, const QString& value)
