@@ -38,6 +38,15 @@ ScreenHandler::ScreenHandler(QObject* parent)
     , m_replies(m_windowStack, [this] { return replyTarget(); }, [this] { return pid; }, this)
     , m_messages(m_windowStack, m_replies, m_environment, this)
     , m_desktop(m_replies, m_messages, [this] { return m_windowStack.currentForm(); }, this)
+    , m_auxWindows(
+          m_windowStack, m_replies,
+          [] {
+              QList<AuxiliaryWindowSet*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_auxWindows);
+              return programs;
+          },
+          this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
@@ -52,7 +61,7 @@ ScreenHandler::ScreenHandler(QObject* parent)
 ScreenHandler::~ScreenHandler()
 {
     registryList().removeAll(this);
-    releaseAuxiliaryWindows();
+    m_auxWindows.release();
     m_messages.closeMessageWindows();
     closeAllWindows();
     for (const QPointer<Context>& context : std::as_const(m_contexts))

@@ -1,12 +1,11 @@
 #pragma once
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It is the front
 // of the program's screen: it carries out the screen operations through its parts (WindowStack,
-// ReplyPath, Messages, DesktopOperations, ProgramStart; screenhandler_operations.cpp hands the
-// operations to them) and what is not a part yet in its own files by concern:
-// screenhandler_contexts.cpp (statements, events, menus, waiting and sending),
-// screenhandler_replies.cpp (files), screenhandler_frontcalls.cpp (combo boxes),
-// screenhandler_auxwindows.cpp (browser, editors, charts, dashboard), screenhandler_buffers.cpp,
-// screenhandler_attributes.cpp, screenhandler_arrays.cpp.
+// ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart;
+// screenhandler_operations.cpp hands the operations to them) and what is not a part yet in its
+// own files by concern: screenhandler_contexts.cpp (statements, events, menus, waiting and
+// sending), screenhandler_replies.cpp (files), screenhandler_frontcalls.cpp (combo boxes),
+// screenhandler_buffers.cpp, screenhandler_attributes.cpp, screenhandler_arrays.cpp.
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -18,6 +17,7 @@
 #include "forms/prompt.h"
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
+#include "screen/auxiliarywindowset.h"
 #include "screen/desktopoperations.h"
 #include "screen/messages.h"
 #include "screen/programstart.h"
@@ -166,34 +166,23 @@ public:
 
     // ---- end of front calls and replies ----
 
-    // ---- auxiliary windows (screenhandler_auxwindows.cpp) ----
+    // ---- auxiliary windows (AuxiliaryWindowSet) ----
 public:
     void createBrowser() override;
     void setUrl(int id, const QString& url, bool iso) override;
     void closeBrowser(int id) override;
     void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
     bool createEditor(const QString& file) override;
-    bool htmlEditorClosed() const override;
+    bool htmlEditorClosed() const override { return m_auxWindows.htmlEditorClosed(); }
     void openChartWindow(const QString& kind, const QString& data) override;
     void addDashboardItem(
         const QString& activity, const QString& icon, const QString& text, const QString& command) override;
     // The browser of that id, none when it was never created or is closed.
-    QWidget* browser(int id) const;
-    QWidget* dashboard() const { return m_dashboard; }
+    QWidget* browser(int id) const { return m_auxWindows.browser(id); }
+    QWidget* dashboard() const { return m_auxWindows.dashboard(); }
     // The file of the temporary folder a name the program sent stands for: its folders are dropped,
     // as for the files it sends; empty when no file is named.
-    static QString temporaryFileName(const QString& name);
-
-private:
-    // The program is gone: open editors answer no one any more, the dashboard closes.
-    void releaseAuxiliaryWindows();
-    void windowShownOverCompanion();
-    QList<QPointer<QWidget>> m_browsers;
-    QList<QPointer<QWidget>> m_textEditors;
-    QPointer<QWidget> m_htmlEditor;
-    bool m_htmlEditorOpen = false;
-    QPointer<QWidget> m_dashboard;
-    // ---- end of auxiliary windows ----
+    static QString temporaryFileName(const QString& name) { return AuxiliaryWindowSet::temporaryFileName(name); }
 
     // ---- field looks (screenhandler_attributes.cpp) ----
 public:
@@ -368,6 +357,7 @@ private:
     ReplyPath m_replies;
     Messages m_messages;
     DesktopOperations m_desktop;
+    AuxiliaryWindowSet m_auxWindows;
 
     // The statements, fields and arrays in the handler's own files address the current window as
     // a member, as they did before the window stack was a part: this reads and sets the stack's.

@@ -1,8 +1,6 @@
-// ScreenHandler: the front calls about the current form's combo boxes, and the dashboard
-// subscriptions.
+// ScreenHandler: the front calls about the current form's combo boxes.
 #include "screenhandler.h"
 
-#include "common/settings.h"
 #include "common/trace.h"
 
 #include "forms/fieldidentity.h"
@@ -10,13 +8,6 @@
 #include "forms/widgethelper.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
-
-void ScreenHandler::getDashboardAbonnements()
-{
-    NWT_TRACE("");
-    sendFrontCallValue(Nwt::dashboardEntries());
-}
 
 // ---- combo boxes -------------------------------------------------------------------------------
 

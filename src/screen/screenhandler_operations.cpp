@@ -185,6 +185,57 @@ void ScreenHandler::stopProtocolTimer()
     m_messages.stopProtocolTimer();
 }
 
+// ---- auxiliary windows -------------------------------------------------------------------------
+
+void ScreenHandler::createBrowser()
+{
+    NWT_TRACE("");
+    m_auxWindows.createBrowser();
+}
+
+void ScreenHandler::setUrl(int id, const QString& url, bool iso)
+{
+    NWT_TRACE(args(id, url));
+    m_auxWindows.setUrl(id, url, iso);
+}
+
+void ScreenHandler::closeBrowser(int id)
+{
+    NWT_TRACE(args(id));
+    m_auxWindows.closeBrowser(id);
+}
+
+void ScreenHandler::createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso)
+{
+    NWT_TRACE(args(fileOrText, mode, width));
+    m_auxWindows.createTextEditor(fileOrText, mode, width, iso);
+}
+
+bool ScreenHandler::createEditor(const QString& file)
+{
+    NWT_TRACE(file);
+    return m_auxWindows.createEditor(file);
+}
+
+void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
+{
+    NWT_TRACE(args(kind, data));
+    m_auxWindows.openChartWindow(kind, data);
+}
+
+void ScreenHandler::addDashboardItem(
+    const QString& activity, const QString& icon, const QString& text, const QString& command)
+{
+    NWT_TRACE(args(activity, icon, text, command));
+    m_auxWindows.addDashboardItem(activity, icon, text, command);
+}
+
+void ScreenHandler::getDashboardAbonnements()
+{
+    NWT_TRACE("");
+    m_auxWindows.getDashboardAbonnements();
+}
+
 // ---- program start -----------------------------------------------------------------------------
 
 void ScreenHandler::storeEnv(const QString& name, const QString& value)
