@@ -1,11 +1,12 @@
 #pragma once
-// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It is the front
-// of the program's screen: it carries out the screen operations through its parts (WindowStack,
-// ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart;
-// screenhandler_operations.cpp hands the operations to them) and what is not a part yet in its
-// own files by concern: screenhandler_contexts.cpp (statements, events, menus, waiting and
-// sending), screenhandler_replies.cpp (files), screenhandler_frontcalls.cpp (combo boxes),
-// screenhandler_buffers.cpp, screenhandler_attributes.cpp, screenhandler_arrays.cpp.
+// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
+// the program's screen. It carries out the screen operations through its parts, each a class of
+// its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart;
+// screenhandler_operations.cpp hands the operations to them), and what is not a part yet in its
+// own files by concern: screenhandler.cpp (type-ahead), screenhandler_contexts.cpp (statements,
+// events, menus, waiting and sending), screenhandler_buffers.cpp (fields), screenhandler_arrays.cpp
+// (screen arrays), screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo
+// boxes), screenhandler_replies.cpp (files).
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -48,7 +49,10 @@ public:
     explicit ScreenHandler(QObject* parent = nullptr);
     ~ScreenHandler() override;
 
-    // ---- type-ahead (keyboard filter of the main frame) ----
+    // Every live screen handler, in creation order.
+    static QList<ScreenHandler*> registry();
+
+    // ---- type-ahead (keyboard filter of the main frame; screenhandler.cpp) ----
     // The form window currently shown for this program, or none.
     virtual QWidget* currentFormWidget() const;
     // Top of the current form's state stack (1 = MENU); 0 without a form.
@@ -67,10 +71,28 @@ public Q_SLOTS:
     // Tells the runtime that the program ends (the main frame closes NWT).
     virtual void closeProgramm();
 
-    // ---- windows and forms (WindowStack) ----
+    // ---- windows, forms and configuration documents (WindowStack) ----
 public:
-    // Every live screen handler, in creation order.
-    static QList<ScreenHandler*> registry();
+    void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
+        const QString& id) override;
+    void closeWindow(const QString& name) override;
+    void activeWindow(const QString& name) override;
+    void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) override;
+    void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) override;
+    void displayForm(const QString& formName) override;
+    void setWindowTitle(const QString& title) override;
+    void setInterfaceText(const QString& text) override;
+    void setWaitCursor() override;
+    void setOptions(const QString& type, const QString& value) override;
+    void handleXMLStyles(const QString& xml) override;
+    void handleXMLToolBar(const QString& xml) override;
+    void handleXMLActions(const QString& xml) override;
+    void handleXMLColors(const QString& xml) override;
+    void handleXMLStartMenu(const QString& xml) override;
+    // Direct, on the protocol thread: icon and shortcut definitions.
+    void parseXmlFile(const QDomDocument& document) override;
+    void setIconForCommand(const QString& command) override;
+    bool hasCurrentWindow() const override { return m_windowStack.hasCurrentWindow(); }
     // The current window's index: -1 while only the placeholder exists, 0 for the first real window.
     int getCurrForm() const override { return windowCount() - 1; }
     int getCurrWindow() const override { return windowCount() - 1; }
@@ -80,13 +102,8 @@ public:
     QList<FglForm*> windows() const { return m_windowStack.windows(); }
     int windowCount() const { return m_windowStack.windowCount(); }
     QString formDefinition(const QString& formName) const { return m_windowStack.formDefinition(formName); }
-    QString interfaceText() const { return m_windowStack.interfaceText(); }
-    QString programName() const { return m_start.programName(); }
-    void setWindowTitle(const QString& title) override;
     void showWindow() { m_windowStack.showWindow(); }
     void activeFocus() { m_windowStack.activeFocus(); }
-    void setUpdatesEnabled(bool enable) { m_windowStack.setUpdatesEnabled(enable); }
-    void initForm(int index) { m_windowStack.initForm(index); }
     // Closes every window (the program is gone); nothing is asked of the running statements.
     void closeAllWindows() { m_windowStack.closeAllWindows(); }
     void applyFormColors() { m_windowStack.applyFormColors(); }
@@ -97,23 +114,137 @@ public:
     }
     QString shortcutDefinition(const QString& command) const { return m_windowStack.shortcutDefinition(command); }
     QDomDocument actionDefaults(int slot) const { return m_windowStack.actionDefaults(slot); }
+    // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
+    // every reply sent).
+    bool serverWaiting() const { return m_windowStack.serverWaiting(); }
+    void setServerWaiting(bool waiting) { m_windowStack.setServerWaiting(waiting); }
 
+Q_SIGNALS:
+    // A window shown for the first time by waitForEvent.
+    void windowCreated();
+
+    // ---- the reply path (ReplyPath) ----
+public:
+    // Replies that are not form events: sent at once while the runtime waits for one, otherwise held
+    // until the next waitForEvent. Any thread.
+    void sendDirect(const QString& qs_replyString) override;
+    // FREE: the held replies belong to a statement that is gone.
+    void clearPendingResponses() override;
+    int pendingReplyCount() const { return m_replies.heldReplyCount(); }
+    // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
+    void sendReply(const QString& text) { m_replies.sendReply(text); }
+    // An asynchronous front-call result, written literally.
+    void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
+
+    // ---- messages, questions, prompts, progress and the waiting indicator (Messages) ----
+public:
+    void displayError(const QString& text) override;
+    void displayMessage(const QString& text) override;
+    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply) override;
+    void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
+    void createProgressWindow(int reply) override;
+    void setProgressVisible(int id, bool visible) override;
+    void setProgressTitle(int id, const QString& title) override;
+    void setProgressText(int id, const QString& text, int value) override;
+    void closeProgressWindow(int id) override;
+    void stopProtocolTimer() override;
+    Dialog* errorDialog() const { return m_messages.errorDialog(); }
+    QMessageBox* messageBox() const { return m_messages.messageBox(); }
+    Prompt* prompt() const { return m_messages.prompt(); }
+    // Removes an open PROMPT window without an answer (the program ended the statement).
+    void closePrompt() { m_messages.closePrompt(); }
+    ProgressWindow* progressWindow() const { return m_messages.progressWindow(); }
+    int isProgressWindowOpen() const { return m_messages.isProgressWindowOpen(); }
+    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
+    static constexpr int kProtocolTimeoutMs = Messages::kProtocolTimeoutMs;
+    static QString waitingText() { return Messages::waitingText(); }
+    bool protocolTimerArmed() const { return m_messages.protocolTimerArmed(); }
+public Q_SLOTS:
+    void startProtocolTimer() { m_messages.startProtocolTimer(); }
+    void protocolTimeout() { m_messages.protocolTimeout(); }
+
+    // ---- auxiliary windows (AuxiliaryWindowSet) ----
+public:
+    void createBrowser() override;
+    void setUrl(int id, const QString& url, bool iso) override;
+    void closeBrowser(int id) override;
+    void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
+    bool createEditor(const QString& file) override;
+    bool htmlEditorClosed() const override { return m_auxWindows.htmlEditorClosed(); }
+    void openChartWindow(const QString& kind, const QString& data) override;
+    void addDashboardItem(
+        const QString& activity, const QString& icon, const QString& text, const QString& command) override;
+    void getDashboardAbonnements() override;
+    // The browser of that id, none when it was never created or is closed.
+    QWidget* browser(int id) const { return m_auxWindows.browser(id); }
+    QWidget* dashboard() const { return m_auxWindows.dashboard(); }
+    // The file of the temporary folder a name the program sent stands for: its folders are dropped,
+    // as for the files it sends; empty when no file is named.
+    static QString temporaryFileName(const QString& name) { return AuxiliaryWindowSet::temporaryFileName(name); }
+
+    // ---- desktop operations (DesktopOperations) ----
+public:
+    void openLocalFile(const QString& text) override;
+    void openEmailWithAttach(const QString& text) override;
+    void openEmail(const QString& text) override;
+    void openEmailWithTobit(const QString& text) override;
+    void setClipboard(const QString& text) override;
+    void fileBrowser(
+        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
+    void getFileBrowser(const QString& function, const QString& name) override;
+    // Protocol thread.
+    int openFileWithProgram(int wait, const QString& name) override;
+    void createStdProgWindow() override;
+    bool officeSelectionOpen() const override;
+    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
+    int saveOfficeInstallation() { return m_desktop.saveOfficeInstallation(); }
+    int officeChoice() const { return m_desktop.officeChoice(); }
+    QWidget* officeSelectionWindow() const { return m_desktop.officeSelectionWindow(); }
+    // Protocol thread: the generator runs there, the progress window on this thread.
+    bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
+    int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
+    QString convertToPdf(const QString& document) override;
+    void dial(const QString& number) override;
+    void playSound(const QString& file) override;
+    // The file the user chose in a file dialog of this program, remembered so that a document
+    // the program then writes to exactly that path lands there. Any thread.
+    void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
+    bool wasChosen(const QString& path) const { return m_desktop.wasChosen(path); }
+
+    // ---- the program's start (ProgramStart) ----
+public:
+    // Direct, on the protocol thread.
+    void storeEnv(const QString& name, const QString& value) override;
+    void setEnv(const QString& name, const QString& value) override;
+    void refreshImageSearchPaths() override;
+    void setProgramName(const QString& name) override;
+    void relinkRunChain() override;
+    void setRuninfo(int mode, const QString& cmd, int runCount, bool start) override;
+    void checkForUpdate() override;
+    void showUpdateError() override;
+    // Direct, on the protocol thread.
+    void setIconDocument(const QDomDocument& document) override;
     std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
     QString runWord() const { return m_start.runWord(); }
     int childPid() const { return m_start.childPid(); }
     QDomDocument iconDocument() const { return m_start.iconDocument(); }
 
-Q_SIGNALS:
-    void windowCreated();
-
-private:
-    static QList<ScreenHandler*>& registryList();
-    // A new window's signals reach the statements and the RUN chain.
-    void connectWindow(FglForm* form);
-    void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
-
-    // ---- statements, events and menus ----
+    // ---- statements, events and menus (screenhandler_contexts.cpp) ----
 public:
+    void setFormOpts(const QString& type, bool start, int context) override;
+    void setFormOpts(const QString& type, const QString& attribute, int value) override;
+    void setEvent(const QString& name, const QString& attribute, const QString& id) override;
+    void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) override;
+    void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;
+    void createMenuAction(int id, const QString& action) override;
+    void createActionMenu() override;
+    void hideOption(const QString& option) override;
+    void showOption(const QString& option) override;
+    void nextOption(const QString& option, int context) override;
+    void checkFglformState() override;
+    // Sends the first held reply, if any, and lets the runtime's wait begin.
+    void waitForEvent() override;
     Context* getContext(int i_context, int type = 0);
     Context* getCurrentContext() const;
     void freeContext(int i_context);
@@ -132,57 +263,32 @@ private:
     void restoreQueryFields(Context* context);
     QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
 
-    QList<QPointer<Context>> m_contexts;
-    bool m_formStateSynced = false;
-    bool m_clearEvents = false;
-    bool m_cursorPosition = false;
-
-    // ---- front calls and replies (the reply path: ReplyPath) ----
+    // ---- fields (screenhandler_buffers.cpp) ----
 public:
-    // Replies that are not form events: sent at once while the runtime waits for one, otherwise held
-    // until the next waitForEvent. Any thread.
-    void sendDirect(const QString& qs_replyString) override;
-    // Sends the first held reply, if any, and lets the runtime's wait begin.
-    void waitForEvent() override;
-    // FREE: the held replies belong to a statement that is gone.
-    void clearPendingResponses() override;
-    int pendingReplyCount() const { return m_replies.heldReplyCount(); }
-    // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
-    void sendReply(const QString& text) { m_replies.sendReply(text); }
-    // An asynchronous front-call result, written literally.
-    void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
-    void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
-        const QString& id) override;
-    bool hasCurrentWindow() const override { return m_windowStack.hasCurrentWindow(); }
-    // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
-    // every reply sent).
-    bool serverWaiting() const { return m_windowStack.serverWaiting(); }
-    void setServerWaiting(bool waiting) { m_windowStack.setServerWaiting(waiting); }
-    // Files (direct, on the protocol thread).
-    bool saveFile(const QDomNode& domNode, const QString& fileName) override;
-    bool sendFile(const QString& name) override;
-    void setClipboard(const QString& text) override;
-    void getDashboardAbonnements() override;
+    void setFieldBuffer(int index, const QString& value, int attribute) override;
+    void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
+    void setFieldEnabled(const QString& name, bool enabled, bool first, int attribute) override;
+    void setFieldOrder(const QStringList& names) override;
+    void setFieldFocus() override;
+    void setFieldFocus(const QString& name) override;
+    void setCursorPosition(int position) override;
+    void setKeyLabel(const QString& label, const QString& text) override;
+    void displayAt(int y, int x, bool clearLine, const QString& text) override;
 
-    // ---- end of front calls and replies ----
-
-    // ---- auxiliary windows (AuxiliaryWindowSet) ----
+    // ---- screen arrays (screenhandler_arrays.cpp) ----
 public:
-    void createBrowser() override;
-    void setUrl(int id, const QString& url, bool iso) override;
-    void closeBrowser(int id) override;
-    void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
-    bool createEditor(const QString& file) override;
-    bool htmlEditorClosed() const override { return m_auxWindows.htmlEditorClosed(); }
-    void openChartWindow(const QString& kind, const QString& data) override;
-    void addDashboardItem(
-        const QString& activity, const QString& icon, const QString& text, const QString& command) override;
-    // The browser of that id, none when it was never created or is closed.
-    QWidget* browser(int id) const { return m_auxWindows.browser(id); }
-    QWidget* dashboard() const { return m_auxWindows.dashboard(); }
-    // The file of the temporary folder a name the program sent stands for: its folders are dropped,
-    // as for the files it sends; empty when no file is named.
-    static QString temporaryFileName(const QString& name) { return AuxiliaryWindowSet::temporaryFileName(name); }
+    void clearDisplayArrayRows(const QStringList& names) override;
+    void setArrayBuffer(int row, const QStringList& values) override;
+    void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override;
+    void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
+    void setArrLine(int line) override;
+    void setScrLine(int line) override;
+
+private:
+    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
+    QList<TableView*> contextTables() const;
+    // Empties the ordinary (not screen array) fields a CLEAR names.
+    void clearPlainFields(const QString& name);
 
     // ---- field looks (screenhandler_attributes.cpp) ----
 public:
@@ -195,96 +301,6 @@ public:
 private:
     // The current window when it is a real one; otherwise none, and the operation is logged.
     FglForm* realWindow(const char* operation) const;
-    // ---- end of field looks ----
-
-    // ---- protocol operations (dispatcher side; stubs until the screen is built) ----
-public:
-    void stopProtocolTimer() override;
-    void storeEnv(const QString& name, const QString& value) override;
-    void setEnv(const QString& name, const QString& value) override;
-    void refreshImageSearchPaths() override;
-    void setProgramName(const QString& name) override;
-    void relinkRunChain() override;
-    void checkForUpdate() override;
-    void showUpdateError() override;
-    void handleXMLStyles(const QString& xml) override;
-    void handleXMLToolBar(const QString& xml) override;
-    void handleXMLActions(const QString& xml) override;
-    void handleXMLColors(const QString& xml) override;
-    void handleXMLStartMenu(const QString& xml) override;
-    void parseXmlFile(const QDomDocument& document) override;
-    void setIconDocument(const QDomDocument& document) override;
-    void setRuninfo(int mode, const QString& cmd, int runCount, bool start) override;
-    void openLocalFile(const QString& text) override;
-    void openEmailWithAttach(const QString& text) override;
-    void openEmail(const QString& text) override;
-    void openEmailWithTobit(const QString& text) override;
-    void fileBrowser(
-        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
-    void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) override;
-    void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) override;
-    void displayForm(const QString& formName) override;
-    void setOptions(const QString& type, const QString& value) override;
-    void setInterfaceText(const QString& text) override;
-    void activeWindow(const QString& name) override;
-    void closeWindow(const QString& name) override;
-    void setFormOpts(const QString& type, bool start, int context) override;
-    void setFormOpts(const QString& type, const QString& attribute, int value) override;
-    void setWaitCursor() override;
-    void nextOption(const QString& option, int context) override;
-    void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
-    void setKeyLabel(const QString& label, const QString& text) override;
-    void checkFglformState() override;
-    void setCursorPosition(int position) override;
-    void displayError(const QString& text) override;
-    void displayMessage(const QString& text) override;
-    void hideOption(const QString& option) override;
-    void showOption(const QString& option) override;
-    void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) override;
-    void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;
-    void setIconForCommand(const QString& command) override;
-    void createMenuAction(int id, const QString& action) override;
-    void createActionMenu() override;
-    void setEvent(const QString& name, const QString& attribute, const QString& id) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-        const QString& defaultButton, int reply) override;
-    void clearDisplayArrayRows(const QStringList& names) override;
-    void displayAt(int y, int x, bool clearLine, const QString& text) override;
-    void setFieldBuffer(int index, const QString& value, int attribute) override;
-    void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
-    void setArrayBuffer(int row, const QStringList& values) override;
-    void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override;
-    void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
-    void setArrLine(int line) override;
-    void setScrLine(int line) override;
-    void setFieldEnabled(const QString& name, bool enabled, bool first, int attribute) override;
-    void setFieldOrder(const QStringList& names) override;
-    void setFieldFocus() override;
-    void setFieldFocus(const QString& name) override;
-    // ---- end of protocol operations ----
-
-    // ---- messages, questions, prompts, progress and the waiting indicator (Messages) ----
-public:
-    void closeErrorDialog() { m_messages.closeErrorDialog(); }
-    Dialog* errorDialog() const { return m_messages.errorDialog(); }
-    QMessageBox* messageBox() const { return m_messages.messageBox(); }
-    Prompt* prompt() const { return m_messages.prompt(); }
-    // Removes an open PROMPT window without an answer (the program ended the statement).
-    void closePrompt() { m_messages.closePrompt(); }
-    ProgressWindow* progressWindow() const { return m_messages.progressWindow(); }
-    int isProgressWindowOpen() const { return m_messages.isProgressWindowOpen(); }
-    void createProgressWindow(int reply) override;
-    void setProgressVisible(int id, bool visible) override;
-    void setProgressTitle(int id, const QString& title) override;
-    void setProgressText(int id, const QString& text, int value) override;
-    void closeProgressWindow(int id) override;
-    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
-    static constexpr int kProtocolTimeoutMs = Messages::kProtocolTimeoutMs;
-    static QString waitingText() { return Messages::waitingText(); }
-    bool protocolTimerArmed() const { return m_messages.protocolTimerArmed(); }
-public Q_SLOTS:
-    void startProtocolTimer() { m_messages.startProtocolTimer(); }
-    void protocolTimeout() { m_messages.protocolTimeout(); }
 
     // ---- combo boxes of the current form (screenhandler_frontcalls.cpp) ----
 public:
@@ -303,39 +319,25 @@ private:
     // The combo box with that field id in the current window, or none (the reason is logged).
     QComboBox* comboBoxById(int fieldId, const char* call) const;
 
-    // ---- desktop operations (DesktopOperations) ----
+    // ---- files (direct, on the protocol thread; screenhandler_replies.cpp) ----
 public:
-    void getFileBrowser(const QString& function, const QString& name) override;
-    // Protocol thread.
-    int openFileWithProgram(int wait, const QString& name) override;
-    void createStdProgWindow() override;
-    bool officeSelectionOpen() const override;
-    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
-    int saveOfficeInstallation() { return m_desktop.saveOfficeInstallation(); }
-    int officeChoice() const { return m_desktop.officeChoice(); }
-    QWidget* officeSelectionWindow() const { return m_desktop.officeSelectionWindow(); }
-    // Protocol thread: the generator runs there, the progress window on this thread.
-    bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
-    int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
-    QString convertToPdf(const QString& document) override;
-    void dial(const QString& number) override;
-    void playSound(const QString& file) override;
-
-    // The file the user chose in a file dialog of this program, remembered so that a document
-    // the program then writes to exactly that path lands there. Any thread.
-    void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
-    bool wasChosen(const QString& path) const { return m_desktop.wasChosen(path); }
-    // ---- end of desktop operations ----
+    bool saveFile(const QDomNode& domNode, const QString& fileName) override;
+    bool sendFile(const QString& name) override;
 
 private:
+    static QList<ScreenHandler*>& registryList();
+    // A new window's signals reach the statements and the RUN chain.
+    void connectWindow(FglForm* form);
+    void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
     // One typed-ahead key, in the meaning the form gives it.
     void replayKey(FglForm* form, QKeyEvent* event);
+
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
-    // Screen arrays (screenhandler_arrays.cpp).
-    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
-    QList<TableView*> contextTables() const;
-    // Empties the ordinary (not screen array) fields a CLEAR names.
-    void clearPlainFields(const QString& name);
+    bool m_replaying = false;
+    QList<QPointer<Context>> m_contexts;
+    bool m_formStateSynced = false;
+    bool m_clearEvents = false;
+    bool m_cursorPosition = false;
     // The tables and number format of the rows a program is writing: a DISPLAYARRAY of many rows
     // asks for them once, not once per row.
     struct ArrayRowTarget {
@@ -345,7 +347,6 @@ private:
         QList<QPointer<QObject>> tables;
         Nwt::ValueFormat format;
     } m_rowTarget;
-    bool m_replaying = false;
 
     // ---- the parts ----
     // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
