@@ -3,9 +3,19 @@
 // for the tests that build one part alone. The parts under test are the real classes.
 #include "screen/screenparts.h"
 
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+
+// The first argument of every signal a spy caught: the replies that left, in order.
+inline QStringList texts(const QSignalSpy& spy)
+{
+    QStringList result;
+    for (const QList<QVariant>& args : spy)
+        result << args.first().toString();
+    return result;
+}
 
 // The current window's wait flag, as the window stack keeps it.
 struct WaitFlag : ServerWait {

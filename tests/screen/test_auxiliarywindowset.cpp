@@ -9,6 +9,7 @@
 #include "screen/auxiliarywindowset.h"
 #include "screen/replypath.h"
 #include "screen/windowstack.h"
+#include "screenpartsupport.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -70,14 +71,6 @@ private:
 QString value(const QString& v)
 {
     return FrontCallDispatcher::asyncReply(v);
-}
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList result;
-    for (const QList<QVariant>& args : spy)
-        result << args.first().toString();
-    return result;
 }
 
 QList<AuxiliaryWindowSet*> g_programs;

@@ -15,18 +15,6 @@
 #include <QWidget>
 #include <QtTest>
 
-namespace {
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList result;
-    for (const QList<QVariant>& args : spy)
-        result << args.first().toString();
-    return result;
-}
-
-} // namespace
-
 class TestDesktopOperationsPart : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;

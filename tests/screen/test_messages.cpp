@@ -10,6 +10,7 @@
 #include "screen/messages.h"
 #include "screen/replypath.h"
 #include "screen/windowstack.h"
+#include "screenpartsupport.h"
 
 #include <QAbstractButton>
 #include <QDomDocument>
@@ -26,14 +27,6 @@ QString formXml(const QString& name)
 {
     QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList result;
-    for (const QList<QVariant>& args : spy)
-        result << args.first().toString();
-    return result;
 }
 
 // A program's parts as the screen handler puts them together.

@@ -10,18 +10,6 @@
 #include <QThread>
 #include <QtTest>
 
-namespace {
-
-QStringList texts(const QSignalSpy& spy)
-{
-    QStringList result;
-    for (const QList<QVariant>& args : spy)
-        result << args.first().toString();
-    return result;
-}
-
-} // namespace
-
 // What a connection sets as the reply target: it is called directly, on the sender's thread.
 class Target : public QObject {
     Q_OBJECT
