@@ -59,6 +59,13 @@ DesktopOperations::DesktopOperations(
 {
 }
 
+DesktopOperations::~DesktopOperations()
+{
+    // The program that asked is gone: its question goes with it, and nothing is stored for it.
+    if (m_officeWindow)
+        m_officeWindow->close();
+}
+
 QWidget* DesktopOperations::dialogParent() const
 {
     return m_dialogParent ? m_dialogParent() : nullptr;
@@ -242,7 +249,7 @@ void DesktopOperations::createStdProgWindow()
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, window, &QWidget::close);
-    connect(apply, &QPushButton::clicked, window, [this, window] {
+    connect(apply, &QPushButton::clicked, this, [this, window] {
         saveOfficeInstallation();
         window->close();
     });

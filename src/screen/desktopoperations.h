@@ -29,6 +29,8 @@ public:
     // dialogParent: the window the file choosers and the busy window stand on (none is fine).
     DesktopOperations(
         ReplyPath& replies, UserNotices& notices, std::function<QWidget*()> dialogParent, QObject* parent = nullptr);
+    // The office selection window goes with the program that asked.
+    ~DesktopOperations() override;
 
     // EXECUTE: a received file with its program, and mail.
     void openLocalFile(const QString& text);

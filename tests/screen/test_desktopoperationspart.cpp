@@ -3,12 +3,15 @@
 // id, documents land only where the user chose, a failed start or an empty number is told to the
 // user (from the protocol thread through the part's own), and the front calls always get their
 // answer. The operations as the user meets them are test_desktopoperations.
+#include "common/settings.h"
 #include "screen/desktopoperations.h"
 #include "screen/replypath.h"
 #include "screenpartsupport.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -140,6 +143,7 @@ private Q_SLOTS:
 
     void storedOfficeChoiceOpensNoWindow()
     {
+        Nwt::removeLocalSetting(QString(), "officeStdProg");
         Part part(m_wait, m_notices);
         QCOMPARE(part.desktop.saveOfficeInstallation(), 0); // no window, no choice
         part.desktop.createStdProgWindow();
@@ -153,6 +157,24 @@ private Q_SLOTS:
         second.desktop.createStdProgWindow();
         QVERIFY(!second.desktop.officeSelectionWindow());
         QCOMPARE(second.desktop.officeChoice(), 2);
+    }
+
+    // The selection window outlives no program: its Apply would store for a program that is gone.
+    void officeSelectionGoesWithTheProgram()
+    {
+        Nwt::removeLocalSetting(QString(), "officeStdProg");
+        auto part = std::make_unique<Part>(m_wait, m_notices);
+        part->desktop.createStdProgWindow();
+        QPointer<QWidget> window = part->desktop.officeSelectionWindow();
+        QVERIFY(window && window->isVisible());
+        window->findChild<QComboBox*>()->setCurrentIndex(1);
+        part.reset();
+        QVERIFY(!window || !window->isVisible());
+        if (window) {
+            for (QPushButton* button : window->findChildren<QPushButton*>())
+                button->click();
+        }
+        QVERIFY(!Nwt::storedSetting(Nwt::Settings::officeStdProg).has_value());
     }
 };
 
