@@ -4,7 +4,6 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 
-#include "forms/lineedit.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
 #include "menus/action.h"

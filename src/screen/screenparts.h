@@ -5,6 +5,12 @@
 // GUI thread only, like the parts themselves.
 #include <QList>
 
+class FglForm;
+class QDomDocument;
+class QObject;
+class QString;
+class QWidget;
+
 // The current window's flag that the runtime waits for an event: set by waitForEvent, cleared by
 // every reply sent. The reply path's view of the windows.
 class ServerWait {
@@ -15,8 +21,6 @@ public:
     virtual bool serverWaiting() const = 0;
     virtual void setServerWaiting(bool waiting) = 0;
 };
-
-class QString;
 
 // What the desktop operations tell the user: the error line (an error dialog while no window shows
 // one) and a message box.
@@ -30,9 +34,6 @@ public:
         = 0;
 };
 
-class QObject;
-class QWidget;
-
 // The windows a program's start and its RUN chain disable, recognise and give the focus to: the
 // program start's view of the window stack.
 class ProgramWindows {
@@ -45,9 +46,6 @@ public:
     // Raises the program's windows and activates the current one.
     virtual void activeFocus() = 0;
 };
-
-class FglForm;
-class QDomDocument;
 
 // The form windows that messages and auxiliary windows stand on.
 class FormWindows {
