@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QThread>
+#include <algorithm>
 
 WindowStack::WindowStack(std::shared_ptr<const Nwt::ClientEnvironment> environment, QObject* parent)
     : QObject(parent)
@@ -27,10 +28,20 @@ WindowStack::WindowStack(std::shared_ptr<const Nwt::ClientEnvironment> environme
 {
 }
 
+WindowStack::WindowPointer::WindowPointer(FglForm* form)
+    : m_object(form)
+{
+}
+
+FglForm* WindowStack::WindowPointer::data() const
+{
+    return static_cast<FglForm*>(m_object.data());
+}
+
 QList<FglForm*> WindowStack::windows() const
 {
     QList<FglForm*> result;
-    for (const QPointer<FglForm>& form : m_windows) {
+    for (const WindowPointer& form : m_windows) {
         if (form)
             result.append(form);
     }
@@ -40,7 +51,7 @@ QList<FglForm*> WindowStack::windows() const
 int WindowStack::windowCount() const
 {
     int count = 0;
-    for (const QPointer<FglForm>& form : m_windows) {
+    for (const WindowPointer& form : m_windows) {
         if (form && form != m_placeholder)
             ++count;
     }
@@ -49,9 +60,10 @@ int WindowStack::windowCount() const
 
 void WindowStack::windowGone(QObject* form)
 {
-    // A window the user closed while no statement ran: the stack forgets it.
-    m_windows.removeIf([form](const QPointer<FglForm>& p) { return !p || p.data() == form; });
-    if (!m_currentForm || m_currentForm.data() == form)
+    // A window the user closed while no statement ran: the stack forgets it, recognising it
+    // without looking at it (its widget part is gone already).
+    m_windows.removeIf([form](const WindowPointer& p) { return p.isNull() || p.is(form); });
+    if (m_currentForm.isNull() || m_currentForm.is(form))
         makeLastWindowCurrent();
 }
 
@@ -165,8 +177,8 @@ void WindowStack::showWindow()
 
 void WindowStack::closeWindow(const QString& name)
 {
-    const QList<QPointer<FglForm>> stack = m_windows;
-    for (const QPointer<FglForm>& form : stack) {
+    const QList<WindowPointer> stack = m_windows;
+    for (const WindowPointer& form : stack) {
         if (!form || form->windowName() != name)
             continue;
         form->setCursor(Qt::BusyCursor);
@@ -191,7 +203,7 @@ void WindowStack::closeWindow(const QString& name)
 void WindowStack::closeAllWindows()
 {
     NWT_TRACE("");
-    const QList<QPointer<FglForm>> stack = m_windows;
+    const QList<WindowPointer> stack = m_windows;
     for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
         FglForm* form = *it;
         if (!form)
@@ -257,7 +269,7 @@ QWidget* WindowStack::currentWindowWidget() const
 
 bool WindowStack::isProgramWindow(const QObject* window) const
 {
-    return m_windows.contains(qobject_cast<FglForm*>(const_cast<QObject*>(window)));
+    return std::any_of(m_windows.cbegin(), m_windows.cend(), [window](const WindowPointer& p) { return p.is(window); });
 }
 
 void WindowStack::focusFormField()

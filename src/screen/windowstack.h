@@ -105,10 +105,27 @@ private:
     void windowGone(QObject* form);
     bool parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors);
 
+    // A window of the stack, kept as the QObject it stays to its end: while a window is destroyed
+    // its widget part goes first, and from then on it may be recognised (is), never used as a
+    // form window (a QPointer<FglForm> would cast it).
+    class WindowPointer {
+    public:
+        WindowPointer() = default;
+        WindowPointer(FglForm* form);
+        FglForm* data() const;
+        operator FglForm*() const { return data(); }
+        FglForm* operator->() const { return data(); }
+        bool isNull() const { return m_object.isNull(); }
+        bool is(const QObject* object) const { return !m_object.isNull() && m_object.data() == object; }
+
+    private:
+        QPointer<QObject> m_object;
+    };
+
     const std::shared_ptr<const Nwt::ClientEnvironment> m_environment;
-    QList<QPointer<FglForm>> m_windows;
-    QPointer<FglForm> m_currentForm;
-    QPointer<FglForm> m_placeholder;
+    QList<WindowPointer> m_windows;
+    WindowPointer m_currentForm;
+    WindowPointer m_placeholder;
     bool m_windowShown = false;
     QString m_interfaceText;
     QHash<QString, QString> m_forms;
