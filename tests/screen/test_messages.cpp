@@ -75,6 +75,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->messageText(), QString("Kunde unbekannt"));
         program.messages.displayMessage("Gespeichert");
         QCOMPARE(form->statusBar()->messageLabel()->text().trimmed(), QString("Gespeichert"));
+        // The user reads the dialog and closes it; it goes, and the next error opens a new one.
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!program.messages.errorDialog());
     }
 
     // The runtime waits for the answer alone: it leaves at once, whatever else waits.
