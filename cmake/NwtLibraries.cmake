@@ -30,7 +30,7 @@ nwt_library_layer(nwt_forms LAYER 4 FOLDERS forms forms/table
                        Qt6::PrintSupport)
 nwt_library_layer(nwt_forms_browser LAYER 4 FOLDERS forms/browser USES nwt_forms Qt6::WebEngineWidgets)
 nwt_library_layer(nwt_screen LAYER 4 FOLDERS screen
-                  USES nwt_forms nwt_menus nwt_protocol nwt_update nwt_documents nwt_platform nwt_format
+                  USES nwt_forms nwt_menus nwt_protocol nwt_documents nwt_platform nwt_format
                        nwt_common Qt6::Widgets Qt6::Multimedia)
 nwt_library_layer(nwt_debugwindow LAYER 4 FILES windows/debugwindow.cpp windows/debugwindow.h
                   USES nwt_protocol nwt_common Qt6::Widgets)

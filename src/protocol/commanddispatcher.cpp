@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/trace.h"
+#include "common/updatestartrule.h"
 #include "frontcalldispatcher.h"
 #include "platform/systeminfo.h"
 #include "screenoperations.h"
@@ -398,12 +399,13 @@ void CommandDispatcher::handleStartup(const QDomNode& domNode)
 
 void CommandDispatcher::checkForUpdate(const QString& programName)
 {
-    if (Nwt::setting(Nwt::Settings::a4glVersion).isEmpty())
-        return;
-    if (programName != QLatin1String("./p_master.4ae"))
+    using Nwt::UpdateStartRule::AtStartup;
+    const AtStartup next = Nwt::UpdateStartRule::atProgramStartup(
+        programName, Nwt::storedSetting(Nwt::Settings::a4glVersion), Nwt::updatesNeedNewerWindows());
+    if (next == AtStartup::Nothing)
         return;
     nwtDebug().noquote() << "QSysInfo::windowsVersion(): " << Nwt::systemVersion();
-    if (Nwt::updatesNeedNewerWindows())
+    if (next == AtStartup::NeedsNewerSystem)
         queue([](S* s) { s->showUpdateError(); });
     else
         queue([](S* s) { s->checkForUpdate(); });

@@ -4,7 +4,6 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 
-#include "forms/lineedit.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
 #include "menus/action.h"
@@ -22,9 +21,35 @@ int g_handlerCount = 0;
 ScreenHandler::ScreenHandler(QObject* parent)
     : ScreenOperations(parent)
     , m_environment(std::make_shared<Nwt::ClientEnvironment>())
+    , m_windowStack(m_environment, this)
+    , m_start(
+          m_environment, m_windowStack, [this] { return pid; },
+          [] {
+              QList<ProgramStart*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_start);
+              return programs;
+          },
+          this)
+    , m_replies(m_windowStack, [this] { return replyTarget(); }, [this] { return pid; }, this)
+    , m_messages(m_windowStack, m_replies, m_environment, this)
+    , m_desktop(m_replies, m_messages, [this] { return m_windowStack.currentForm(); }, this)
+    , m_auxWindows(
+          m_windowStack, m_replies,
+          [] {
+              QList<AuxiliaryWindowSet*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_auxWindows);
+              return programs;
+          },
+          this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
+    connect(&m_windowStack, &WindowStack::windowAdded, this, &ScreenHandler::connectWindow);
+    connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
+    connect(&m_replies, &ReplyPath::replyLeaving, &m_messages, &Messages::startProtocolTimer, Qt::QueuedConnection);
+    connect(this, &ScreenHandler::windowCreated, &m_messages, &Messages::raisePrompt);
     // The registry is the list registry() returns; construction and destruction keep it.
     registryList().append(this);
 }
@@ -32,17 +57,46 @@ ScreenHandler::ScreenHandler(QObject* parent)
 ScreenHandler::~ScreenHandler()
 {
     registryList().removeAll(this);
-    releaseAuxiliaryWindows();
-    closeMessageWindows();
+    m_auxWindows.release();
+    m_messages.closeMessageWindows();
     closeAllWindows();
     for (const QPointer<Context>& context : std::as_const(m_contexts))
         delete context.data();
     m_contexts.clear();
 }
 
+QList<ScreenHandler*>& ScreenHandler::registryList()
+{
+    static QList<ScreenHandler*> list;
+    return list;
+}
+
+QList<ScreenHandler*> ScreenHandler::registry()
+{
+    return registryList();
+}
+
+void ScreenHandler::connectWindow(FglForm* form)
+{
+    form->installEventFilter(&m_start);
+    connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
+    connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
+    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
+    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
+    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
+}
+
+void ScreenHandler::closeProgramm()
+{
+    NWT_TRACE("");
+    if (!m_currentForm)
+        return;
+    sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
+}
+
 QWidget* ScreenHandler::currentFormWidget() const
 {
-    return m_currentForm && m_currentForm != m_placeholder ? m_currentForm.data() : nullptr;
+    return m_currentForm && m_currentForm != placeholderWindow() ? m_currentForm.data() : nullptr;
 }
 
 int ScreenHandler::currentFormState() const
@@ -53,23 +107,6 @@ int ScreenHandler::currentFormState() const
 bool ScreenHandler::hasPendingFormEvent() const
 {
     return m_currentForm && m_currentForm->hasPendingEvent();
-}
-
-void ScreenHandler::focusFormField()
-{
-    FglForm* form = m_currentForm;
-    if (!form || !form->currentField())
-        return;
-    QWidget* field = form->currentField();
-    if (auto* view = qobject_cast<TableView*>(field)) {
-        if (QWidget* editor = view->indexWidget(view->currentIndex()))
-            field = editor;
-    }
-    // Entering a field marks its text, so what the user types replaces it, as on a Tab.
-    const bool entering = !field->hasFocus();
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<LineEdit*>(field); edit && entering)
-        edit->markup();
 }
 
 bool ScreenHandler::formWaitsForUser() const
@@ -88,7 +125,7 @@ void ScreenHandler::replayKeyboard()
     FglForm* form = m_currentForm;
     if (m_replaying || m_keyBuffer.empty())
         return;
-    if (!form || form == m_placeholder) {
+    if (!form || form == placeholderWindow()) {
         // No form window of ours: the keys go to whatever has the focus.
         auto pending = std::move(m_keyBuffer);
         m_keyBuffer.clear();

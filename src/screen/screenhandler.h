@@ -1,15 +1,14 @@
 #pragma once
-// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol. It owns the
-// program's windows (a stack whose first entry is the hidden placeholder window), the form
-// definitions sent ahead of use, the configuration documents that shape every new window, the
-// interaction contexts of the running statements and the path replies take back.
+// One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
+// the program's screen. It carries out the screen operations through its parts, each a class of
+// its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart;
+// screenhandler_operations.cpp hands the operations to them), and what is not a part yet in its
+// own files by concern: screenhandler.cpp (type-ahead), screenhandler_contexts.cpp (statements,
+// events, menus, waiting and sending), screenhandler_buffers.cpp (fields), screenhandler_arrays.cpp
+// (screen arrays), screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo
+// boxes), screenhandler_replies.cpp (files).
 //
-// GUI thread only, except where a comment says otherwise. The implementation is split by
-// concern: screenhandler_windows.cpp (registry, windows, documents), screenhandler_contexts.cpp
-// (statements, events, menus, waiting and sending), screenhandler_replies.cpp (replies that are
-// not form events, files), screenhandler_frontcalls.cpp, screenhandler_auxwindows.cpp (browser,
-// editors, charts, dashboard), screenhandler_messages.cpp (messages, questions, prompts, the
-// waiting indicator), screenhandler_protocol.cpp (the rest).
+// GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
 #include "format/valueformat.h"
 #include "forms/context.h"
@@ -19,6 +18,13 @@
 #include "forms/prompt.h"
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
+#include "screen/auxiliarywindowset.h"
+#include "screen/desktopoperations.h"
+#include "screen/messages.h"
+#include "screen/programstart.h"
+#include "screen/replypath.h"
+#include "screen/screenparts.h"
+#include "screen/windowstack.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -43,7 +49,10 @@ public:
     explicit ScreenHandler(QObject* parent = nullptr);
     ~ScreenHandler() override;
 
-    // ---- type-ahead (keyboard filter of the main frame) ----
+    // Every live screen handler, in creation order.
+    static QList<ScreenHandler*> registry();
+
+    // ---- type-ahead (keyboard filter of the main frame; screenhandler.cpp) ----
     // The form window currently shown for this program, or none.
     virtual QWidget* currentFormWidget() const;
     // Top of the current form's state stack (1 = MENU); 0 without a form.
@@ -51,7 +60,7 @@ public:
     // Whether the form window's list of pending events ends with a non-empty entry.
     virtual bool hasPendingFormEvent() const;
     // Gives the focus back to the form's current field.
-    virtual void focusFormField();
+    virtual void focusFormField() { m_windowStack.focusFormField(); }
     // The runtime waits for the user: keys go straight to the form, nothing needs to wait.
     virtual bool formWaitsForUser() const;
     void bufferKey(std::unique_ptr<QKeyEvent> event);
@@ -62,97 +71,180 @@ public Q_SLOTS:
     // Tells the runtime that the program ends (the main frame closes NWT).
     virtual void closeProgramm();
 
-    // ---- windows and forms ----
+    // ---- windows, forms and configuration documents (WindowStack) ----
 public:
-    // Every live screen handler, in creation order.
-    static QList<ScreenHandler*> registry();
+    void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
+        const QString& id) override;
+    void closeWindow(const QString& name) override;
+    void activeWindow(const QString& name) override;
+    void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) override;
+    void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) override;
+    void displayForm(const QString& formName) override;
+    void setWindowTitle(const QString& title) override;
+    void setInterfaceText(const QString& text) override;
+    void setWaitCursor() override;
+    void setOptions(const QString& type, const QString& value) override;
+    void handleXMLStyles(const QString& xml) override;
+    void handleXMLToolBar(const QString& xml) override;
+    void handleXMLActions(const QString& xml) override;
+    void handleXMLColors(const QString& xml) override;
+    void handleXMLStartMenu(const QString& xml) override;
+    // Direct, on the protocol thread: icon and shortcut definitions.
+    void parseXmlFile(const QDomDocument& document) override;
+    void setIconForCommand(const QString& command) override;
+    bool hasCurrentWindow() const override { return m_windowStack.hasCurrentWindow(); }
     // The current window's index: -1 while only the placeholder exists, 0 for the first real window.
-    int getCurrForm() const { return windowCount() - 1; }
-    int getCurrWindow() const { return windowCount() - 1; }
-    FglForm* currForm() const { return m_currentForm; }
-    FglForm* placeholderWindow() const { return m_placeholder; }
+    int getCurrForm() const override { return windowCount() - 1; }
+    int getCurrWindow() const override { return windowCount() - 1; }
+    FglForm* currForm() const { return m_windowStack.currentForm(); }
+    FglForm* placeholderWindow() const { return m_windowStack.placeholder(); }
     // The windows in stack order, the placeholder first.
-    QList<FglForm*> windows() const;
-    int windowCount() const;
-    QString formDefinition(const QString& formName) const { return m_forms.value(formName); }
-    QString interfaceText() const { return m_interfaceText; }
-    QString programName() const { return m_programName; }
-    void setWindowTitle(const QString& title);
-    void showWindow();
-    void activeFocus();
-    void setUpdatesEnabled(bool enable);
-    void initForm(int index);
+    QList<FglForm*> windows() const { return m_windowStack.windows(); }
+    int windowCount() const { return m_windowStack.windowCount(); }
+    QString formDefinition(const QString& formName) const { return m_windowStack.formDefinition(formName); }
+    void showWindow() { m_windowStack.showWindow(); }
+    void activeFocus() { m_windowStack.activeFocus(); }
     // Closes every window (the program is gone); nothing is asked of the running statements.
-    void closeAllWindows();
-    void applyFormColors();
+    void closeAllWindows() { m_windowStack.closeAllWindows(); }
+    void applyFormColors() { m_windowStack.applyFormColors(); }
     // The definitions read from icon (".4id") and shortcut (".4sc") documents.
-    QMap<QString, QString> iconDefinition(const QString& command) const { return m_icons.value(command); }
-    QString shortcutDefinition(const QString& command) const { return m_shortcuts.value(command); }
-    QDomDocument actionDefaults(int slot) const
+    QMap<QString, QString> iconDefinition(const QString& command) const
     {
-        return slot >= 0 && slot < 3 ? m_actionDefaults[slot] : QDomDocument();
+        return m_windowStack.iconDefinition(command);
     }
+    QString shortcutDefinition(const QString& command) const { return m_windowStack.shortcutDefinition(command); }
+    QDomDocument actionDefaults(int slot) const { return m_windowStack.actionDefaults(slot); }
+    // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
+    // every reply sent).
+    bool serverWaiting() const { return m_windowStack.serverWaiting(); }
+    void setServerWaiting(bool waiting) { m_windowStack.setServerWaiting(waiting); }
 
 Q_SIGNALS:
+    // A window shown for the first time by waitForEvent.
     void windowCreated();
 
-private:
-    static QList<ScreenHandler*>& registryList();
-    void connectWindow(FglForm* form);
-    void windowGone(QObject* form);
-    void makeLastWindowCurrent();
-    bool parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors);
-
-    QList<QPointer<FglForm>> m_windows;
-    QPointer<FglForm> m_currentForm;
-    QPointer<FglForm> m_placeholder;
-    bool m_windowShown = false;
-    QString m_interfaceText;
-    QString m_programName;
-    QHash<QString, QString> m_forms;
-    QMap<QString, QString> m_formColors;
-    QDomDocument m_startMenu;
-    QDomDocument m_toolBar;
-    QDomDocument m_actionDefaults[3];
-    QDomDocument m_styles;
-    QMap<QString, QMap<QString, QString>> m_icons;
-    QMap<QString, QString> m_shortcuts;
-    bool m_runInProgress = false;
-    QPointer<QTimer> m_runTimer;
-    // The RUN chain: the "p_" word of the command being run, its mode (2 keeps window activation
-    // here), and the program id of the child program that word led to.
-    QString m_runWord;
-    int m_runMode = 0;
-    int m_childPid = 0;
-    // Set from the protocol thread (setIconDocument is direct), read on this one.
-    mutable QMutex m_iconLock;
-    QDomDocument m_iconDocument;
-    // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
-    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
-    // its windows and its PROMPT, through which every field and table finds it.
-    const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
-
+    // ---- the reply path (ReplyPath) ----
 public:
+    // Replies that are not form events: sent at once while the runtime waits for one, otherwise held
+    // until the next waitForEvent. Any thread.
+    void sendDirect(const QString& qs_replyString) override;
+    // FREE: the held replies belong to a statement that is gone.
+    void clearPendingResponses() override;
+    int pendingReplyCount() const { return m_replies.heldReplyCount(); }
+    // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
+    void sendReply(const QString& text) { m_replies.sendReply(text); }
+    // An asynchronous front-call result, written literally.
+    void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
+
+    // ---- messages, questions, prompts, progress and the waiting indicator (Messages) ----
+public:
+    void displayError(const QString& text) override;
+    void displayMessage(const QString& text) override;
+    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply) override;
+    void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
+    void createProgressWindow(int reply) override;
+    void setProgressVisible(int id, bool visible) override;
+    void setProgressTitle(int id, const QString& title) override;
+    void setProgressText(int id, const QString& text, int value) override;
+    void closeProgressWindow(int id) override;
+    void stopProtocolTimer() override;
+    Dialog* errorDialog() const { return m_messages.errorDialog(); }
+    QMessageBox* messageBox() const { return m_messages.messageBox(); }
+    Prompt* prompt() const { return m_messages.prompt(); }
+    // Removes an open PROMPT window without an answer (the program ended the statement).
+    void closePrompt() { m_messages.closePrompt(); }
+    ProgressWindow* progressWindow() const { return m_messages.progressWindow(); }
+    int isProgressWindowOpen() const { return m_messages.isProgressWindowOpen(); }
+    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
+    static constexpr int kProtocolTimeoutMs = Messages::kProtocolTimeoutMs;
+    static QString waitingText() { return Messages::waitingText(); }
+    bool protocolTimerArmed() const { return m_messages.protocolTimerArmed(); }
+public Q_SLOTS:
+    void startProtocolTimer() { m_messages.startProtocolTimer(); }
+    void protocolTimeout() { m_messages.protocolTimeout(); }
+
+    // ---- auxiliary windows (AuxiliaryWindowSet) ----
+public:
+    void createBrowser() override;
+    void setUrl(int id, const QString& url, bool iso) override;
+    void closeBrowser(int id) override;
+    void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
+    bool createEditor(const QString& file) override;
+    bool htmlEditorClosed() const override { return m_auxWindows.htmlEditorClosed(); }
+    void openChartWindow(const QString& kind, const QString& data) override;
+    void addDashboardItem(
+        const QString& activity, const QString& icon, const QString& text, const QString& command) override;
+    void getDashboardAbonnements() override;
+    // The browser of that id, none when it was never created or is closed.
+    QWidget* browser(int id) const { return m_auxWindows.browser(id); }
+    QWidget* dashboard() const { return m_auxWindows.dashboard(); }
+    // The file of the temporary folder a name the program sent stands for: its folders are dropped,
+    // as for the files it sends; empty when no file is named.
+    static QString temporaryFileName(const QString& name) { return AuxiliaryWindowSet::temporaryFileName(name); }
+
+    // ---- desktop operations (DesktopOperations) ----
+public:
+    void openLocalFile(const QString& text) override;
+    void openEmailWithAttach(const QString& text) override;
+    void openEmail(const QString& text) override;
+    void openEmailWithTobit(const QString& text) override;
+    void setClipboard(const QString& text) override;
+    void fileBrowser(
+        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
+    void getFileBrowser(const QString& function, const QString& name) override;
+    // Protocol thread.
+    int openFileWithProgram(int wait, const QString& name) override;
+    void createStdProgWindow() override;
+    bool officeSelectionOpen() const override;
+    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
+    int saveOfficeInstallation() { return m_desktop.saveOfficeInstallation(); }
+    int officeChoice() const { return m_desktop.officeChoice(); }
+    QWidget* officeSelectionWindow() const { return m_desktop.officeSelectionWindow(); }
+    // Protocol thread: the generator runs there, the progress window on this thread.
+    bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
+    int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
+    QString convertToPdf(const QString& document) override;
+    void dial(const QString& number) override;
+    void playSound(const QString& file) override;
+    // The file the user chose in a file dialog of this program, remembered so that a document
+    // the program then writes to exactly that path lands there. Any thread.
+    void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
+    bool wasChosen(const QString& path) const { return m_desktop.wasChosen(path); }
+
+    // ---- the program's start (ProgramStart) ----
+public:
+    // Direct, on the protocol thread.
+    void storeEnv(const QString& name, const QString& value) override;
+    void setEnv(const QString& name, const QString& value) override;
+    void refreshImageSearchPaths() override;
+    void setProgramName(const QString& name) override;
+    void relinkRunChain() override;
+    void setRuninfo(int mode, const QString& cmd, int runCount, bool start) override;
+    void checkForUpdate() override;
+    void showUpdateError() override;
+    // Direct, on the protocol thread.
+    void setIconDocument(const QDomDocument& document) override;
     std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
-    QString runWord() const { return m_runWord; }
-    int childPid() const { return m_childPid; }
-    QDomDocument iconDocument() const
-    {
-        QMutexLocker locker(&m_iconLock);
-        return m_iconDocument;
-    }
+    QString runWord() const { return m_start.runWord(); }
+    int childPid() const { return m_start.childPid(); }
+    QDomDocument iconDocument() const { return m_start.iconDocument(); }
 
-protected:
-    // Activation of one of this program's windows passes the focus down the RUN chain.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // The deferred focus of activeFocus (event type 1337).
-    void customEvent(QEvent* event) override;
-
-private:
-    static constexpr int kFocusEventType = 1337;
-
-    // ---- statements, events and menus ----
+    // ---- statements, events and menus (screenhandler_contexts.cpp) ----
 public:
+    void setFormOpts(const QString& type, bool start, int context) override;
+    void setFormOpts(const QString& type, const QString& attribute, int value) override;
+    void setEvent(const QString& name, const QString& attribute, const QString& id) override;
+    void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) override;
+    void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;
+    void createMenuAction(int id, const QString& action) override;
+    void createActionMenu() override;
+    void hideOption(const QString& option) override;
+    void showOption(const QString& option) override;
+    void nextOption(const QString& option, int context) override;
+    void checkFglformState() override;
+    // Sends the first held reply, if any, and lets the runtime's wait begin.
+    void waitForEvent() override;
     Context* getContext(int i_context, int type = 0);
     Context* getCurrentContext() const;
     void freeContext(int i_context);
@@ -171,70 +263,33 @@ private:
     void restoreQueryFields(Context* context);
     QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
 
-    QList<QPointer<Context>> m_contexts;
-    bool m_formStateSynced = false;
-    bool m_clearEvents = false;
-    bool m_cursorPosition = false;
-
-    // ---- front calls and replies ----
+    // ---- fields (screenhandler_buffers.cpp) ----
 public:
-    // Replies that are not form events: sent at once while the runtime waits for one, otherwise held
-    // until the next waitForEvent. Any thread.
-    void sendDirect(const QString& qs_replyString) override;
-    // Sends the first held reply, if any, and lets the runtime's wait begin.
-    void waitForEvent() override;
-    // FREE: the held replies belong to a statement that is gone.
-    void clearPendingResponses() override;
-    int pendingReplyCount() const { return int(m_pendingReplies.size()); }
-    // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
-    void sendReply(const QString& text);
-    // An asynchronous front-call result, written literally.
-    void sendFrontCallValue(const QString& value);
-    void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
-        const QString& id) override;
-    bool hasCurrentWindow() const override;
-    // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
-    // every reply sent).
-    bool serverWaiting() const;
-    void setServerWaiting(bool waiting);
-    // Files (direct, on the protocol thread).
-    bool saveFile(const QDomNode& domNode, const QString& fileName) override;
-    bool sendFile(const QString& name) override;
-    void setClipboard(const QString& text) override;
-    void getDashboardAbonnements() override;
+    void setFieldBuffer(int index, const QString& value, int attribute) override;
+    void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
+    void setFieldEnabled(const QString& name, bool enabled, bool first, int attribute) override;
+    void setFieldOrder(const QStringList& names) override;
+    void setFieldFocus() override;
+    void setFieldFocus(const QString& name) override;
+    void setCursorPosition(int position) override;
+    void setKeyLabel(const QString& label, const QString& text) override;
+    void displayAt(int y, int x, bool clearLine, const QString& text) override;
+
+    // ---- screen arrays (screenhandler_arrays.cpp) ----
+public:
+    void clearDisplayArrayRows(const QStringList& names) override;
+    void setArrayBuffer(int row, const QStringList& values) override;
+    void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override;
+    void setArrayRows(ArrayRows rows, const QString& fieldName) override;
+    void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
+    void setArrLine(int line) override;
+    void setScrLine(int line) override;
 
 private:
-    QStringList m_pendingReplies;
-    // ---- end of front calls and replies ----
-
-    // ---- auxiliary windows (screenhandler_auxwindows.cpp) ----
-public:
-    void createBrowser() override;
-    void setUrl(int id, const QString& url, bool iso) override;
-    void closeBrowser(int id) override;
-    void createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso) override;
-    bool createEditor(const QString& file) override;
-    bool htmlEditorClosed() const override;
-    void openChartWindow(const QString& kind, const QString& data) override;
-    void addDashboardItem(
-        const QString& activity, const QString& icon, const QString& text, const QString& command) override;
-    // The browser of that id, none when it was never created or is closed.
-    QWidget* browser(int id) const;
-    QWidget* dashboard() const { return m_dashboard; }
-    // The file of the temporary folder a name the program sent stands for: its folders are dropped,
-    // as for the files it sends; empty when no file is named.
-    static QString temporaryFileName(const QString& name);
-
-private:
-    // The program is gone: open editors answer no one any more, the dashboard closes.
-    void releaseAuxiliaryWindows();
-    void windowShownOverCompanion();
-    QList<QPointer<QWidget>> m_browsers;
-    QList<QPointer<QWidget>> m_textEditors;
-    QPointer<QWidget> m_htmlEditor;
-    bool m_htmlEditorOpen = false;
-    QPointer<QWidget> m_dashboard;
-    // ---- end of auxiliary windows ----
+    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
+    QList<TableView*> contextTables() const;
+    // Empties the ordinary (not screen array) fields a CLEAR names.
+    void clearPlainFields(const QString& name);
 
     // ---- field looks (screenhandler_attributes.cpp) ----
 public:
@@ -247,92 +302,9 @@ public:
 private:
     // The current window when it is a real one; otherwise none, and the operation is logged.
     FglForm* realWindow(const char* operation) const;
-    // ---- end of field looks ----
 
-    // ---- protocol operations (dispatcher side; stubs until the screen is built) ----
+    // ---- combo boxes of the current form (screenhandler_frontcalls.cpp) ----
 public:
-    void stopProtocolTimer() override;
-    void storeEnv(const QString& name, const QString& value) override;
-    void setEnv(const QString& name, const QString& value) override;
-    void refreshImageSearchPaths() override;
-    void setProgramName(const QString& name) override;
-    void relinkRunChain() override;
-    void checkForUpdate() override;
-    void showUpdateError() override;
-    void handleXMLStyles(const QString& xml) override;
-    void handleXMLToolBar(const QString& xml) override;
-    void handleXMLActions(const QString& xml) override;
-    void handleXMLColors(const QString& xml) override;
-    void handleXMLStartMenu(const QString& xml) override;
-    void parseXmlFile(const QDomDocument& document) override;
-    void setIconDocument(const QDomDocument& document) override;
-    void setRuninfo(int mode, const QString& cmd, int runCount, bool start) override;
-    void openLocalFile(const QString& text) override;
-    void openEmailWithAttach(const QString& text) override;
-    void openEmail(const QString& text) override;
-    void openEmailWithTobit(const QString& text) override;
-    void fileBrowser(
-        const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4) override;
-    void handleXMLForm(const QString& formName, const QString& xml, bool openWindow) override;
-    void handleAubitForm(const QString& formName, const QString& xml, bool openWindow) override;
-    void displayForm(const QString& formName) override;
-    void setOptions(const QString& type, const QString& value) override;
-    void setInterfaceText(const QString& text) override;
-    void activeWindow(const QString& name) override;
-    void closeWindow(const QString& name) override;
-    void setFormOpts(const QString& type, bool start, int context) override;
-    void setFormOpts(const QString& type, const QString& attribute, int value) override;
-    void setWaitCursor() override;
-    void nextOption(const QString& option, int context) override;
-    void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
-    void setKeyLabel(const QString& label, const QString& text) override;
-    void checkFglformState() override;
-    void setCursorPosition(int position) override;
-    void displayError(const QString& text) override;
-    void displayMessage(const QString& text) override;
-    void hideOption(const QString& option) override;
-    void showOption(const QString& option) override;
-    void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) override;
-    void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;
-    void setIconForCommand(const QString& command) override;
-    void createMenuAction(int id, const QString& action) override;
-    void createActionMenu() override;
-    void setEvent(const QString& name, const QString& attribute, const QString& id) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-        const QString& defaultButton, int reply) override;
-    void clearDisplayArrayRows(const QStringList& names) override;
-    void displayAt(int y, int x, bool clearLine, const QString& text) override;
-    void setFieldBuffer(int index, const QString& value, int attribute) override;
-    void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
-    void setArrayBuffer(int row, const QStringList& values) override;
-    void setArrayBuffer(int row, const QString& fieldName, const QStringList& values) override;
-    void setArrayRows(ArrayRows rows, const QString& fieldName) override;
-    void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
-    void setArrLine(int line) override;
-    void setScrLine(int line) override;
-    void setFieldEnabled(const QString& name, bool enabled, bool first, int attribute) override;
-    void setFieldOrder(const QStringList& names) override;
-    void setFieldFocus() override;
-    void setFieldFocus(const QString& name) override;
-    // ---- end of protocol operations ----
-
-    // ---- messages, questions, prompts, progress and the waiting indicator ----
-    // (screenhandler_messages.cpp; the combo-box and progress front calls in
-    // screenhandler_frontcalls.cpp)
-public:
-    void closeErrorDialog();
-    Dialog* errorDialog() const { return m_errorDialog; }
-    QMessageBox* messageBox() const { return m_messageBox; }
-    Prompt* prompt() const { return m_prompt; }
-    // Removes an open PROMPT window without an answer (the program ended the statement).
-    void closePrompt();
-    ProgressWindow* progressWindow() const { return m_progress; }
-    int isProgressWindowOpen() const { return m_progress ? 1 : 0; }
-    void createProgressWindow(int reply) override;
-    void setProgressVisible(int id, bool visible) override;
-    void setProgressTitle(int id, const QString& title) override;
-    void setProgressText(int id, const QString& text, int value) override;
-    void closeProgressWindow(int id) override;
     int fieldIdByName(const QString& name) const override;
     void comboBoxAddItem(int fieldId, const QString& value, const QString& text) override;
     void comboBoxRemoveItem(int fieldId, const QString& text) override;
@@ -343,77 +315,61 @@ public:
     void comboBoxGetIndexOf(int fieldId, const QString& text) override;
     void comboBoxGetColumnName(int fieldId) override;
     void comboBoxGetTableName(int fieldId) override;
-    // How long the runtime may keep the client waiting before "Waiting for Server." appears.
-    static constexpr int kProtocolTimeoutMs = 5000;
-    static QString waitingText() { return QStringLiteral("Waiting for Server."); }
-    bool protocolTimerArmed() const { return m_protocolTimerArmed; }
-public Q_SLOTS:
-    void startProtocolTimer();
-    void protocolTimeout();
 
 private:
     // The combo box with that field id in the current window, or none (the reason is logged).
     QComboBox* comboBoxById(int fieldId, const char* call) const;
-    // The program's windows that can take a message now.
-    FglForm* messageTarget() const;
-    void closeMessageWindows();
-    QPointer<Dialog> m_errorDialog;
-    QPointer<QMessageBox> m_messageBox;
-    QPointer<Prompt> m_prompt;
-    QPointer<ProgressWindow> m_progress;
-    QPointer<QTimer> m_protocolTimer;
-    bool m_protocolTimerArmed = false;
-    int m_protocolTimeouts = 0;
-    QPointer<StatusBar> m_waitingBar;
-    // ---- end of messages ----
 
-    // ---- desktop operations (screenhandler_desktop.cpp) ----
+    // ---- files (direct, on the protocol thread; screenhandler_replies.cpp) ----
 public:
-    void getFileBrowser(const QString& function, const QString& name) override;
-    // Protocol thread.
-    int openFileWithProgram(int wait, const QString& name) override;
-    void createStdProgWindow() override;
-    bool officeSelectionOpen() const override;
-    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
-    int saveOfficeInstallation();
-    int officeChoice() const { return m_officeChoice; }
-    QWidget* officeSelectionWindow() const { return m_officeWindow; }
-    // Protocol thread: the generator runs there, the progress window on this thread.
-    bool generateReport(const QString& templateFile, const QString& sedFile, const QString& destination) override;
-    int listTemplateVariables(const QString& documentFile, const QString& outputFile) override;
-    QString convertToPdf(const QString& document) override;
-    void dial(const QString& number) override;
-    void playSound(const QString& file) override;
-
-    // The file the user chose in a file dialog of this program, remembered so that a document
-    // the program then writes to exactly that path lands there. Any thread.
-    void rememberChosenPath(const QString& path);
-    bool wasChosen(const QString& path) const;
+    bool saveFile(const QDomNode& domNode, const QString& fileName) override;
+    bool sendFile(const QString& name) override;
 
 private:
-    void showReportProgress(const QString& title, const QString& text);
-    void closeReportProgress();
-    // Where a document the program names goes: the path itself when the user chose exactly it
-    // in this program's file dialog, else its last component in the temporary folder.
-    QString documentTarget(const QString& destination) const;
-
-    mutable QMutex m_chosenPathsLock;
-    QSet<QString> m_chosenPaths;
-
-    int m_officeChoice = 0;
-    QPointer<QWidget> m_officeWindow;
-    QPointer<QComboBox> m_officeBox;
-    QPointer<QWidget> m_reportProgress;
-    // ---- end of desktop operations ----
-
-private:
+    static QList<ScreenHandler*>& registryList();
+    // A new window's signals reach the statements and the RUN chain.
+    void connectWindow(FglForm* form);
+    void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
     // One typed-ahead key, in the meaning the form gives it.
     void replayKey(FglForm* form, QKeyEvent* event);
+
     std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
-    // Screen arrays (screenhandler_arrays.cpp).
-    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
-    QList<TableView*> contextTables() const;
-    // Empties the ordinary (not screen array) fields a CLEAR names.
-    void clearPlainFields(const QString& name);
     bool m_replaying = false;
+    QList<QPointer<Context>> m_contexts;
+    bool m_formStateSynced = false;
+    bool m_clearEvents = false;
+    bool m_cursorPosition = false;
+
+    // ---- the parts ----
+    // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
+    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
+    // its windows and its PROMPT, through which every field and table finds it.
+    const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
+    WindowStack m_windowStack;
+    ProgramStart m_start;
+    ReplyPath m_replies;
+    Messages m_messages;
+    DesktopOperations m_desktop;
+    AuxiliaryWindowSet m_auxWindows;
+
+    // The statements, fields and arrays in the handler's own files address the current window as
+    // a member, as they did before the window stack was a part: this reads and sets the stack's.
+    class CurrentForm {
+    public:
+        explicit CurrentForm(WindowStack& stack)
+            : m_stack(stack)
+        {
+        }
+        operator FglForm*() const { return m_stack.currentForm(); }
+        FglForm* operator->() const { return m_stack.currentForm(); }
+        FglForm* data() const { return m_stack.currentForm(); }
+        CurrentForm& operator=(FglForm* form)
+        {
+            m_stack.setCurrentForm(form);
+            return *this;
+        }
+
+    private:
+        WindowStack& m_stack;
+    } m_currentForm { m_windowStack };
 };

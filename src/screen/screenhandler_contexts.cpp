@@ -28,9 +28,8 @@ QSet<QObject*> ScreenHandler::liveFields() const
     // A context keeps plain pointers to its fields; the program may close their window before it
     // ends the statement, so only fields of windows still open are touched.
     QSet<QObject*> alive;
-    for (const QPointer<FglForm>& form : m_windows) {
-        if (!form)
-            continue;
+    const QList<FglForm*> stack = windows();
+    for (FglForm* form : stack) {
         const QList<QObject*> fields = form->fieldList();
         for (QObject* field : fields)
             alive.insert(field);
@@ -364,7 +363,7 @@ void ScreenHandler::createMenu(const QString& title, const QString& comment, con
     if (!m_currentForm)
         return;
     QString menuStyle = style;
-    if (!m_windowShown && menuStyle.isEmpty())
+    if (!m_windowStack.windowShown() && menuStyle.isEmpty())
         menuStyle = QStringLiteral("dialog");
     FglForm* form = m_currentForm;
     // A ring menu is a panel of a real window.
@@ -476,14 +475,11 @@ void ScreenHandler::checkFglformState()
 void ScreenHandler::waitForEvent()
 {
     NWT_TRACE("");
-    if (!m_pendingReplies.isEmpty()) {
-        setServerWaiting(true);
-        sendDirect(m_pendingReplies.takeFirst());
+    if (m_replies.sendHeldReply())
         return;
-    }
     if (!m_currentForm)
         return;
-    QPointer<FglForm> previous = m_currentForm;
+    QPointer<FglForm> previous = m_currentForm.data();
     Context* context = getCurrentContext();
     if (context && context != m_currentForm->currentContext()) {
         m_currentForm->setCurrentContext(context);

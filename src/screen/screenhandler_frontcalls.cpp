@@ -1,32 +1,13 @@
-// ScreenHandler: the workstation functions that front calls reach, the combo-box questions about
-// the current form and the progress window.
+// ScreenHandler: the front calls about the current form's combo boxes.
 #include "screenhandler.h"
 
-#include "common/settings.h"
 #include "common/trace.h"
 
 #include "forms/fglform.h"
 #include "forms/fieldidentity.h"
 #include "forms/fieldvalues.h"
-#include "forms/progresswindow.h"
 
-#include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QScreen>
-
-void ScreenHandler::setClipboard(const QString& text)
-{
-    NWT_TRACE(text);
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(text);
-}
-
-void ScreenHandler::getDashboardAbonnements()
-{
-    NWT_TRACE("");
-    sendFrontCallValue(Nwt::dashboardEntries());
-}
 
 // ---- combo boxes -------------------------------------------------------------------------------
 
@@ -151,73 +132,4 @@ void ScreenHandler::comboBoxGetTableName(int fieldId)
     QComboBox* combo = comboBoxById(fieldId, "ui.combobox.gettablename");
     const auto* identity = dynamic_cast<const FieldIdentity*>(combo);
     sendFrontCallValue(identity ? identity->sqlTabName() : QString());
-}
-
-// ---- progress window ---------------------------------------------------------------------------
-
-void ScreenHandler::createProgressWindow(int reply)
-{
-    NWT_TRACE(QString::number(reply));
-    // One per program: a second one replaces the first, which would otherwise stay on screen
-    // with nobody to close it.
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-    }
-    m_progress = new ProgressWindow;
-    if (reply != 0)
-        sendFrontCallValue(QStringLiteral("0"));
-}
-
-void ScreenHandler::setProgressVisible(int id, bool visible)
-{
-    NWT_TRACE(QString::number(id) + QLatin1String(", ") + QString::number(visible));
-    if (!m_progress) {
-        nwtWarning().noquote() << "ui.progress: no progress window to" << (visible ? "show" : "hide");
-        return;
-    }
-    if (!visible) {
-        m_progress->hide();
-        return;
-    }
-    QRect area;
-    if (!m_currentForm || m_currentForm->isPlaceholder() || !m_currentForm->isVisible()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->availableGeometry();
-    } else {
-        area = m_currentForm->frameGeometry();
-    }
-    m_progress->showCentredOn(area);
-}
-
-void ScreenHandler::setProgressTitle(int id, const QString& title)
-{
-    NWT_TRACE(QString::number(id) + QLatin1String(", ") + title);
-    if (!m_progress) {
-        nwtWarning().noquote() << "ui.progress.settitle: no progress window";
-        return;
-    }
-    m_progress->setTitle(title);
-}
-
-void ScreenHandler::setProgressText(int id, const QString& text, int value)
-{
-    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text + QLatin1String(", ") + QString::number(value));
-    if (!m_progress) {
-        nwtWarning().noquote() << "ui.progress.settext: no progress window";
-        return;
-    }
-    m_progress->setText(text, value);
-}
-
-void ScreenHandler::closeProgressWindow(int id)
-{
-    NWT_TRACE(QString::number(id));
-    if (!m_progress) {
-        nwtWarning().noquote() << "ui.progress.close: no progress window";
-        return;
-    }
-    m_progress->hide();
-    m_progress->deleteLater();
-    m_progress = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "update/versioncheck.h"
 
+#include "common/updatestartrule.h"
+
 QDate VersionCheck::releaseDate(const VersionDescription::Entries& entries)
 {
     return QDate::fromString(entries.value(QStringLiteral("NWT_RELEASE_DATE")), QStringLiteral("dd.MM.yyyy"));
@@ -32,7 +34,7 @@ VersionCheck::Verdict VersionCheck::compare(const VersionDescription::Entries& s
 
 bool VersionCheck::checksAtProgramStart(const QString& programPath, bool hasA4glVersion)
 {
-    return hasA4glVersion && !programPath.contains(QStringLiteral("NWT_backup"), Qt::CaseSensitive);
+    return Nwt::UpdateStartRule::checkRuns(programPath, hasA4glVersion);
 }
 
 bool VersionCheck::installsWithoutAsking(const QString& updateWithoutAsk)

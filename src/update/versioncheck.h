@@ -28,7 +28,8 @@ public:
     // A release date "dd.MM.yyyy"; invalid when missing or malformed.
     static QDate releaseDate(const VersionDescription::Entries& entries);
     // The check at a program's start runs only outside a backup installation and when the
-    // client knows its 4GL version (a stored empty value counts).
+    // client knows its 4GL version (a stored empty value counts): step 2 of the one rule,
+    // Nwt::UpdateStartRule (common/updatestartrule.h).
     static bool checksAtProgramStart(const QString& programPath, bool hasA4glVersion);
     // Local setting "updateWithoutAsk": "2" asks first, anything else (missing too) installs.
     static bool installsWithoutAsking(const QString& updateWithoutAsk);

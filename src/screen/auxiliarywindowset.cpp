@@ -1,12 +1,11 @@
-// ScreenHandler: the windows a program opens through front calls (browser, text editor, HTML
-// editor, charts, dashboard). The windows themselves are made by the installed AuxiliaryWindows;
-// this file decides which program they belong to and that each waiting program gets exactly one
-// answer, also when the window cannot be opened.
-#include "auxiliarywindows.h"
-#include "screenhandler.h"
+#include "screen/auxiliarywindowset.h"
 
+#include "common/settings.h"
 #include "common/trace.h"
-#include "protocol/frontcalldispatcher.h"
+#include "forms/fglform.h"
+#include "screen/auxiliarywindows.h"
+#include "screen/replypath.h"
+#include "screen/screenparts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +19,16 @@ const QString kRefused = QStringLiteral("-1");
 
 } // namespace
 
-QString ScreenHandler::temporaryFileName(const QString& name)
+AuxiliaryWindowSet::AuxiliaryWindowSet(
+    FormWindows& windows, ReplyPath& replies, std::function<QList<AuxiliaryWindowSet*>()> programs, QObject* parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_replies(replies)
+    , m_programs(std::move(programs))
+{
+}
+
+QString AuxiliaryWindowSet::temporaryFileName(const QString& name)
 {
     // The files a program sends (FILE) land in the temporary folder without the server's folders,
     // so the names that open them lose their folders too. A name can then never lead out of the
@@ -31,36 +39,34 @@ QString ScreenHandler::temporaryFileName(const QString& name)
     return fileName;
 }
 
-void ScreenHandler::createBrowser()
+void AuxiliaryWindowSet::createBrowser()
 {
-    NWT_TRACE("");
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     QWidget* browser = maker ? maker->createBrowser() : nullptr;
     if (!browser) {
         nwtWarning() << "No browser window can be opened";
-        sendFrontCallValue(kRefused);
+        m_replies.sendFrontCallValue(kRefused);
         return;
     }
     const int id = int(m_browsers.size());
     browser->setObjectName(QString::number(id));
     m_browsers.append(browser);
-    sendFrontCallValue(QString::number(id));
+    m_replies.sendFrontCallValue(QString::number(id));
 }
 
-void ScreenHandler::setUrl(int id, const QString& url, bool iso)
+void AuxiliaryWindowSet::setUrl(int id, const QString& url, bool iso)
 {
-    NWT_TRACE(QString::number(id) + QLatin1String(", ") + url);
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     if (id < 0 || id >= m_browsers.size() || !maker) {
         nwtDebug() << "no browser with id" << id;
-        sendFrontCallValue(kNoSuchBrowser);
+        m_replies.sendFrontCallValue(kNoSuchBrowser);
         return;
     }
     if (!m_browsers.at(id)) {
         // The user closed this browser; the program shows its next page in a new one.
         QWidget* browser = maker->createBrowser();
         if (!browser) {
-            sendFrontCallValue(kNoSuchBrowser);
+            m_replies.sendFrontCallValue(kNoSuchBrowser);
             return;
         }
         browser->setObjectName(QString::number(id));
@@ -68,36 +74,36 @@ void ScreenHandler::setUrl(int id, const QString& url, bool iso)
     }
     if (!maker->showInBrowser(m_browsers.at(id), url, iso)) {
         nwtWarning().noquote() << "The browser may not show" << url;
-        sendFrontCallValue(kRefused);
+        m_replies.sendFrontCallValue(kRefused);
         return;
     }
-    if (m_currentForm)
-        m_currentForm->setCompanion(m_browsers.at(id));
-    sendFrontCallValue(QStringLiteral("0"));
+    if (FglForm* current = m_windows.currentForm())
+        current->setCompanion(m_browsers.at(id));
+    m_replies.sendFrontCallValue(QStringLiteral("0"));
 }
 
-void ScreenHandler::closeBrowser(int id)
+void AuxiliaryWindowSet::closeBrowser(int id)
 {
-    NWT_TRACE(QString::number(id));
     QWidget* browser = this->browser(id);
     // No window brings a closed browser back to the front, also not one that was current when the
     // page was shown.
-    for (const QPointer<FglForm>& window : std::as_const(m_windows)) {
-        if (window && (window->companion() == browser || window == m_currentForm))
+    FglForm* current = m_windows.currentForm();
+    const QList<FglForm*> stack = m_windows.windows();
+    for (FglForm* window : stack) {
+        if (window && (window->companion() == browser || window == current))
             window->setCompanion(nullptr);
     }
     if (browser)
         browser->close();
 }
 
-QWidget* ScreenHandler::browser(int id) const
+QWidget* AuxiliaryWindowSet::browser(int id) const
 {
     return id >= 0 && id < m_browsers.size() ? m_browsers.at(id).data() : nullptr;
 }
 
-void ScreenHandler::createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso)
+void AuxiliaryWindowSet::createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso)
 {
-    NWT_TRACE(fileOrText + QLatin1String(", ") + mode + QLatin1String(", ") + QString::number(width));
     const QString name = temporaryFileName(fileOrText);
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     QWidget* editor = nullptr;
@@ -106,25 +112,24 @@ void ScreenHandler::createTextEditor(const QString& fileOrText, const QString& m
     } else if (!maker) {
         nwtWarning() << "No text editor can be opened";
     } else {
-        QPointer<ScreenHandler> self(this);
+        QPointer<AuxiliaryWindowSet> self(this);
         const int wrap = mode == QLatin1String("wordwrap") ? qMax(0, width) : -1;
         editor = maker->openTextEditor(name, iso, wrap, [self](const QString& reply) {
             if (self)
-                self->sendReply(reply);
+                self->m_replies.sendReply(reply);
         });
     }
     if (!editor) {
         // The program waits for the editor; tell it that nothing was edited.
-        sendFrontCallValue(QStringLiteral("0"));
+        m_replies.sendFrontCallValue(QStringLiteral("0"));
         return;
     }
     m_textEditors.removeAll(QPointer<QWidget>());
     m_textEditors.append(editor);
 }
 
-bool ScreenHandler::createEditor(const QString& file)
+bool AuxiliaryWindowSet::createEditor(const QString& file)
 {
-    NWT_TRACE(file);
     const QString name = temporaryFileName(file);
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     m_htmlEditorOpen = false;
@@ -136,7 +141,7 @@ bool ScreenHandler::createEditor(const QString& file)
         nwtWarning() << "No HTML editor can be opened";
         return false;
     }
-    QPointer<ScreenHandler> self(this);
+    QPointer<AuxiliaryWindowSet> self(this);
     m_htmlEditor = maker->openHtmlEditor(name, [self] {
         if (self)
             self->m_htmlEditorOpen = false;
@@ -147,14 +152,13 @@ bool ScreenHandler::createEditor(const QString& file)
     return m_htmlEditorOpen;
 }
 
-bool ScreenHandler::htmlEditorClosed() const
+bool AuxiliaryWindowSet::htmlEditorClosed() const
 {
     return !m_htmlEditorOpen || !m_htmlEditor;
 }
 
-void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
+void AuxiliaryWindowSet::openChartWindow(const QString& kind, const QString& data)
 {
-    NWT_TRACE(kind + QLatin1String(", ") + data);
     const QString name = temporaryFileName(data);
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     bool answered = false;
@@ -164,30 +168,29 @@ void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
         nwtWarning() << "No chart window can be opened";
     else if (maker->openChart(kind, name, [this, &answered](const QString& reply) {
                  answered = true;
-                 sendReply(reply);
+                 m_replies.sendReply(reply);
              }))
         windowShownOverCompanion();
     if (!answered)
-        sendFrontCallValue(kRefused);
+        m_replies.sendFrontCallValue(kRefused);
 }
 
-void ScreenHandler::windowShownOverCompanion()
+void AuxiliaryWindowSet::windowShownOverCompanion()
 {
     // A window the program opens after showing a page stays in front of it: were the browser
     // still the companion, it would cover the new window as soon as the program waits again.
-    if (m_currentForm)
-        m_currentForm->setCompanion(nullptr);
+    if (FglForm* current = m_windows.currentForm())
+        current->setCompanion(nullptr);
 }
 
-void ScreenHandler::addDashboardItem(
+void AuxiliaryWindowSet::addDashboardItem(
     const QString& activity, const QString& icon, const QString& text, const QString& command)
 {
-    NWT_TRACE(activity + QLatin1String(", ") + icon + QLatin1String(", ") + text + QLatin1String(", ") + command);
     // The tiles go to the dashboard already shown, this program's first, else another's.
-    ScreenHandler* owner = m_dashboard ? this : nullptr;
-    for (ScreenHandler* handler : registry()) {
-        if (!owner && handler->m_dashboard)
-            owner = handler;
+    AuxiliaryWindowSet* owner = m_dashboard ? this : nullptr;
+    for (AuxiliaryWindowSet* program : m_programs()) {
+        if (!owner && program->m_dashboard)
+            owner = program;
     }
     AuxiliaryWindows* maker = AuxiliaryWindows::installed();
     if (!maker) {
@@ -196,10 +199,10 @@ void ScreenHandler::addDashboardItem(
     }
     if (!owner) {
         owner = this;
-        QPointer<ScreenHandler> self(this);
+        QPointer<AuxiliaryWindowSet> self(this);
         m_dashboard = maker->createDashboard([self](const QString& reply) {
             if (self)
-                self->sendDirect(reply);
+                self->m_replies.sendDirect(reply);
         });
         if (!m_dashboard)
             return;
@@ -208,7 +211,12 @@ void ScreenHandler::addDashboardItem(
     maker->addDashboardItem(owner->m_dashboard, activity, icon, text, command);
 }
 
-void ScreenHandler::releaseAuxiliaryWindows()
+void AuxiliaryWindowSet::getDashboardAbonnements()
+{
+    m_replies.sendFrontCallValue(Nwt::dashboardEntries());
+}
+
+void AuxiliaryWindowSet::release()
 {
     // The program is gone: editors stay open so the user keeps the text but answer no one; a
     // dashboard can start nothing any more.

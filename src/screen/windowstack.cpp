@@ -1,8 +1,11 @@
-// ScreenHandler: the registry of screen handlers, the window stack, the forms laid into the
-// windows and the configuration documents that shape them.
+#include "screen/windowstack.h"
+
 #include "common/trace.h"
+#include "format/programenvironment.h"
 #include "forms/fglform.h"
+#include "forms/lineedit.h"
 #include "forms/statusbar.h"
+#include "forms/table/tableview.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/actions.h"
@@ -10,67 +13,61 @@
 #include "menus/ringmenu.h"
 #include "menus/statementmenu.h"
 #include "protocol/screenregistry.h"
-#include "screenhandler.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
-#include <QSet>
 #include <QThread>
-#include <QTimer>
+#include <algorithm>
 
-QList<ScreenHandler*>& ScreenHandler::registryList()
+WindowStack::WindowStack(std::shared_ptr<const Nwt::ClientEnvironment> environment, QObject* parent)
+    : QObject(parent)
+    , m_environment(std::move(environment))
 {
-    static QList<ScreenHandler*> list;
-    return list;
 }
 
-QList<ScreenHandler*> ScreenHandler::registry()
+WindowStack::WindowPointer::WindowPointer(FglForm* form)
+    : m_object(form)
 {
-    return registryList();
 }
 
-QList<FglForm*> ScreenHandler::windows() const
+FglForm* WindowStack::WindowPointer::data() const
+{
+    return static_cast<FglForm*>(m_object.data());
+}
+
+QList<FglForm*> WindowStack::windows() const
 {
     QList<FglForm*> result;
-    for (const QPointer<FglForm>& form : m_windows) {
+    for (const WindowPointer& form : m_windows) {
         if (form)
             result.append(form);
     }
     return result;
 }
 
-int ScreenHandler::windowCount() const
+int WindowStack::windowCount() const
 {
     int count = 0;
-    for (const QPointer<FglForm>& form : m_windows) {
+    for (const WindowPointer& form : m_windows) {
         if (form && form != m_placeholder)
             ++count;
     }
     return count;
 }
 
-void ScreenHandler::connectWindow(FglForm* form)
+void WindowStack::windowGone(QObject* form)
 {
-    connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
-    connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
-    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
-    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
-    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
-    connect(form, &QObject::destroyed, this, &ScreenHandler::windowGone);
-}
-
-void ScreenHandler::windowGone(QObject* form)
-{
-    // A window the user closed while no statement ran: the stack forgets it.
-    m_windows.removeIf([form](const QPointer<FglForm>& p) { return !p || p.data() == form; });
-    if (!m_currentForm || m_currentForm.data() == form)
+    // A window the user closed while no statement ran: the stack forgets it, recognising it
+    // without looking at it (its widget part is gone already).
+    m_windows.removeIf([form](const WindowPointer& p) { return p.isNull() || p.is(form); });
+    if (m_currentForm.isNull() || m_currentForm.is(form))
         makeLastWindowCurrent();
 }
 
-void ScreenHandler::makeLastWindowCurrent()
+void WindowStack::makeLastWindowCurrent()
 {
     for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it) {
         if (*it) {
@@ -81,10 +78,9 @@ void ScreenHandler::makeLastWindowCurrent()
     m_currentForm = nullptr;
 }
 
-void ScreenHandler::createWindow(
+void WindowStack::createWindow(
     const QString& name, const QString& style, int x, int y, int h, int w, const QString& source, const QString& id)
 {
-    NWT_TRACE(name + QLatin1String(", ") + style + QLatin1String(", ") + source + QLatin1String(", ") + id);
     Q_UNUSED(h)
     Q_UNUSED(w) // the size comes from the window's saved geometry
     if (m_currentForm)
@@ -93,7 +89,6 @@ void ScreenHandler::createWindow(
     Nwt::setProgramEnvironment(form, m_environment);
     m_currentForm = form;
     form->setWindowId(source.trimmed());
-    form->installEventFilter(this);
     if (name == FglForm::placeholderName()) {
         form->hide();
         form->setHiddenWindow(true);
@@ -102,7 +97,8 @@ void ScreenHandler::createWindow(
         m_windowShown = true;
     }
     form->setProgramId(id.trimmed().toInt());
-    connectWindow(form);
+    connect(form, &QObject::destroyed, this, &WindowStack::windowGone);
+    Q_EMIT windowAdded(form);
     form->QWidget::setWindowTitle(m_interfaceText.isEmpty() ? name : m_interfaceText);
     form->setWindowName(name);
     // The style first: it may place the start menu ("startMenuPosition") and the tool bar.
@@ -119,17 +115,12 @@ void ScreenHandler::createWindow(
     m_windows.append(form);
 }
 
-bool ScreenHandler::hasCurrentWindow() const
-{
-    return m_currentForm;
-}
-
-bool ScreenHandler::serverWaiting() const
+bool WindowStack::serverWaiting() const
 {
     return m_currentForm && m_currentForm->serverWaiting();
 }
 
-void ScreenHandler::setServerWaiting(bool waiting)
+void WindowStack::setServerWaiting(bool waiting)
 {
     if (m_currentForm)
         m_currentForm->setServerWaiting(waiting);
@@ -137,9 +128,8 @@ void ScreenHandler::setServerWaiting(bool waiting)
 
 // ---- forms -------------------------------------------------------------------------------------
 
-void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
+void WindowStack::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
 {
-    NWT_TRACE(formName);
     m_forms.insert(formName, xml);
     if (!openWindow || !m_currentForm)
         return;
@@ -151,14 +141,8 @@ void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, b
     m_currentForm->setFormLayout(document);
 }
 
-void ScreenHandler::handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
+void WindowStack::displayForm(const QString& formName)
 {
-    handleXMLForm(formName, xml, openWindow);
-}
-
-void ScreenHandler::displayForm(const QString& formName)
-{
-    NWT_TRACE(formName);
     if (!m_currentForm)
         return;
     if (!m_currentForm->isPlaceholder())
@@ -179,7 +163,7 @@ void ScreenHandler::displayForm(const QString& formName)
     }
 }
 
-void ScreenHandler::showWindow()
+void WindowStack::showWindow()
 {
     NWT_TRACE("");
     if (!m_currentForm || m_currentForm == m_placeholder)
@@ -191,11 +175,10 @@ void ScreenHandler::showWindow()
 
 // ---- the stack ---------------------------------------------------------------------------------
 
-void ScreenHandler::closeWindow(const QString& name)
+void WindowStack::closeWindow(const QString& name)
 {
-    NWT_TRACE(name);
-    const QList<QPointer<FglForm>> stack = m_windows;
-    for (const QPointer<FglForm>& form : stack) {
+    const QList<WindowPointer> stack = m_windows;
+    for (const WindowPointer& form : stack) {
         if (!form || form->windowName() != name)
             continue;
         form->setCursor(Qt::BusyCursor);
@@ -217,10 +200,10 @@ void ScreenHandler::closeWindow(const QString& name)
     }
 }
 
-void ScreenHandler::closeAllWindows()
+void WindowStack::closeAllWindows()
 {
     NWT_TRACE("");
-    const QList<QPointer<FglForm>> stack = m_windows;
+    const QList<WindowPointer> stack = m_windows;
     for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
         FglForm* form = *it;
         if (!form)
@@ -235,14 +218,13 @@ void ScreenHandler::closeAllWindows()
     m_placeholder = nullptr;
 }
 
-void ScreenHandler::initForm(int index)
+void WindowStack::initForm(int index)
 {
     NWT_TRACE(QString::number(index));
 }
 
-void ScreenHandler::activeWindow(const QString& name)
+void WindowStack::activeWindow(const QString& name)
 {
-    NWT_TRACE(name);
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack) {
         if (form->windowName() != name)
@@ -257,7 +239,7 @@ void ScreenHandler::activeWindow(const QString& name)
     }
 }
 
-void ScreenHandler::activeFocus()
+void WindowStack::activeFocus()
 {
     NWT_TRACE("");
     if (!m_currentForm)
@@ -277,10 +259,37 @@ void ScreenHandler::activeFocus()
     }
 }
 
-void ScreenHandler::customEvent(QEvent* event)
+QWidget* WindowStack::currentWindowWidget() const
+{
+    return m_currentForm;
+}
+
+bool WindowStack::isProgramWindow(const QObject* window) const
+{
+    return std::any_of(m_windows.cbegin(), m_windows.cend(), [window](const WindowPointer& p) { return p.is(window); });
+}
+
+void WindowStack::focusFormField()
+{
+    FglForm* form = m_currentForm;
+    if (!form || !form->currentField())
+        return;
+    QWidget* field = form->currentField();
+    if (auto* view = qobject_cast<TableView*>(field)) {
+        if (QWidget* editor = view->indexWidget(view->currentIndex()))
+            field = editor;
+    }
+    // Entering a field marks its text, so what the user types replaces it, as on a Tab.
+    const bool entering = !field->hasFocus();
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<LineEdit*>(field); edit && entering)
+        edit->markup();
+}
+
+void WindowStack::customEvent(QEvent* event)
 {
     if (event->type() != QEvent::Type(kFocusEventType)) {
-        ScreenOperations::customEvent(event);
+        QObject::customEvent(event);
         return;
     }
     FglForm* form = m_currentForm;
@@ -291,163 +300,44 @@ void ScreenHandler::customEvent(QEvent* event)
         focusFormField();
 }
 
-bool ScreenHandler::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::WindowActivate || !m_windows.contains(qobject_cast<FglForm*>(watched)))
-        return ScreenOperations::eventFilter(watched, event);
-    if (!m_runInProgress || m_runMode == 2 || m_childPid == 0) {
-        activeFocus();
-        return false;
-    }
-    // A program started with RUN keeps the user's attention while it runs: the focus goes to the
-    // last program of the chain that has no running child of its own.
-    QSet<int> seen;
-    int next = m_childPid;
-    while (next != 0 && !seen.contains(next)) {
-        seen.insert(next);
-        ScreenHandler* child = nullptr;
-        const QList<ScreenHandler*> handlers = registry();
-        for (ScreenHandler* handler : handlers) {
-            if (handler->pid == next)
-                child = handler;
-        }
-        if (!child)
-            break;
-        if (!child->m_runInProgress || child->m_childPid == 0) {
-            child->activeFocus();
-            return false;
-        }
-        next = child->m_childPid;
-    }
-    activeFocus();
-    return false;
-}
-
-void ScreenHandler::relinkRunChain()
-{
-    const QList<ScreenHandler*> handlers = registry();
-    for (qsizetype i = handlers.size() - 1; i >= 0; --i) {
-        ScreenHandler* parent = handlers.at(i);
-        if (!parent->m_runInProgress || parent->m_childPid != 0 || parent->m_runWord.isEmpty())
-            continue;
-        const QString marker = parent->m_runWord + QLatin1Char('.');
-        for (ScreenHandler* child : handlers) {
-            if (child == parent || child->pid == parent->pid || !child->m_programName.contains(marker))
-                continue;
-            NWT_TRACE(QStringLiteral("%1 runs %2").arg(parent->pid).arg(child->pid));
-            parent->m_childPid = child->pid;
-            connect(child, &QObject::destroyed, parent, &ScreenHandler::activeFocus);
-            break;
-        }
-    }
-}
-
 // ---- titles, cursors, options ------------------------------------------------------------------
 
-void ScreenHandler::setWindowTitle(const QString& title)
+void WindowStack::setWindowTitle(const QString& title)
 {
-    NWT_TRACE(title);
     if (m_currentForm)
         m_currentForm->QWidget::setWindowTitle(title);
 }
 
-void ScreenHandler::setInterfaceText(const QString& text)
+void WindowStack::setInterfaceText(const QString& text)
 {
-    NWT_TRACE(text);
     m_interfaceText = text;
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack)
         form->QWidget::setWindowTitle(text);
 }
 
-void ScreenHandler::setWaitCursor()
+void WindowStack::setWaitCursor()
 {
-    NWT_TRACE("");
     if (m_currentForm)
         m_currentForm->setCursor(Qt::BusyCursor);
 }
 
-void ScreenHandler::setUpdatesEnabled(bool enable)
+void WindowStack::setUpdatesEnabled(bool enable)
 {
     if (m_currentForm)
         m_currentForm->setFormInputEnabled(enable);
 }
 
-void ScreenHandler::setOptions(const QString& type, const QString& value)
+void WindowStack::setOptions(const QString& type, const QString& value)
 {
-    NWT_TRACE(type + QLatin1String(", ") + value);
     // OPTIONS FIELD ORDER: Tab follows the form's order of its fields, not the statement's list.
     if (type == QLatin1String("f") && m_currentForm)
         m_currentForm->setConstrained(value.toInt() != 0);
 }
 
-void ScreenHandler::setProgramName(const QString& name)
-{
-    NWT_TRACE(name);
-    m_programName = name;
-}
-
-void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool start)
-{
-    NWT_TRACE(QStringLiteral("%1, %2, %3, %4").arg(mode).arg(cmd).arg(runCount).arg(start));
-    if (start) {
-        m_runInProgress = true;
-        QString runWord;
-        const QStringList words = cmd.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& word : words) {
-            if (word.startsWith(QLatin1String("p_"))) {
-                runWord = word;
-                break;
-            }
-        }
-        m_runWord = runWord;
-        m_runMode = mode;
-        if (!runWord.isEmpty() && m_currentForm) {
-            m_currentForm->setEnabled(false);
-        } else if (m_currentForm && !m_runTimer) {
-            // A short RUN ends before the user would notice a disabled window.
-            m_runTimer = new QTimer(this);
-            m_runTimer->setSingleShot(true);
-            QPointer<FglForm> form = m_currentForm;
-            connect(m_runTimer, &QTimer::timeout, this, [form] {
-                if (form)
-                    form->setEnabled(false);
-            });
-            m_runTimer->start(1000);
-        }
-        if (m_currentForm)
-            m_currentForm->setCursor(Qt::BusyCursor);
-        return;
-    }
-    if (m_runTimer)
-        m_runTimer->deleteLater();
-    m_runTimer = nullptr;
-    m_runInProgress = false;
-    // Another 4GL program had the user's attention; its windows are gone now, and the window
-    // manager need not give the focus back to this program, so the keys would go nowhere.
-    const bool ranProgram = !m_runWord.isEmpty();
-    m_runWord.clear();
-    m_childPid = 0;
-    m_runMode = 0;
-    if (m_currentForm) {
-        m_currentForm->setEnabled(true);
-        m_currentForm->setCursor(Qt::ArrowCursor);
-    }
-    if (ranProgram)
-        activeFocus();
-}
-
-void ScreenHandler::closeProgramm()
-{
-    NWT_TRACE("");
-    if (!m_currentForm)
-        return;
-    sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
-}
-
 // ---- configuration documents -------------------------------------------------------------------
 
-bool ScreenHandler::parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors)
+bool WindowStack::parseConfiguration(const QString& xml, QDomDocument& document, bool reportErrors)
 {
     QString message;
     int line = 0;
@@ -465,25 +355,22 @@ bool ScreenHandler::parseConfiguration(const QString& xml, QDomDocument& documen
     return false;
 }
 
-void ScreenHandler::handleXMLStyles(const QString& xml)
+void WindowStack::handleXMLStyles(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, true);
     m_styles = document;
 }
 
-void ScreenHandler::handleXMLToolBar(const QString& xml)
+void WindowStack::handleXMLToolBar(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, false);
     m_toolBar = document;
 }
 
-void ScreenHandler::handleXMLActions(const QString& xml)
+void WindowStack::handleXMLActions(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, true);
     for (QDomDocument& slot : m_actionDefaults) {
@@ -495,9 +382,8 @@ void ScreenHandler::handleXMLActions(const QString& xml)
     m_actionDefaults[2] = document;
 }
 
-void ScreenHandler::handleXMLStartMenu(const QString& xml)
+void WindowStack::handleXMLStartMenu(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, false);
     if (m_currentForm && m_currentForm != m_placeholder && !m_currentForm->isHiddenWindow()) {
@@ -510,9 +396,8 @@ void ScreenHandler::handleXMLStartMenu(const QString& xml)
     }
 }
 
-void ScreenHandler::handleXMLColors(const QString& xml)
+void WindowStack::handleXMLColors(const QString& xml)
 {
-    NWT_TRACE("");
     QDomDocument document;
     parseConfiguration(xml, document, true);
     const QDomElement root = document.documentElement();
@@ -525,7 +410,7 @@ void ScreenHandler::handleXMLColors(const QString& xml)
     applyFormColors();
 }
 
-void ScreenHandler::applyFormColors()
+void WindowStack::applyFormColors()
 {
     const QList<FglForm*> stack = windows();
     for (FglForm* form : stack) {
@@ -535,9 +420,8 @@ void ScreenHandler::applyFormColors()
     }
 }
 
-void ScreenHandler::parseXmlFile(const QDomDocument& document)
+void WindowStack::parseXmlFile(const QDomDocument& document)
 {
-    NWT_TRACE("");
     // Called directly on the protocol thread: the maps move to this thread before they change.
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
@@ -556,9 +440,8 @@ void ScreenHandler::parseXmlFile(const QDomDocument& document)
     }
 }
 
-void ScreenHandler::setIconForCommand(const QString& command)
+void WindowStack::setIconForCommand(const QString& command)
 {
-    NWT_TRACE(command);
     if (!m_currentForm)
         return;
     m_currentForm->actionReader();

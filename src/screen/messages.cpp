@@ -1,7 +1,7 @@
-// ScreenHandler: what the program tells and asks the user outside its forms — error and message
-// lines, the error dialog, message boxes, PROMPT windows — and the indicator that the runtime has
-// kept the client waiting.
+#include "screen/messages.h"
+
 #include "common/trace.h"
+#include "format/programenvironment.h"
 #include "forms/fglform.h"
 #include "forms/progresswindow.h"
 #include "forms/prompt.h"
@@ -10,32 +10,44 @@
 #include "menus/dialog.h"
 #include "menus/xml2style.h"
 #include "screen/messageboxrequest.h"
-#include "screenhandler.h"
+#include "screen/replypath.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+
+Messages::Messages(FormWindows& windows, ReplyPath& replies, std::shared_ptr<const Nwt::ClientEnvironment> environment,
+    QObject* parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_replies(replies)
+    , m_environment(std::move(environment))
+{
+}
 
 // ---- error and message lines ---------------------------------------------------------------------
 
-FglForm* ScreenHandler::messageTarget() const
+FglForm* Messages::messageTarget() const
 {
-    if (!m_currentForm)
+    FglForm* current = m_windows.currentForm();
+    if (!current)
         return nullptr;
-    if (!m_currentForm->isPlaceholder())
-        return m_currentForm;
+    if (!current->isPlaceholder())
+        return current;
     // Before its first window a program may run a dialog-style menu over another window of ours.
     return qobject_cast<FglForm*>(QApplication::activeWindow());
 }
 
-void ScreenHandler::displayError(const QString& text)
+void Messages::displayError(const QString& text)
 {
-    NWT_TRACE(text);
     if (text.isEmpty())
         return;
-    if (m_currentForm && m_currentForm->isVisible() && m_currentForm->statusBar()) {
-        m_currentForm->statusBar()->displayError(text);
+    FglForm* current = m_windows.currentForm();
+    if (current && current->isVisible() && current->statusBar()) {
+        current->statusBar()->displayError(text);
         return;
     }
     // No window shows a status line yet: the error must still be seen.
@@ -49,14 +61,14 @@ void ScreenHandler::displayError(const QString& text)
         ok->setShortcut(QKeySequence(Qt::Key_F12));
         ok->setShortcutContext(Qt::WindowShortcut);
         dialog->addAction(ok);
-        if (!m_styles.isNull()) {
+        if (const QDomDocument styles = m_windows.styles(); !styles.isNull()) {
             XML2Style style;
-            if (style.readXML(m_styles))
+            if (style.readXML(styles))
                 dialog->setStyleSheet(style.styleSheet());
         }
         connect(ok, &QAction::triggered, dialog, &QDialog::close);
-        connect(ok, &QAction::triggered, this, &ScreenHandler::closeErrorDialog);
-        connect(dialog, &QDialog::finished, this, &ScreenHandler::closeErrorDialog);
+        connect(ok, &QAction::triggered, this, &Messages::closeErrorDialog);
+        connect(dialog, &QDialog::finished, this, &Messages::closeErrorDialog);
         m_errorDialog = dialog;
         dialog->show();
         dialog->raise();
@@ -66,15 +78,14 @@ void ScreenHandler::displayError(const QString& text)
     m_errorDialog->adjustSize();
 }
 
-void ScreenHandler::closeErrorDialog()
+void Messages::closeErrorDialog()
 {
     NWT_TRACE("");
     m_errorDialog = nullptr;
 }
 
-void ScreenHandler::displayMessage(const QString& text)
+void Messages::displayMessage(const QString& text)
 {
-    NWT_TRACE(text);
     if (text.isEmpty())
         return;
     FglForm* target = messageTarget();
@@ -87,11 +98,9 @@ void ScreenHandler::displayMessage(const QString& text)
 
 // ---- message boxes -----------------------------------------------------------------------------
 
-void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+void Messages::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
     const QString& defaultButton, int reply)
 {
-    NWT_TRACE(title + QLatin1String(", ") + text + QLatin1String(", ") + icon + QLatin1String(", ") + buttons
-        + QLatin1String(", ") + defaultButton + QLatin1String(", ") + QString::number(reply));
     const MessageBoxRequest request = MessageBoxRequest::read(buttons, defaultButton, icon);
     auto* box = new QMessageBox(request.icon, title, title, request.buttons);
     box->setObjectName(QStringLiteral("messageBox"));
@@ -103,21 +112,21 @@ void ScreenHandler::MsgBox(const QString& title, const QString& text, const QStr
     // instead of running inside the box.
     box->setWindowModality(Qt::ApplicationModal);
     if (reply != 0) {
-        const int programId = pid;
+        const int programId = m_replies.programId();
         connect(box, &QMessageBox::finished, this, [this, box, programId] {
             const QString answer = MessageBoxRequest::answerOf(box->standardButton(box->clickedButton()));
             NWT_TRACE(answer);
             // The runtime waits for this answer alone; it is never held back.
-            setServerWaiting(false);
-            sendReply(MessageBoxRequest::replyText(answer, programId));
+            m_replies.sendAnswer(MessageBoxRequest::replyText(answer, programId));
         });
     }
     m_messageBox = box;
+    FglForm* current = m_windows.currentForm();
     // Without a parent the box would open wherever the system puts new windows; the user looks
     // at the program's window.
-    if (m_currentForm && !m_currentForm->isPlaceholder() && m_currentForm->isVisible()) {
+    if (current && !current->isPlaceholder() && current->isVisible()) {
         box->adjustSize();
-        box->move(m_currentForm->frameGeometry().center() - box->rect().center());
+        box->move(current->frameGeometry().center() - box->rect().center());
     }
     box->show();
     box->raise();
@@ -126,30 +135,31 @@ void ScreenHandler::MsgBox(const QString& title, const QString& text, const QStr
 
 // ---- PROMPT ------------------------------------------------------------------------------------
 
-void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
+void Messages::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
 {
-    NWT_TRACE(text + QLatin1String(", ") + QString::number(charMode) + QLatin1String(", ")
-        + QString::number(fieldAttribute) + QLatin1String(", ") + style);
     closePrompt();
-    QWidget* parent = m_currentForm && !m_currentForm->isPlaceholder() ? m_currentForm.data() : nullptr;
+    FglForm* current = m_windows.currentForm();
+    QWidget* parent = current && !current->isPlaceholder() ? current : nullptr;
     auto* prompt = new Prompt(text, charMode != 0, fieldAttribute, style, parent, Qt::Dialog);
     prompt->setObjectName(QStringLiteral("prompt"));
     // Without a window to stand on, the PROMPT carries the program's notation itself.
     Nwt::setProgramEnvironment(prompt, m_environment);
     m_prompt = prompt;
-    connect(prompt, &Prompt::sendDirect, this, &ScreenHandler::sendDirect);
-    // A window shown for the first time after the prompt must not cover it.
-    connect(this, &ScreenHandler::windowCreated, prompt, [prompt] {
-        if (prompt->isVisible()) {
-            prompt->raise();
-            prompt->activateWindow();
-        }
-    });
+    connect(prompt, &Prompt::sendDirect, &m_replies, &ReplyPath::sendDirect);
     prompt->activateWindow();
     prompt->raise();
 }
 
-void ScreenHandler::closePrompt()
+void Messages::raisePrompt()
+{
+    // A window shown for the first time after the prompt must not cover it.
+    if (m_prompt && m_prompt->isVisible()) {
+        m_prompt->raise();
+        m_prompt->activateWindow();
+    }
+}
+
+void Messages::closePrompt()
 {
     if (!m_prompt)
         return;
@@ -164,20 +174,20 @@ void ScreenHandler::closePrompt()
 
 // ---- the waiting indicator ---------------------------------------------------------------------
 
-void ScreenHandler::startProtocolTimer()
+void Messages::startProtocolTimer()
 {
     m_protocolTimerArmed = true;
     if (!m_protocolTimer) {
         m_protocolTimer = new QTimer(this);
         m_protocolTimer->setSingleShot(true);
         m_protocolTimer->setInterval(kProtocolTimeoutMs);
-        connect(m_protocolTimer, &QTimer::timeout, this, &ScreenHandler::protocolTimeout, Qt::DirectConnection);
+        connect(m_protocolTimer, &QTimer::timeout, this, &Messages::protocolTimeout, Qt::DirectConnection);
     }
     if (!m_protocolTimer->isActive())
         m_protocolTimer->start();
 }
 
-void ScreenHandler::protocolTimeout()
+void Messages::protocolTimeout()
 {
     NWT_TRACE(QString::number(m_protocolTimeouts));
     if (m_protocolTimeouts == 0 && m_protocolTimerArmed) {
@@ -190,7 +200,7 @@ void ScreenHandler::protocolTimeout()
     ++m_protocolTimeouts;
 }
 
-void ScreenHandler::stopProtocolTimer()
+void Messages::stopProtocolTimer()
 {
     m_protocolTimerArmed = false;
     if (m_protocolTimer && m_protocolTimer->isActive())
@@ -205,9 +215,74 @@ void ScreenHandler::stopProtocolTimer()
     m_waitingBar = nullptr;
 }
 
+// ---- progress window ---------------------------------------------------------------------------
+
+void Messages::createProgressWindow(int reply)
+{
+    // One per program: a second one replaces the first, which would otherwise stay on screen
+    // with nobody to close it.
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+    }
+    m_progress = new ProgressWindow;
+    if (reply != 0)
+        m_replies.sendFrontCallValue(QStringLiteral("0"));
+}
+
+void Messages::setProgressVisible(bool visible)
+{
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress: no progress window to" << (visible ? "show" : "hide");
+        return;
+    }
+    if (!visible) {
+        m_progress->hide();
+        return;
+    }
+    FglForm* current = m_windows.currentForm();
+    QRect area;
+    if (!current || current->isPlaceholder() || !current->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    } else {
+        area = current->frameGeometry();
+    }
+    m_progress->showCentredOn(area);
+}
+
+void Messages::setProgressTitle(const QString& title)
+{
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress.settitle: no progress window";
+        return;
+    }
+    m_progress->setTitle(title);
+}
+
+void Messages::setProgressText(const QString& text, int value)
+{
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress.settext: no progress window";
+        return;
+    }
+    m_progress->setText(text, value);
+}
+
+void Messages::closeProgressWindow()
+{
+    if (!m_progress) {
+        nwtWarning().noquote() << "ui.progress.close: no progress window";
+        return;
+    }
+    m_progress->hide();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+}
+
 // ---- end of the program ------------------------------------------------------------------------
 
-void ScreenHandler::closeMessageWindows()
+void Messages::closeMessageWindows()
 {
     closePrompt();
     if (m_messageBox) {

@@ -1,20 +1,20 @@
-// ScreenHandler: the desktop operations. Received files opened with their program, mail, the
-// Tobit link, file and folder choosers, the office selection window, office documents filled from
-// report data, sounds and dialling. The commands themselves come from platform/.
-#include "screenhandler.h"
+#include "screen/desktopoperations.h"
 
 #include "common/fileutils.h"
 #include "common/settings.h"
 #include "common/trace.h"
-#include "desktopreplies.h"
 #include "documents/documentinfo.h"
 #include "documents/reportgenerator.h"
 #include "platform/desktop.h"
 #include "platform/desktopcommands.h"
 #include "platform/officeconverter.h"
+#include "screen/desktopreplies.h"
+#include "screen/replypath.h"
+#include "screen/screenparts.h"
 
 #include <QApplication>
 #include <QAudioOutput>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -50,19 +50,38 @@ constexpr int kReportProgressDelayMs = 700;
 
 } // namespace
 
+DesktopOperations::DesktopOperations(
+    ReplyPath& replies, UserNotices& notices, std::function<QWidget*()> dialogParent, QObject* parent)
+    : QObject(parent)
+    , m_replies(replies)
+    , m_notices(notices)
+    , m_dialogParent(std::move(dialogParent))
+{
+}
+
+DesktopOperations::~DesktopOperations()
+{
+    // The program that asked is gone: its question goes with it, and nothing is stored for it.
+    if (m_officeWindow)
+        m_officeWindow->close();
+}
+
+QWidget* DesktopOperations::dialogParent() const
+{
+    return m_dialogParent ? m_dialogParent() : nullptr;
+}
+
 // ---- received files and mail (EXECUTE) ----------------------------------------------------------
 
-void ScreenHandler::openLocalFile(const QString& text)
+void DesktopOperations::openLocalFile(const QString& text)
 {
-    NWT_TRACE(text);
     const QString path = receivedFilePath(tempFolder(), text);
     if (path.isEmpty() || !Nwt::Desktop::openDetached(QFileInfo(path).absoluteFilePath()))
         nwtWarning().noquote() << "cannot open" << text << "with its program";
 }
 
-void ScreenHandler::openEmail(const QString& text)
+void DesktopOperations::openEmail(const QString& text)
 {
-    NWT_TRACE(text);
     const QUrl url(text, QUrl::TolerantMode);
     // Only a mail link goes to the desktop here, never a program or a file named by the server.
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0) {
@@ -73,27 +92,29 @@ void ScreenHandler::openEmail(const QString& text)
         nwtWarning() << "no program for mail links";
 }
 
-void ScreenHandler::openEmailWithAttach(const QString& text)
+void DesktopOperations::openEmailWithAttach(const QString& text)
 {
-    NWT_TRACE(text);
     if (!Nwt::Desktop::sendMail(text, tempFolder()))
         nwtWarning() << "the mail program could not be started";
 }
 
-void ScreenHandler::openEmailWithTobit(const QString& text)
+void DesktopOperations::openEmailWithTobit(const QString& text)
 {
-    NWT_TRACE(text);
     if (!Nwt::Desktop::openTobitLink(text, tempFolder()))
         nwtWarning() << "no program for tic links";
 }
 
+void DesktopOperations::setClipboard(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
 // ---- file and folder choosers -----------------------------------------------------------------
 
-void ScreenHandler::fileBrowser(
+void DesktopOperations::fileBrowser(
     const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
 {
-    NWT_TRACE(function + QLatin1String(", ") + p1 + QLatin1String(", ") + p2 + QLatin1String(", ") + p3
-        + QLatin1String(", ") + p4);
     const QString& startPath = p1;
     QString caption = p4;
     QString chosen;
@@ -114,13 +135,12 @@ void ScreenHandler::fileBrowser(
     }
     if (function != QLatin1String("opendir"))
         rememberChosenPath(chosen);
-    sendReply(Nwt::DesktopReplies::fileBrowserReply(pid, chosen));
-    setServerWaiting(false);
+    // The runtime waits for the path alone: it is never held back.
+    m_replies.sendAnswer(Nwt::DesktopReplies::fileBrowserReply(m_replies.programId(), chosen));
 }
 
-void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
+void DesktopOperations::getFileBrowser(const QString& function, const QString& name)
 {
-    NWT_TRACE(function + QLatin1String(", ") + name);
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (function == QLatin1String("savefile")) {
         const QString fileName = receivedFileName(name);
@@ -128,8 +148,8 @@ void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
         const bool exists = !source.isEmpty() && QFileInfo(source).isFile();
         const QString filter = QStringLiteral("%1 (%2)").arg(
             QStringLiteral(" "), QStringLiteral("*.") + QFileInfo(source).completeSuffix());
-        const QString target
-            = QFileDialog::getSaveFileName(currForm(), tr("Save File"), desktop + QLatin1Char('/') + fileName, filter);
+        const QString target = QFileDialog::getSaveFileName(
+            dialogParent(), tr("Save File"), desktop + QLatin1Char('/') + fileName, filter);
         rememberChosenPath(target);
         bool copied = false;
         if (!exists) {
@@ -144,33 +164,32 @@ void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
                 nwtWarning().noquote() << "cannot copy" << source << "to" << target;
         }
         const auto outcome = Nwt::DesktopReplies::saveOutcome(exists, !target.isEmpty(), copied);
-        sendReply(Nwt::DesktopReplies::twoValueReply(QString::number(outcome.code), outcome.message));
+        m_replies.sendReply(Nwt::DesktopReplies::twoValueReply(QString::number(outcome.code), outcome.message));
     } else if (function == QLatin1String("openfile")) {
-        const QString chosen = QFileDialog::getOpenFileName(currForm(), tr("Open File"), desktop);
+        const QString chosen = QFileDialog::getOpenFileName(dialogParent(), tr("Open File"), desktop);
         if (chosen.isEmpty()) {
             // A path here would send the server after a file that was never written.
-            sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("2"), QString()));
+            m_replies.sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("2"), QString()));
             return;
         }
         const QString copy = Nwt::copyToTempFile(chosen);
         if (copy.isEmpty()) {
             nwtWarning().noquote() << "cannot copy" << chosen << "for the server";
-            sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("-1"), QString()));
+            m_replies.sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("-1"), QString()));
             return;
         }
-        sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("0"), copy));
+        m_replies.sendReply(Nwt::DesktopReplies::twoValueReply(QStringLiteral("0"), copy));
     } else {
         // The program waits for an answer to every call; one it cannot serve is a failure.
         nwtWarning() << "unknown file browser function:" << function;
-        sendFrontCallValue(QStringLiteral("-1"));
+        m_replies.sendFrontCallValue(QStringLiteral("-1"));
     }
 }
 
 // ---- opening a received file with its program (protocol thread) --------------------------------
 
-int ScreenHandler::openFileWithProgram(int wait, const QString& name)
+int DesktopOperations::openFileWithProgram(int wait, const QString& name)
 {
-    NWT_TRACE(QString::number(wait) + QLatin1String(", ") + name);
     const QString path = receivedFilePath(tempFolder(), name);
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
     nwtDebug().noquote() << "fileName: " + absolute;
@@ -193,8 +212,9 @@ int ScreenHandler::openFileWithProgram(int wait, const QString& name)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                MsgBox(QStringLiteral("ERROR"), QStringLiteral("Can not found a default Program for this file."),
-                    QStringLiteral("Critical"), QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
+                m_notices.MsgBox(QStringLiteral("ERROR"),
+                    QStringLiteral("Can not found a default Program for this file."), QStringLiteral("Critical"),
+                    QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
             },
             Qt::QueuedConnection);
         nwtWarning() << "FEHLER BEI PROZESS ERSTELLEN!!!!" << command;
@@ -206,9 +226,8 @@ int ScreenHandler::openFileWithProgram(int wait, const QString& name)
 
 // ---- office selection -------------------------------------------------------------------------
 
-void ScreenHandler::createStdProgWindow()
+void DesktopOperations::createStdProgWindow()
 {
-    NWT_TRACE("");
     m_officeChoice = Nwt::setting(Nwt::Settings::officeStdProg);
     if (m_officeChoice > 0)
         return;
@@ -230,7 +249,7 @@ void ScreenHandler::createStdProgWindow()
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, window, &QWidget::close);
-    connect(apply, &QPushButton::clicked, window, [this, window] {
+    connect(apply, &QPushButton::clicked, this, [this, window] {
         saveOfficeInstallation();
         window->close();
     });
@@ -246,12 +265,12 @@ void ScreenHandler::createStdProgWindow()
     box->setFocus();
 }
 
-bool ScreenHandler::officeSelectionOpen() const
+bool DesktopOperations::officeSelectionOpen() const
 {
     return m_officeWindow && m_officeWindow->isVisible();
 }
 
-int ScreenHandler::saveOfficeInstallation()
+int DesktopOperations::saveOfficeInstallation()
 {
     NWT_TRACE("");
     if (!m_officeBox)
@@ -269,9 +288,8 @@ int ScreenHandler::saveOfficeInstallation()
 
 // ---- office documents (protocol thread) -------------------------------------------------------
 
-bool ScreenHandler::generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
+bool DesktopOperations::generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
 {
-    NWT_TRACE(templateFile + QLatin1String(", ") + sedFile + QLatin1String(", ") + destination);
     // The server's files are read from, and the document written to, the temporary folder only.
     const QString templateName = receivedFileName(templateFile);
     const QString sedName = receivedFileName(sedFile);
@@ -309,7 +327,7 @@ QString comparablePath(const QString& path)
 }
 } // namespace
 
-void ScreenHandler::rememberChosenPath(const QString& path)
+void DesktopOperations::rememberChosenPath(const QString& path)
 {
     if (path.trimmed().isEmpty())
         return;
@@ -317,7 +335,7 @@ void ScreenHandler::rememberChosenPath(const QString& path)
     m_chosenPaths.insert(comparablePath(path));
 }
 
-bool ScreenHandler::wasChosen(const QString& path) const
+bool DesktopOperations::wasChosen(const QString& path) const
 {
     const QString normalised = QDir::fromNativeSeparators(path.trimmed());
     if (!QDir::isAbsolutePath(normalised))
@@ -326,7 +344,7 @@ bool ScreenHandler::wasChosen(const QString& path) const
     return m_chosenPaths.contains(comparablePath(normalised));
 }
 
-QString ScreenHandler::documentTarget(const QString& destination) const
+QString DesktopOperations::documentTarget(const QString& destination) const
 {
     const QString name = receivedFileName(destination);
     if (name.isEmpty() || name == destination.trimmed())
@@ -335,20 +353,19 @@ QString ScreenHandler::documentTarget(const QString& destination) const
         return comparablePath(destination);
     // A folder the user did not choose here could be any folder of the user's: the server's name
     // keeps only its last part.
-    nwtDebug().noquote() << "document" << destination << "goes to the temporary folder: its folder was not chosen by the user";
+    nwtDebug().noquote() << "document" << destination
+                         << "goes to the temporary folder: its folder was not chosen by the user";
     return name;
 }
 
-int ScreenHandler::listTemplateVariables(const QString& documentFile, const QString& outputFile)
+int DesktopOperations::listTemplateVariables(const QString& documentFile, const QString& outputFile)
 {
-    NWT_TRACE(documentFile + QLatin1String(", ") + outputFile);
     DocumentInfo info(receivedFileName(documentFile), receivedFileName(outputFile));
     return info.check();
 }
 
-QString ScreenHandler::convertToPdf(const QString& document)
+QString DesktopOperations::convertToPdf(const QString& document)
 {
-    NWT_TRACE(document);
     const QString path = receivedFilePath(tempFolder(), document);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         nwtWarning().noquote() << "no PDF: the document is not in the temporary folder:" << document;
@@ -359,17 +376,17 @@ QString ScreenHandler::convertToPdf(const QString& document)
         this, [this, name] { showReportProgress(tr("PDF"), tr("Converting %1 to PDF ...").arg(name)); },
         Qt::QueuedConnection);
     QThread* worker = QThread::currentThread();
-    const QString pdf = Nwt::OfficeConverter::toPdf(path, tempFolder() + QStringLiteral("/office-profile"),
-        [worker] { return worker->isInterruptionRequested(); });
+    const QString pdf = Nwt::OfficeConverter::toPdf(
+        path, tempFolder() + QStringLiteral("/office-profile"), [worker] { return worker->isInterruptionRequested(); });
     QMetaObject::invokeMethod(
         this, [this] { closeReportProgress(); }, Qt::QueuedConnection);
     return pdf;
 }
 
-void ScreenHandler::showReportProgress(const QString& title, const QString& text)
+void DesktopOperations::showReportProgress(const QString& title, const QString& text)
 {
     closeReportProgress();
-    auto* window = new QWidget(currForm(), Qt::Dialog);
+    auto* window = new QWidget(dialogParent(), Qt::Dialog);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("reportProgress"));
     window->setWindowTitle(title);
@@ -394,7 +411,7 @@ void ScreenHandler::showReportProgress(const QString& title, const QString& text
     });
 }
 
-void ScreenHandler::closeReportProgress()
+void DesktopOperations::closeReportProgress()
 {
     if (m_reportProgress)
         m_reportProgress->close();
@@ -403,9 +420,8 @@ void ScreenHandler::closeReportProgress()
 
 // ---- sounds and dialling ----------------------------------------------------------------------
 
-void ScreenHandler::playSound(const QString& file)
+void DesktopOperations::playSound(const QString& file)
 {
-    NWT_TRACE(file);
     QDir folder(QCoreApplication::applicationDirPath());
     if (folder.exists(QStringLiteral("media")))
         folder.cd(QStringLiteral("media"));
@@ -431,14 +447,13 @@ void ScreenHandler::playSound(const QString& file)
     } else {
         nwtDebug().noquote() << "sound file not found:" << path;
     }
-    sendFrontCallValue(QString::number(result));
+    m_replies.sendFrontCallValue(QString::number(result));
 }
 
-void ScreenHandler::dial(const QString& number)
+void DesktopOperations::dial(const QString& number)
 {
-    NWT_TRACE(number);
     if (number.isEmpty()) {
-        displayError(QStringLiteral("Phone number is empty."));
+        m_notices.displayError(QStringLiteral("Phone number is empty."));
         return;
     }
     if (!Nwt::Desktop::dial(number))

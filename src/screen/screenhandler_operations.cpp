@@ -1,0 +1,384 @@
+// ScreenHandler: the screen operations its parts carry out. Each is traced as the runtime called
+// it ("ScreenHandler::operation(arguments)") and handed to its part.
+#include "common/trace.h"
+#include "screenhandler.h"
+
+namespace {
+QString traced(const QString& text)
+{
+    return text;
+}
+QString traced(int number)
+{
+    return QString::number(number);
+}
+// The arguments of a call as the trace shows them: "a, b, c".
+template <typename... A> QString args(const A&... a)
+{
+    return QStringList { traced(a)... }.join(QStringLiteral(", "));
+}
+} // namespace
+
+// ---- windows, forms and configuration documents ------------------------------------------------
+
+void ScreenHandler::createWindow(
+    const QString& name, const QString& style, int x, int y, int h, int w, const QString& source, const QString& id)
+{
+    NWT_TRACE(args(name, style, source, id));
+    m_windowStack.createWindow(name, style, x, y, h, w, source, id);
+}
+
+void ScreenHandler::closeWindow(const QString& name)
+{
+    NWT_TRACE(name);
+    m_windowStack.closeWindow(name);
+}
+
+void ScreenHandler::activeWindow(const QString& name)
+{
+    NWT_TRACE(name);
+    m_windowStack.activeWindow(name);
+}
+
+void ScreenHandler::handleXMLForm(const QString& formName, const QString& xml, bool openWindow)
+{
+    NWT_TRACE(formName);
+    m_windowStack.handleXMLForm(formName, xml, openWindow);
+}
+
+void ScreenHandler::handleAubitForm(const QString& formName, const QString& xml, bool openWindow)
+{
+    handleXMLForm(formName, xml, openWindow);
+}
+
+void ScreenHandler::displayForm(const QString& formName)
+{
+    NWT_TRACE(formName);
+    m_windowStack.displayForm(formName);
+}
+
+void ScreenHandler::setWindowTitle(const QString& title)
+{
+    NWT_TRACE(title);
+    m_windowStack.setWindowTitle(title);
+}
+
+void ScreenHandler::setInterfaceText(const QString& text)
+{
+    NWT_TRACE(text);
+    m_windowStack.setInterfaceText(text);
+}
+
+void ScreenHandler::setWaitCursor()
+{
+    NWT_TRACE("");
+    m_windowStack.setWaitCursor();
+}
+
+void ScreenHandler::setOptions(const QString& type, const QString& value)
+{
+    NWT_TRACE(args(type, value));
+    m_windowStack.setOptions(type, value);
+}
+
+void ScreenHandler::handleXMLStyles(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLStyles(xml);
+}
+
+void ScreenHandler::handleXMLToolBar(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLToolBar(xml);
+}
+
+void ScreenHandler::handleXMLActions(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLActions(xml);
+}
+
+void ScreenHandler::handleXMLColors(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLColors(xml);
+}
+
+void ScreenHandler::handleXMLStartMenu(const QString& xml)
+{
+    NWT_TRACE("");
+    m_windowStack.handleXMLStartMenu(xml);
+}
+
+void ScreenHandler::parseXmlFile(const QDomDocument& document)
+{
+    NWT_TRACE("");
+    m_windowStack.parseXmlFile(document);
+}
+
+void ScreenHandler::setIconForCommand(const QString& command)
+{
+    NWT_TRACE(command);
+    m_windowStack.setIconForCommand(command);
+}
+
+// ---- messages, questions, prompts, progress and the waiting indicator ----------------------------
+
+void ScreenHandler::displayError(const QString& text)
+{
+    NWT_TRACE(text);
+    m_messages.displayError(text);
+}
+
+void ScreenHandler::displayMessage(const QString& text)
+{
+    NWT_TRACE(text);
+    m_messages.displayMessage(text);
+}
+
+void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    const QString& defaultButton, int reply)
+{
+    NWT_TRACE(args(title, text, icon, buttons, defaultButton, reply));
+    m_messages.MsgBox(title, text, icon, buttons, defaultButton, reply);
+}
+
+void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
+{
+    NWT_TRACE(args(text, charMode, fieldAttribute, style));
+    m_messages.createPrompt(text, charMode, fieldAttribute, style);
+}
+
+void ScreenHandler::createProgressWindow(int reply)
+{
+    NWT_TRACE(args(reply));
+    m_messages.createProgressWindow(reply);
+}
+
+void ScreenHandler::setProgressVisible(int id, bool visible)
+{
+    NWT_TRACE(args(id, visible));
+    m_messages.setProgressVisible(visible);
+}
+
+void ScreenHandler::setProgressTitle(int id, const QString& title)
+{
+    NWT_TRACE(args(id, title));
+    m_messages.setProgressTitle(title);
+}
+
+void ScreenHandler::setProgressText(int id, const QString& text, int value)
+{
+    NWT_TRACE(args(id, text, value));
+    m_messages.setProgressText(text, value);
+}
+
+void ScreenHandler::closeProgressWindow(int id)
+{
+    NWT_TRACE(args(id));
+    m_messages.closeProgressWindow();
+}
+
+void ScreenHandler::stopProtocolTimer()
+{
+    m_messages.stopProtocolTimer();
+}
+
+// ---- auxiliary windows -------------------------------------------------------------------------
+
+void ScreenHandler::createBrowser()
+{
+    NWT_TRACE("");
+    m_auxWindows.createBrowser();
+}
+
+void ScreenHandler::setUrl(int id, const QString& url, bool iso)
+{
+    NWT_TRACE(args(id, url));
+    m_auxWindows.setUrl(id, url, iso);
+}
+
+void ScreenHandler::closeBrowser(int id)
+{
+    NWT_TRACE(args(id));
+    m_auxWindows.closeBrowser(id);
+}
+
+void ScreenHandler::createTextEditor(const QString& fileOrText, const QString& mode, int width, bool iso)
+{
+    NWT_TRACE(args(fileOrText, mode, width));
+    m_auxWindows.createTextEditor(fileOrText, mode, width, iso);
+}
+
+bool ScreenHandler::createEditor(const QString& file)
+{
+    NWT_TRACE(file);
+    return m_auxWindows.createEditor(file);
+}
+
+void ScreenHandler::openChartWindow(const QString& kind, const QString& data)
+{
+    NWT_TRACE(args(kind, data));
+    m_auxWindows.openChartWindow(kind, data);
+}
+
+void ScreenHandler::addDashboardItem(
+    const QString& activity, const QString& icon, const QString& text, const QString& command)
+{
+    NWT_TRACE(args(activity, icon, text, command));
+    m_auxWindows.addDashboardItem(activity, icon, text, command);
+}
+
+void ScreenHandler::getDashboardAbonnements()
+{
+    NWT_TRACE("");
+    m_auxWindows.getDashboardAbonnements();
+}
+
+// ---- program start -----------------------------------------------------------------------------
+
+void ScreenHandler::storeEnv(const QString& name, const QString& value)
+{
+    NWT_TRACE(args(name, value));
+    m_start.storeEnv(name, value);
+}
+
+void ScreenHandler::setEnv(const QString& name, const QString& value)
+{
+    // storeEnv has stored the pair already, before the envelope's other commands ran.
+    NWT_TRACE(args(name, value));
+}
+
+void ScreenHandler::refreshImageSearchPaths()
+{
+    NWT_TRACE("");
+    m_start.refreshImageSearchPaths();
+}
+
+void ScreenHandler::setIconDocument(const QDomDocument& document)
+{
+    NWT_TRACE(document.documentElement().tagName());
+    m_start.setIconDocument(document);
+}
+
+void ScreenHandler::setProgramName(const QString& name)
+{
+    NWT_TRACE(name);
+    m_start.setProgramName(name);
+}
+
+void ScreenHandler::relinkRunChain()
+{
+    m_start.relinkRunChain();
+}
+
+void ScreenHandler::setRuninfo(int mode, const QString& cmd, int runCount, bool start)
+{
+    NWT_TRACE(QStringLiteral("%1, %2, %3, %4").arg(mode).arg(cmd).arg(runCount).arg(start));
+    m_start.setRuninfo(mode, cmd, runCount, start);
+}
+
+void ScreenHandler::checkForUpdate()
+{
+    NWT_TRACE("");
+    m_start.checkForUpdate();
+}
+
+void ScreenHandler::showUpdateError()
+{
+    NWT_TRACE("");
+    m_start.showUpdateError();
+}
+
+// ---- desktop operations ------------------------------------------------------------------------
+
+void ScreenHandler::openLocalFile(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openLocalFile(text);
+}
+
+void ScreenHandler::openEmail(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openEmail(text);
+}
+
+void ScreenHandler::openEmailWithAttach(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openEmailWithAttach(text);
+}
+
+void ScreenHandler::openEmailWithTobit(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.openEmailWithTobit(text);
+}
+
+void ScreenHandler::setClipboard(const QString& text)
+{
+    NWT_TRACE(text);
+    m_desktop.setClipboard(text);
+}
+
+void ScreenHandler::fileBrowser(
+    const QString& function, const QString& p1, const QString& p2, const QString& p3, const QString& p4)
+{
+    NWT_TRACE(args(function, p1, p2, p3, p4));
+    m_desktop.fileBrowser(function, p1, p2, p3, p4);
+}
+
+void ScreenHandler::getFileBrowser(const QString& function, const QString& name)
+{
+    NWT_TRACE(args(function, name));
+    m_desktop.getFileBrowser(function, name);
+}
+
+int ScreenHandler::openFileWithProgram(int wait, const QString& name)
+{
+    NWT_TRACE(args(wait, name));
+    return m_desktop.openFileWithProgram(wait, name);
+}
+
+void ScreenHandler::createStdProgWindow()
+{
+    NWT_TRACE("");
+    m_desktop.createStdProgWindow();
+}
+
+bool ScreenHandler::officeSelectionOpen() const
+{
+    return m_desktop.officeSelectionOpen();
+}
+
+bool ScreenHandler::generateReport(const QString& templateFile, const QString& sedFile, const QString& destination)
+{
+    NWT_TRACE(args(templateFile, sedFile, destination));
+    return m_desktop.generateReport(templateFile, sedFile, destination);
+}
+
+int ScreenHandler::listTemplateVariables(const QString& documentFile, const QString& outputFile)
+{
+    NWT_TRACE(args(documentFile, outputFile));
+    return m_desktop.listTemplateVariables(documentFile, outputFile);
+}
+
+QString ScreenHandler::convertToPdf(const QString& document)
+{
+    NWT_TRACE(document);
+    return m_desktop.convertToPdf(document);
+}
+
+void ScreenHandler::playSound(const QString& file)
+{
+    NWT_TRACE(file);
+    m_desktop.playSound(file);
+}
+
+void ScreenHandler::dial(const QString& number)
+{
+    NWT_TRACE(number);
+    m_desktop.dial(number);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the parts of a screen handler see of one another. Each part gets the narrowest of these
+// views it needs, never the whole handler, so that it can be built and tested on its own.
+//
+// GUI thread only, like the parts themselves.
+#include <QList>
+
+class FglForm;
+class QDomDocument;
+class QObject;
+class QString;
+class QWidget;
+
+// The current window's flag that the runtime waits for an event: set by waitForEvent, cleared by
+// every reply sent. The reply path's view of the windows.
+class ServerWait {
+public:
+    virtual ~ServerWait() = default;
+    // True once the program has a current window (the hidden placeholder counts).
+    virtual bool hasCurrentWindow() const = 0;
+    virtual bool serverWaiting() const = 0;
+    virtual void setServerWaiting(bool waiting) = 0;
+};
+
+// What the desktop operations tell the user: the error line (an error dialog while no window shows
+// one) and a message box.
+class UserNotices {
+public:
+    virtual ~UserNotices() = default;
+    virtual void displayError(const QString& text) = 0;
+    // reply != 0 sends the answer to the runtime.
+    virtual void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply)
+        = 0;
+};
+
+// The windows a program's start and its RUN chain disable, recognise and give the focus to: the
+// program start's view of the window stack.
+class ProgramWindows {
+public:
+    virtual ~ProgramWindows() = default;
+    // The window commands address (the placeholder counts), none before the program's first.
+    virtual QWidget* currentWindowWidget() const = 0;
+    // One of this program's windows in the stack.
+    virtual bool isProgramWindow(const QObject* window) const = 0;
+    // Raises the program's windows and activates the current one.
+    virtual void activeFocus() = 0;
+};
+
+// The form windows that messages and auxiliary windows stand on.
+class FormWindows {
+public:
+    virtual ~FormWindows() = default;
+    // The window commands address (may be the placeholder), none before the program's first.
+    virtual FglForm* currentForm() const = 0;
+    // The program's windows in stack order, the placeholder first.
+    virtual QList<FglForm*> windows() const = 0;
+    // The program's styles document (".4st"), applied to every new window.
+    virtual QDomDocument styles() const = 0;
+};
