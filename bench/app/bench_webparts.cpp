@@ -29,17 +29,6 @@ const int kIdleSeconds = 5;
 const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 const QString kPageTitle = QStringLiteral("Umsatzbericht");
 
-// A number of /proc/<pid>/status ("VmRSS", "voluntary_ctxt_switches", ...), -1 when missing.
-qint64 statusValue(qint64 pid, const QString& key)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)").arg(key), QRegularExpression::MultilineOption);
-    const auto match = line.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
 // Context switches of each thread of pid, by thread id: each one is a wake-up. The thread's name
 // is kept with it.
 struct ThreadSwitches {
@@ -142,21 +131,6 @@ QString frontCall(const QString& name, const QStringList& params)
     return xml + QStringLiteral("</PARAMS></FRONTCALL>");
 }
 
-void prepare(QProcess& nwt, const QTemporaryDir& home, const QString& display)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("NWT_SETTINGS_DIR"), home.path());
-    env.insert(QStringLiteral("NWT_LOG_DIR"), home.path());
-    env.insert(QStringLiteral("TMPDIR"), home.path());
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
-    nwt.setProcessEnvironment(env);
-    nwt.setStandardOutputFile(QProcess::nullDevice());
-    nwt.setStandardErrorFile(QProcess::nullDevice());
-}
-
 // Starts nwt on port with the extra arguments; milliseconds until its window titled title shows,
 // -1 when it does not within 20 s.
 double startUntilShown(QProcess& nwt, const QString& display, int port, const QStringList& extra, const QString& title)
@@ -179,12 +153,12 @@ Run oneRun(const QString& display, int port)
     Run run;
     QTemporaryDir home;
     QProcess nwt;
-    prepare(nwt, home, display);
+    XvfbBench::prepareNwt(nwt, display, home.path());
     run.loginMs = startUntilShown(nwt, display, port, {}, kTitle);
     const qint64 pid = nwt.processId();
     if (run.loginMs >= 0) {
         QThread::msleep(3000);
-        run.idleKb = statusValue(pid, QStringLiteral("VmRSS"));
+        run.idleKb = XvfbBench::statusValue(pid, QStringLiteral("VmRSS"));
         run.webEngineMappedIdle = mapsContain(pid, QStringLiteral("libQt6WebEngineCore"));
         run.activeWakeUpsPerSecond = wakeUpsPerSecond(pid, kIdleSeconds, &run.activeWoken);
         focusElsewhere(display);
@@ -213,7 +187,7 @@ Run oneRun(const QString& display, int port)
                 runtime.readAll();
             }
             QThread::msleep(2000);
-            run.browserKb = statusValue(pid, QStringLiteral("VmRSS"));
+            run.browserKb = XvfbBench::statusValue(pid, QStringLiteral("VmRSS"));
         }
     }
     nwt.kill();
@@ -226,7 +200,7 @@ QPair<double, bool> traceRun(const QString& display, int port)
 {
     QTemporaryDir home;
     QProcess nwt;
-    prepare(nwt, home, display);
+    XvfbBench::prepareNwt(nwt, display, home.path());
     const double ms = startUntilShown(nwt, display, port, { QStringLiteral("-D") }, QStringLiteral("^Debug$"));
     bool mapped = false;
     if (ms >= 0) {

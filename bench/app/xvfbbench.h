@@ -57,7 +57,8 @@ inline int freePort()
 
 // Starts nwt on the display, listening on port, with home as its home and the folder of its
 // settings, logs and temporary files. The web engine runs without its sandbox (as root it must).
-inline void startNwt(QProcess& nwt, const QString& display, const QString& home, int port)
+// nwt's environment for a run in home on display, its output dropped.
+inline void prepareNwt(QProcess& nwt, const QString& display, const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -70,6 +71,11 @@ inline void startNwt(QProcess& nwt, const QString& display, const QString& home,
     nwt.setProcessEnvironment(env);
     nwt.setStandardOutputFile(QProcess::nullDevice());
     nwt.setStandardErrorFile(QProcess::nullDevice());
+}
+
+inline void startNwt(QProcess& nwt, const QString& display, const QString& home, int port)
+{
+    prepareNwt(nwt, display, home);
     nwt.start(QStringLiteral(NWT_BINARY_DIR "/src/nwt"),
         { QStringLiteral("-p"), QString::number(port), QStringLiteral("-squish") });
 }
