@@ -10,6 +10,13 @@ namespace {
 // Marks a ROWS element whose rows were read ahead by RowsScanner.
 constexpr const char* kPrereadMarker = "nwt-preread";
 
+// Bytes beyond ASCII that the XML reader takes as they are: UTF-8, and none of the two characters
+// below U+10000 that XML does not allow (U+FFFE, U+FFFF; the surrogates are no UTF-8).
+bool isXmlUtf8(QByteArrayView bytes)
+{
+    return bytes.isValidUtf8() && !bytes.contains("\xef\xbf\xbe") && !bytes.contains("\xef\xbf\xbf");
+}
+
 // Reads the rows of array commands straight from the bytes, for the regular shape the runtime
 // sends: <ROW SUBSCRIPT="n"><VS><V>text</V>...</VS></ROW>, white space between tags, the five
 // predefined entities. Anything else (comments, character references, other attributes or
@@ -161,7 +168,7 @@ private:
         const QByteArrayView raw(m_data + start, m_pos - start);
         // Bytes that are not UTF-8 are for the general path, which reads them as the replacement
         // character; valid ones are the cell's as they are.
-        if (wide && !raw.isValidUtf8())
+        if (wide && !isXmlUtf8(raw))
             return false;
         // White space alone is no text, as in the DOM.
         if (blank || !entities) {

@@ -105,6 +105,7 @@ void TestEnvelopeReader::malformedRowsAreRefused_data()
     QTest::newRow("bare ampersand") << QByteArray("<ROW SUBSCRIPT=\"1\"><VS><V>a & b</V></VS></ROW>");
     QTest::newRow("cdata end in text") << QByteArray("<ROW SUBSCRIPT=\"1\"><VS><V>a ]]> b</V></VS></ROW>");
     QTest::newRow("control character") << QByteArray("<ROW SUBSCRIPT=\"1\"><VS><V>a \x01 b</V></VS></ROW>");
+    QTest::newRow("noncharacter") << QByteArray("<ROW SUBSCRIPT=\"1\"><VS><V>a \xef\xbf\xbe b</V></VS></ROW>");
 }
 
 void TestEnvelopeReader::malformedRowsAreRefused()
