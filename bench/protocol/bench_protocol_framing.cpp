@@ -5,16 +5,6 @@
 #include "protocol/protocolhandler.h"
 
 #include <cstdio>
-#include <ctime>
-
-namespace {
-double processCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + now.tv_nsec / 1e9;
-}
-} // namespace
 
 int main(int argc, char* argv[])
 {

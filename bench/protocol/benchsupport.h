@@ -1,12 +1,13 @@
 #pragma once
 // Shared pieces of the protocol benchmarks: a screen that only counts array rows, a registry that
-// hands it out, the DISPLAYARRAY envelope and the process's peak memory.
+// hands it out, the DISPLAYARRAY envelope, the process's CPU time and its peak memory.
 #include "../../tests/support/nullscreenoperations.h"
 #include "protocol/screenregistry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 
 class CountingScreen : public NullScreenOperations {
 public:
@@ -68,6 +69,14 @@ inline QByteArray displayArrayEnvelope(int rows = 100000, int columns = 10)
     }
     envelope += "</ROWS></DISPLAYARRAY></COMMANDS></ENVELOPE>\n";
     return envelope;
+}
+
+// CPU seconds of the whole process, every thread.
+inline double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 // Peak resident memory of the process in MB (VmHWM).

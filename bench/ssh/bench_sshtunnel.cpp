@@ -6,9 +6,11 @@
 //   bench_sshtunnel [megabytes] [rounds] [ours|openssh]
 // (root: starts a private sshd with its own test user; the last argument runs one side alone, to
 // profile it)
-// Both sides feed the same protocol handler, which with free cores is what limits both: they come
-// out alike, and what each transport costs shows in the CPU figures, and in the rates when the
-// cores are few (taskset -c 0 bench_sshtunnel, or -c 0,1).
+// Both sides feed the same protocol handler, a real one (framing, reading, dispatch), with a screen
+// that writes down each envelope's one call. For these envelopes it takes about 2 GB/s of one core
+// (bench_protocol_throughput), several times what either transport carries, so the rates show the
+// transports, whether they share one core (taskset -c 0 bench_sshtunnel), two (-c 0,1) or all.
+#include "../protocol/opaqueenvelopes.h"
 #include "fixtures/sshd/sshdfixture.h"
 #include "recordingscreen.h"
 
@@ -90,13 +92,9 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Envelopes of 64 KiB whose one command the dispatcher does not know: the handler frames and
-// parses every byte, the screen gets nothing but the protocol timer call.
 qint64 writeEnvelopes(const QString& fileName, qint64 megabytes, int* count)
 {
-    const QByteArray head = "<ENVELOPE ID=\"1\" PID=\"0\"><COMMANDS><BENCH V=\"";
-    const QByteArray tail = "\"/></COMMANDS></ENVELOPE>\n";
-    const QByteArray envelope = head + QByteArray(65536 - head.size() - tail.size(), 'x') + tail;
+    const QByteArray envelope = opaqueEnvelope();
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return 0;

@@ -1,6 +1,7 @@
 #include "envelopeframer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -12,15 +13,29 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A searcher built once: the generic search of QByteArray takes several times as long over the
-// megabytes of a big envelope.
+// Every end tag begins with '<': memchr passes a long text without tags (a file's Base64, a long
+// value) at the speed of memory, and where tags stand close together a searcher built once (the
+// generic search of QByteArray takes several times as long) looks at the stretch after each '<'.
+constexpr qsizetype kSearchStretch = 128;
+
 qsizetype findEnvelopeEnd(const QByteArray& buffer, qsizetype from)
 {
     static const std::boyer_moore_horspool_searcher searcher(kEnvelopeEnd.begin(), kEnvelopeEnd.end());
-    const char* begin = buffer.constData() + from;
-    const char* end = buffer.constData() + buffer.size();
-    const char* hit = std::search(begin, end, searcher);
-    return hit == end ? -1 : hit - buffer.constData();
+    const char* data = buffer.constData();
+    const char* end = data + buffer.size();
+    for (const char* at = data + from; at < end;) {
+        const auto* open = static_cast<const char*>(memchr(at, '<', size_t(end - at)));
+        if (!open)
+            return -1;
+        // the search reaches far enough to find an end tag that begins inside the stretch
+        const char* stretchEnd = end - open > kSearchStretch ? open + kSearchStretch : end;
+        const char* searchEnd = end - stretchEnd > kEnvelopeEnd.size() - 1 ? stretchEnd + kEnvelopeEnd.size() - 1 : end;
+        const char* hit = std::search(open, searchEnd, searcher);
+        if (hit != searchEnd)
+            return hit - data;
+        at = stretchEnd;
+    }
+    return -1;
 }
 
 // Consumed bytes are dropped once they make up half the buffer, so moving the rest costs no more

@@ -1,8 +1,10 @@
 #pragma once
 // Reads one envelope in a single streaming pass. Small commands become elements of a DOM that
 // the envelope owns; the rows of array commands go into compact lists instead of DOM nodes,
-// because a DISPLAYARRAY may carry a hundred thousand rows. Nothing is dispatched until the
-// whole envelope has been read, so a malformed envelope never runs half of its commands.
+// because a DISPLAYARRAY may carry a hundred thousand rows. Rows and long values (a file's
+// Base64) are read straight from the bytes, the rest by the XML reader, with the same result.
+// Nothing is dispatched until the whole envelope has been read, so a malformed envelope never
+// runs half of its commands.
 #include "arrayrows.h"
 
 #include <QByteArray>

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void pieces();
     void everySplitOfWordsAndEnvelopes();
     void bigEnvelopeInPiecesIsExaminedOnce();
+    void endTagWhereverItStands();
 };
 
 void TestEnvelopeFramer::pieces_data()
@@ -126,6 +127,29 @@ void TestEnvelopeFramer::bigEnvelopeInPiecesIsExaminedOnce()
     QVERIFY2(framer.capacity() < 64 * 1024, qPrintable(QString::number(framer.capacity())));
     framer.append(kEnvelope);
     QCOMPARE(framer.next().kind, EnvelopeFramer::Kind::Envelope);
+}
+
+// The end tag is found wherever it stands after the last tag before it, near or far, with tags
+// close together before it or none, and a tag that only begins like it is no end.
+void TestEnvelopeFramer::endTagWhereverItStands()
+{
+    const QList<QByteArray> heads = { "<ENVELOPE ID=\"1\"><MESSAGE>", "<ENVELOPE><V>a</V><V>b</V><V>c</V>",
+        "<ENVELOPE><X/></ENVELOPX></ENVELOP><A>" };
+    for (const QByteArray& head : heads) {
+        for (int gap = 0; gap < 300; ++gap) {
+            const QByteArray envelope = head + QByteArray(gap, 'x') + "</ENVELOPE>";
+            EnvelopeFramer whole;
+            QCOMPARE(frame({ envelope + kEnvelope }, whole),
+                (QStringList { QString::fromUtf8(envelope), QString::fromUtf8(kEnvelope) }));
+            // the end tag cut where a search would begin again
+            for (const int cut : { 1, 5, 10 }) {
+                EnvelopeFramer framer;
+                const qsizetype at = envelope.size() - cut;
+                QCOMPARE(frame({ envelope.left(at), envelope.mid(at) }, framer),
+                    QStringList { QString::fromUtf8(envelope) });
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEnvelopeFramer)
