@@ -1,9 +1,9 @@
 #pragma once
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
 // the program's screen. It carries out the screen operations through its parts, each a class of
-// its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart;
-// screenhandler_operations.cpp hands the operations to them), and what is not a part yet in its
-// own files by concern: screenhandler.cpp (type-ahead), screenhandler_contexts.cpp (statements,
+// its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart,
+// TypeAhead; screenhandler_operations.cpp puts them together and hands the operations to them),
+// and what is not a part yet in its own files by concern: screenhandler_contexts.cpp (statements,
 // events, menus, waiting and sending), screenhandler_buffers.cpp (fields), screenhandler_arrays.cpp
 // (screen arrays), screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo
 // boxes), screenhandler_replies.cpp (files).
@@ -24,6 +24,7 @@
 #include "screen/programstart.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
+#include "screen/typeahead.h"
 #include "screen/windowstack.h"
 
 #include <QDomDocument>
@@ -52,19 +53,19 @@ public:
     // Every live screen handler, in creation order.
     static QList<ScreenHandler*> registry();
 
-    // ---- type-ahead (keyboard filter of the main frame; screenhandler.cpp) ----
+    // ---- type-ahead (TypeAhead; the keyboard filter of the main frame) ----
     // The form window currently shown for this program, or none.
-    virtual QWidget* currentFormWidget() const;
+    virtual QWidget* currentFormWidget() const { return m_typeAhead.currentFormWidget(); }
     // Top of the current form's state stack (1 = MENU); 0 without a form.
-    virtual int currentFormState() const;
+    virtual int currentFormState() const { return m_typeAhead.currentFormState(); }
     // Whether the form window's list of pending events ends with a non-empty entry.
-    virtual bool hasPendingFormEvent() const;
+    virtual bool hasPendingFormEvent() const { return m_typeAhead.hasPendingFormEvent(); }
     // Gives the focus back to the form's current field.
     virtual void focusFormField() { m_windowStack.focusFormField(); }
     // The runtime waits for the user: keys go straight to the form, nothing needs to wait.
-    virtual bool formWaitsForUser() const;
-    void bufferKey(std::unique_ptr<QKeyEvent> event);
-    int bufferedKeyCount() const { return int(m_keyBuffer.size()); }
+    virtual bool formWaitsForUser() const { return m_typeAhead.formWaitsForUser(); }
+    void bufferKey(std::unique_ptr<QKeyEvent> event) { m_typeAhead.bufferKey(std::move(event)); }
+    int bufferedKeyCount() const { return m_typeAhead.bufferedKeyCount(); }
 public Q_SLOTS:
     void replayKeyboard();
     virtual void sendBeforeEvents(int key);
@@ -330,11 +331,7 @@ private:
     // A new window's signals reach the statements and the RUN chain.
     void connectWindow(FglForm* form);
     void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
-    // One typed-ahead key, in the meaning the form gives it.
-    void replayKey(FglForm* form, QKeyEvent* event);
 
-    std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
-    bool m_replaying = false;
     QList<QPointer<Context>> m_contexts;
     bool m_formStateSynced = false;
     bool m_clearEvents = false;
@@ -351,6 +348,7 @@ private:
     Messages m_messages;
     DesktopOperations m_desktop;
     AuxiliaryWindowSet m_auxWindows;
+    TypeAhead m_typeAhead;
 
     // The statements, fields and arrays in the handler's own files address the current window as
     // a member, as they did before the window stack was a part: this reads and sets the stack's.

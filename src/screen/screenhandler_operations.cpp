@@ -1,9 +1,12 @@
-// ScreenHandler: the screen operations its parts carry out. Each is traced as the runtime called
-// it ("ScreenHandler::operation(arguments)") and handed to its part.
+// ScreenHandler: the parts put together, and the screen operations they carry out. Each operation
+// is traced as the runtime called it ("ScreenHandler::operation(arguments)") and handed to its part.
 #include "common/trace.h"
 #include "screenhandler.h"
 
 namespace {
+// Each handler takes the next number as its object name.
+int g_handlerCount = 0;
+
 QString traced(const QString& text)
 {
     return text;
@@ -18,6 +21,83 @@ template <typename... A> QString args(const A&... a)
     return QStringList { traced(a)... }.join(QStringLiteral(", "));
 }
 } // namespace
+
+ScreenHandler::ScreenHandler(QObject* parent)
+    : ScreenOperations(parent)
+    , m_environment(std::make_shared<Nwt::ClientEnvironment>())
+    , m_windowStack(m_environment, this)
+    , m_start(
+          m_environment, m_windowStack, [this] { return pid; },
+          [] {
+              QList<ProgramStart*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_start);
+              return programs;
+          },
+          this)
+    , m_replies(m_windowStack, [this] { return replyTarget(); }, [this] { return pid; }, this)
+    , m_messages(m_windowStack, m_replies, m_environment, this)
+    , m_desktop(m_replies, m_messages, [this] { return m_windowStack.currentForm(); }, this)
+    , m_auxWindows(
+          m_windowStack, m_replies,
+          [] {
+              QList<AuxiliaryWindowSet*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_auxWindows);
+              return programs;
+          },
+          this)
+    , m_typeAhead(m_windowStack, this)
+{
+    setObjectName(QString::number(++g_handlerCount));
+    Nwt::setProgramEnvironment(this, m_environment);
+    connect(&m_windowStack, &WindowStack::windowAdded, this, &ScreenHandler::connectWindow);
+    connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
+    connect(&m_replies, &ReplyPath::replyLeaving, &m_messages, &Messages::startProtocolTimer, Qt::QueuedConnection);
+    connect(this, &ScreenHandler::windowCreated, &m_messages, &Messages::raisePrompt);
+    // The registry is the list registry() returns; construction and destruction keep it.
+    registryList().append(this);
+}
+
+ScreenHandler::~ScreenHandler()
+{
+    registryList().removeAll(this);
+    m_auxWindows.release();
+    m_messages.closeMessageWindows();
+    closeAllWindows();
+    for (const QPointer<Context>& context : std::as_const(m_contexts))
+        delete context.data();
+    m_contexts.clear();
+}
+
+QList<ScreenHandler*>& ScreenHandler::registryList()
+{
+    static QList<ScreenHandler*> list;
+    return list;
+}
+
+QList<ScreenHandler*> ScreenHandler::registry()
+{
+    return registryList();
+}
+
+void ScreenHandler::connectWindow(FglForm* form)
+{
+    form->installEventFilter(&m_start);
+    connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
+    connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
+    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
+    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
+    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
+}
+
+void ScreenHandler::closeProgramm()
+{
+    NWT_TRACE("");
+    if (!m_windowStack.hasCurrentWindow())
+        return;
+    sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
+}
 
 // ---- windows, forms and configuration documents ------------------------------------------------
 
@@ -381,4 +461,17 @@ void ScreenHandler::dial(const QString& number)
 {
     NWT_TRACE(number);
     m_desktop.dial(number);
+}
+
+// ---- type-ahead --------------------------------------------------------------------------------
+
+void ScreenHandler::replayKeyboard()
+{
+    NWT_TRACE(QString::number(bufferedKeyCount()));
+    m_typeAhead.replayKeyboard();
+}
+
+void ScreenHandler::sendBeforeEvents(int key)
+{
+    NWT_TRACE(QString::number(key));
 }

@@ -47,14 +47,26 @@ public:
     virtual void activeFocus() = 0;
 };
 
-// The form windows that messages and auxiliary windows stand on.
+// The form windows that messages and auxiliary windows stand on, and whose fields the parts that
+// work on fields write, read and shape.
 class FormWindows {
 public:
     virtual ~FormWindows() = default;
     // The window commands address (may be the placeholder), none before the program's first.
     virtual FglForm* currentForm() const = 0;
+    // The hidden placeholder "dummy_quenda", none before the program created it.
+    virtual FglForm* placeholder() const = 0;
     // The program's windows in stack order, the placeholder first.
     virtual QList<FglForm*> windows() const = 0;
+    // The real windows open: 0 while commands address the placeholder.
+    virtual int windowCount() const = 0;
     // The program's styles document (".4st"), applied to every new window.
     virtual QDomDocument styles() const = 0;
+};
+
+// The keys typed while the runtime worked, replayed when it waits for the user again.
+class TypedKeys {
+public:
+    virtual ~TypedKeys() = default;
+    virtual void replayKeyboard() = 0;
 };

@@ -33,11 +33,11 @@ public:
     // ---- the stack ----
     QList<FglForm*> windows() const override;
     // The real windows open (the placeholder is not counted).
-    int windowCount() const;
+    int windowCount() const override;
     FglForm* currentForm() const override { return m_currentForm; }
     void setCurrentForm(FglForm* form) { m_currentForm = form; }
     void makeLastWindowCurrent();
-    FglForm* placeholder() const { return m_placeholder; }
+    FglForm* placeholder() const override { return m_placeholder; }
     // Set once a real window has been created or shown.
     bool windowShown() const { return m_windowShown; }
 
