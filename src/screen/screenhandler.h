@@ -2,9 +2,9 @@
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
 // the program's screen. It carries out the screen operations through its parts, each a class of
 // its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart,
-// TypeAhead; screenhandler_operations.cpp puts them together and hands the operations to them),
-// and what is not a part yet in its own files by concern: screenhandler_contexts.cpp (statements,
-// events, menus, waiting and sending), screenhandler_buffers.cpp (fields), screenhandler_arrays.cpp
+// TypeAhead, Statements; screenhandler_operations.cpp puts them together and hands the operations to them),
+// and what is not a part yet in its own files by concern: screenhandler_buffers.cpp (fields),
+// screenhandler_arrays.cpp
 // (screen arrays), screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo
 // boxes), screenhandler_replies.cpp (files).
 //
@@ -24,6 +24,7 @@
 #include "screen/programstart.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
+#include "screen/statements.h"
 #include "screen/typeahead.h"
 #include "screen/windowstack.h"
 
@@ -231,7 +232,7 @@ public:
     int childPid() const { return m_start.childPid(); }
     QDomDocument iconDocument() const { return m_start.iconDocument(); }
 
-    // ---- statements, events and menus (screenhandler_contexts.cpp) ----
+    // ---- statements, events, menus and the wait for the user (Statements) ----
 public:
     void setFormOpts(const QString& type, bool start, int context) override;
     void setFormOpts(const QString& type, const QString& attribute, int value) override;
@@ -240,29 +241,16 @@ public:
     void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;
     void createMenuAction(int id, const QString& action) override;
     void createActionMenu() override;
+    void setKeyLabel(const QString& label, const QString& text) override;
     void hideOption(const QString& option) override;
     void showOption(const QString& option) override;
     void nextOption(const QString& option, int context) override;
     void checkFglformState() override;
     // Sends the first held reply, if any, and lets the runtime's wait begin.
     void waitForEvent() override;
-    Context* getContext(int i_context, int type = 0);
-    Context* getCurrentContext() const;
-    void freeContext(int i_context);
+    // FREE: what a statement of that type left behind goes.
     void free(const QString& type);
-    int clearEvents();
-    void setMenuEnabled(bool enable);
-    void createMenuCommand(int id, const QString& text, const QString& description, bool visible);
-public Q_SLOTS:
-    void processResponse();
-    void setClearEvents() { m_clearEvents = true; }
-    void setArrLineFromWindow(int line);
-
-private:
-    void setOptionShown(const QString& option, bool shown);
-    QSet<QObject*> liveFields() const;
-    void restoreQueryFields(Context* context);
-    QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
+    Context* getCurrentContext() const { return m_statements.currentContext(); }
 
     // ---- fields (screenhandler_buffers.cpp) ----
 public:
@@ -273,7 +261,6 @@ public:
     void setFieldFocus() override;
     void setFieldFocus(const QString& name) override;
     void setCursorPosition(int position) override;
-    void setKeyLabel(const QString& label, const QString& text) override;
     void displayAt(int y, int x, bool clearLine, const QString& text) override;
 
     // ---- screen arrays (screenhandler_arrays.cpp) ----
@@ -330,12 +317,6 @@ private:
     static QList<ScreenHandler*>& registryList();
     // A new window's signals reach the statements and the RUN chain.
     void connectWindow(FglForm* form);
-    void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
-
-    QList<QPointer<Context>> m_contexts;
-    bool m_formStateSynced = false;
-    bool m_clearEvents = false;
-    bool m_cursorPosition = false;
 
     // ---- the parts ----
     // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
@@ -349,6 +330,7 @@ private:
     DesktopOperations m_desktop;
     AuxiliaryWindowSet m_auxWindows;
     TypeAhead m_typeAhead;
+    Statements m_statements;
 
     // The statements, fields and arrays in the handler's own files address the current window as
     // a member, as they did before the window stack was a part: this reads and sets the stack's.

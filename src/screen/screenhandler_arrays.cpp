@@ -92,7 +92,7 @@ QList<TableView*> ScreenHandler::contextTables() const
     Context* context = getCurrentContext();
     if (!context)
         return tables;
-    const QSet<QObject*> alive = liveFields();
+    const QSet<QObject*> alive = m_statements.liveFields();
     const QList<QObject*> fields = context->fieldList();
     for (QObject* field : fields) {
         auto* view = qobject_cast<TableView*>(field);

@@ -90,7 +90,7 @@ void ScreenHandler::setAttributes(const QString& fieldName, const QString& attri
         // The field name carries the menu commands, "|" between several.
         const QStringList commands = fieldName.split(QLatin1Char('|'), Qt::SkipEmptyParts);
         for (const QString& command : commands)
-            setOptionShown(command.trimmed(), value != QLatin1String("Y"));
+            m_statements.setOptionShown(command.trimmed(), value != QLatin1String("Y"));
         return;
     }
 

@@ -195,7 +195,7 @@ void ScreenHandler::setFieldFocus(const QString& name)
     auto* field = qobject_cast<QWidget*>(form->findFieldByName(fieldName));
     if (field && field->isHidden())
         form->error(tr("Next Field %1 is required field!").arg(fieldName));
-    clearEvents();
+    m_statements.clearEvents();
     form->setDeferredClick(nullptr);
     const QString upper = fieldName.toUpper();
     if (upper == QLatin1String("NEXT")) {
@@ -225,42 +225,6 @@ void ScreenHandler::setCursorPosition(int position)
         edit->deselect();
         edit->home(false);
         edit->cursorForward(false, qBound(0, position, int(edit->text().size())));
-    }
-}
-
-// ---- key labels --------------------------------------------------------------------------------
-
-void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
-{
-    NWT_TRACE(label + QLatin1String(", ") + text);
-    FglForm* form = m_currentForm;
-    if (!form || getCurrForm() < 0)
-        return;
-    if (!form->actionMenu())
-        createActionMenu();
-    ActionMenu* panel = form->actionMenu();
-    if (!text.isEmpty()) {
-        auto* action = new Action(label, text, form);
-        const QString lower = label.trimmed().toLower();
-        if (lower != QLatin1String("insert") && lower != QLatin1String("delete"))
-            action->setAcceleratorName(label);
-        action->setDefaultView(QStringLiteral("yes"));
-        action->setVisible(false);
-        const QMap<QString, QString> icons = iconDefinition(label);
-        if (!icons.isEmpty())
-            action->setImage(icons.first());
-        form->addFormAction(action);
-        return;
-    }
-    const QString key = Nwt::keyName(label).toLower();
-    const QList<Action*> actions = form->formActions();
-    for (Action* action : actions) {
-        if (action->acceleratorName().toLower() != key && action->acceleratorName().toLower() != label.toLower())
-            continue;
-        if (panel && panel->getAction(action->name()) == action)
-            panel->removeButton(action->text());
-        // Also when the panel has not placed it yet: the next check of the panel must not.
-        action->setDefaultView(QStringLiteral("no"));
     }
 }
 

@@ -48,12 +48,15 @@ ScreenHandler::ScreenHandler(QObject* parent)
           },
           this)
     , m_typeAhead(m_windowStack, this)
+    , m_statements(m_windowStack, m_replies, m_typeAhead, m_environment, this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
     connect(&m_windowStack, &WindowStack::windowAdded, this, &ScreenHandler::connectWindow);
     connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
     connect(&m_replies, &ReplyPath::replyLeaving, &m_messages, &Messages::startProtocolTimer, Qt::QueuedConnection);
+    connect(&m_statements, &Statements::windowCreated, this, &ScreenHandler::windowCreated);
+    connect(&m_statements, &Statements::promptEnded, &m_messages, &Messages::closePrompt);
     connect(this, &ScreenHandler::windowCreated, &m_messages, &Messages::raisePrompt);
     // The registry is the list registry() returns; construction and destruction keep it.
     registryList().append(this);
@@ -65,9 +68,6 @@ ScreenHandler::~ScreenHandler()
     m_auxWindows.release();
     m_messages.closeMessageWindows();
     closeAllWindows();
-    for (const QPointer<Context>& context : std::as_const(m_contexts))
-        delete context.data();
-    m_contexts.clear();
 }
 
 QList<ScreenHandler*>& ScreenHandler::registryList()
@@ -84,10 +84,10 @@ QList<ScreenHandler*> ScreenHandler::registry()
 void ScreenHandler::connectWindow(FglForm* form)
 {
     form->installEventFilter(&m_start);
-    connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
+    connect(form, &FglForm::processResponse, &m_statements, &Statements::processResponse);
     connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
-    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
-    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
+    connect(form, &FglForm::setClearEvents, &m_statements, &Statements::setClearEvents);
+    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLine);
     connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
 }
 

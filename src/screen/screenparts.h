@@ -4,7 +4,10 @@
 //
 // GUI thread only, like the parts themselves.
 #include <QList>
+#include <QMap>
+#include <QSet>
 
+class Context;
 class FglForm;
 class QDomDocument;
 class QObject;
@@ -62,6 +65,41 @@ public:
     virtual int windowCount() const = 0;
     // The program's styles document (".4st"), applied to every new window.
     virtual QDomDocument styles() const = 0;
+};
+
+// The window stack as the statements see it: the form windows, and what starting a menu and
+// waiting for the user do to them.
+class StatementWindows : public FormWindows {
+public:
+    virtual void setCurrentForm(FglForm* form) = 0;
+    // The wait for the user begins in the window opened last.
+    virtual void makeLastWindowCurrent() = 0;
+    // Set once a real window has been created or shown; before, a MENU without a style is a dialog.
+    virtual bool windowShown() const = 0;
+    // Makes the windows of that name current (NEXTOPTION of a statement in another window).
+    virtual void activeWindow(const QString& name) = 0;
+    // Raises the program's windows and activates the current one (a menu window closed).
+    virtual void activeFocus() = 0;
+    // Gives the focus back to the current window's field.
+    virtual void focusFormField() = 0;
+    virtual void applyFormColors() = 0;
+    // The icon definitions (".4id") of a command: text -> picture.
+    virtual QMap<QString, QString> iconDefinition(const QString& command) const = 0;
+};
+
+// The statement that runs in the current window, as the parts that work on its fields see it.
+class CurrentStatement {
+public:
+    virtual ~CurrentStatement() = default;
+    // The context of the statement started last, none while none runs.
+    virtual Context* currentContext() const = 0;
+    // The fields of the windows still open: a context keeps plain pointers to its fields, and the
+    // program may close their window before it ends the statement.
+    virtual QSet<QObject*> liveFields() const = 0;
+    // NEXT FIELD: the events queued in the current window are dropped.
+    virtual void clearEvents() = 0;
+    // HIDEOPTION as a field attribute: hides or shows a command of the current window's menu.
+    virtual void setOptionShown(const QString& option, bool shown) = 0;
 };
 
 // The keys typed while the runtime worked, replayed when it waits for the user again.

@@ -1,0 +1,90 @@
+// ScreenHandler: the operations on the statements of the current window, handed to the part that
+// carries them out. Each is traced as the runtime called it ("ScreenHandler::operation(arguments)").
+#include "common/trace.h"
+#include "screenhandler.h"
+
+// ---- statements, events, menus and the wait for the user ---------------------------------------
+
+void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
+{
+    NWT_TRACE(type + QStringLiteral(", %1, %2").arg(start).arg(context));
+    m_statements.startOrEndStatement(type, start, context);
+}
+
+void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
+{
+    NWT_TRACE(type + QLatin1String(", ") + attribute + QLatin1String(", ") + QString::number(value));
+    m_statements.setStatementOption(attribute, value);
+}
+
+void ScreenHandler::free(const QString& type)
+{
+    NWT_TRACE(type);
+    m_statements.free(type);
+}
+
+void ScreenHandler::setEvent(const QString& name, const QString& attribute, const QString& id)
+{
+    NWT_TRACE(name + QLatin1String(", ") + attribute + QLatin1String(", ") + id);
+    m_statements.setEvent(name, attribute, id);
+}
+
+void ScreenHandler::createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
+{
+    NWT_TRACE(title + QLatin1String(", ") + style);
+    m_statements.createMenu(title, comment, style, image);
+}
+
+void ScreenHandler::createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
+    m_statements.createMenuButton(id, text, description, keys);
+}
+
+void ScreenHandler::createMenuAction(int id, const QString& action)
+{
+    NWT_TRACE(QString::number(id) + QLatin1String(", ") + action);
+    m_statements.createMenuAction(id, action);
+}
+
+void ScreenHandler::createActionMenu()
+{
+    NWT_TRACE("");
+    m_statements.createActionMenu();
+}
+
+void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
+{
+    NWT_TRACE(label + QLatin1String(", ") + text);
+    m_statements.setKeyLabel(label, text);
+}
+
+void ScreenHandler::hideOption(const QString& option)
+{
+    NWT_TRACE(option);
+    m_statements.hideOption(option);
+}
+
+void ScreenHandler::showOption(const QString& option)
+{
+    NWT_TRACE(option);
+    m_statements.showOption(option);
+}
+
+void ScreenHandler::nextOption(const QString& option, int context)
+{
+    NWT_TRACE(option + QLatin1String(", ") + QString::number(context));
+    m_statements.nextOption(option, context);
+}
+
+void ScreenHandler::checkFglformState()
+{
+    NWT_TRACE("");
+    m_statements.checkFglformState();
+}
+
+void ScreenHandler::waitForEvent()
+{
+    NWT_TRACE("");
+    m_statements.waitForEvent();
+}
