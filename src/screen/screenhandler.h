@@ -2,11 +2,11 @@
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
 // the program's screen. It carries out the screen operations through its parts, each a class of
 // its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart,
-// TypeAhead, Statements; screenhandler_operations.cpp puts them together and hands the operations to them),
-// and what is not a part yet in its own files by concern: screenhandler_buffers.cpp (fields),
-// screenhandler_arrays.cpp
-// (screen arrays), screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo
-// boxes), screenhandler_replies.cpp (files).
+// TypeAhead, Statements, FieldBuffers, ScreenArrays; screenhandler_operations.cpp puts them
+// together and hands the operations to them, screenhandler_statements.cpp those on statements,
+// fields and screen arrays), and what is not a part yet in its own files by concern:
+// screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo boxes),
+// screenhandler_replies.cpp (files).
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -20,9 +20,11 @@
 #include "protocol/screenoperations.h"
 #include "screen/auxiliarywindowset.h"
 #include "screen/desktopoperations.h"
+#include "screen/fieldbuffers.h"
 #include "screen/messages.h"
 #include "screen/programstart.h"
 #include "screen/replypath.h"
+#include "screen/screenarrays.h"
 #include "screen/screenparts.h"
 #include "screen/statements.h"
 #include "screen/typeahead.h"
@@ -252,7 +254,7 @@ public:
     void free(const QString& type);
     Context* getCurrentContext() const { return m_statements.currentContext(); }
 
-    // ---- fields (screenhandler_buffers.cpp) ----
+    // ---- fields (FieldBuffers) ----
 public:
     void setFieldBuffer(int index, const QString& value, int attribute) override;
     void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
@@ -263,7 +265,7 @@ public:
     void setCursorPosition(int position) override;
     void displayAt(int y, int x, bool clearLine, const QString& text) override;
 
-    // ---- screen arrays (screenhandler_arrays.cpp) ----
+    // ---- screen arrays (ScreenArrays) ----
 public:
     void clearDisplayArrayRows(const QStringList& names) override;
     void setArrayBuffer(int row, const QStringList& values) override;
@@ -272,12 +274,6 @@ public:
     void setScreenRecordEnabled(const QString& name, bool enabled, bool input) override;
     void setArrLine(int line) override;
     void setScrLine(int line) override;
-
-private:
-    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
-    QList<TableView*> contextTables() const;
-    // Empties the ordinary (not screen array) fields a CLEAR names.
-    void clearPlainFields(const QString& name);
 
     // ---- field looks (screenhandler_attributes.cpp) ----
 public:
@@ -331,6 +327,8 @@ private:
     AuxiliaryWindowSet m_auxWindows;
     TypeAhead m_typeAhead;
     Statements m_statements;
+    ScreenArrays m_arrays;
+    FieldBuffers m_fields;
 
     // The statements, fields and arrays in the handler's own files address the current window as
     // a member, as they did before the window stack was a part: this reads and sets the stack's.

@@ -49,6 +49,8 @@ ScreenHandler::ScreenHandler(QObject* parent)
           this)
     , m_typeAhead(m_windowStack, this)
     , m_statements(m_windowStack, m_replies, m_typeAhead, m_environment, this)
+    , m_arrays(m_windowStack, m_statements, m_environment, this)
+    , m_fields(m_windowStack, m_statements, m_arrays, this)
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);

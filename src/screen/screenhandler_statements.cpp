@@ -88,3 +88,97 @@ void ScreenHandler::waitForEvent()
     NWT_TRACE("");
     m_statements.waitForEvent();
 }
+
+// ---- fields ----------------------------------------------------------------------------------
+
+void ScreenHandler::setFieldBuffer(int index, const QString& value, int attribute)
+{
+    NWT_TRACE(QStringLiteral("%1, %2, %3").arg(index).arg(value).arg(attribute));
+    m_fields.setFieldBuffer(index, value, attribute);
+}
+
+void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
+{
+    NWT_TRACE(names.join(QLatin1Char(',')) + QLatin1String(" = ") + values.join(QLatin1Char(',')));
+    m_fields.setFieldBuffer(names, values, attribute);
+}
+
+void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool first, int attribute)
+{
+    NWT_TRACE(name.trimmed() + QStringLiteral(", %1, %2, %3").arg(enabled).arg(first).arg(attribute));
+    m_fields.setFieldEnabled(name, enabled, attribute);
+}
+
+void ScreenHandler::setFieldOrder(const QStringList& names)
+{
+    NWT_TRACE(names.join(QLatin1Char(',')));
+    m_fields.setFieldOrder(names);
+}
+
+void ScreenHandler::setFieldFocus()
+{
+    NWT_TRACE("");
+    m_fields.setFieldFocus();
+}
+
+void ScreenHandler::setFieldFocus(const QString& name)
+{
+    NWT_TRACE(name.trimmed());
+    m_fields.setFieldFocus(name);
+}
+
+void ScreenHandler::setCursorPosition(int position)
+{
+    NWT_TRACE(QString::number(position));
+    m_fields.setCursorPosition(position);
+}
+
+void ScreenHandler::displayAt(int y, int x, bool clearLine, const QString& text)
+{
+    NWT_TRACE(QStringLiteral("%1, %2, %3, ").arg(y).arg(x).arg(clearLine) + text);
+    m_fields.displayAt(y, x, clearLine, text);
+}
+
+// ---- screen arrays -----------------------------------------------------------------------------
+
+void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
+{
+    NWT_TRACE(QString::number(row));
+    m_arrays.setArrayBuffer(row, values);
+}
+
+void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
+{
+    NWT_TRACE(QString::number(row) + QLatin1String(", ") + fieldName);
+    m_arrays.setArrayBuffer(row, fieldName, values);
+}
+
+void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
+{
+    NWT_TRACE(QString::number(rows.size()) + QLatin1String(", ") + fieldName);
+    m_arrays.setArrayRows(std::move(rows), fieldName);
+}
+
+void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
+{
+    NWT_TRACE(names.join(QLatin1Char(',')));
+    m_arrays.clearDisplayArrayRows(names);
+}
+
+void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
+{
+    NWT_TRACE(name + QStringLiteral(", %1, %2").arg(enabled).arg(input));
+    m_arrays.setScreenRecordEnabled(name, enabled, input);
+}
+
+void ScreenHandler::setArrLine(int line)
+{
+    NWT_TRACE(QString::number(line));
+    m_arrays.setArrLine(line);
+}
+
+void ScreenHandler::setScrLine(int line)
+{
+    NWT_TRACE(QString::number(line));
+    m_arrays.setScrLine(line);
+}
