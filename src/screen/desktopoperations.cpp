@@ -459,3 +459,9 @@ void DesktopOperations::dial(const QString& number)
     if (!Nwt::Desktop::dial(number))
         nwtWarning() << "[TAPI3LIB] Error: no telephony handler could be started";
 }
+
+void DesktopOperations::printPdf(const QString& file)
+{
+    // The program expects no answer; printing a PDF is not offered on the workstation.
+    nwtWarning().noquote() << QStringLiteral("ui.nwt.printpdf: printing %1 is not offered by this client").arg(file);
+}

@@ -1,12 +1,11 @@
 #pragma once
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
 // the program's screen. It carries out the screen operations through its parts, each a class of
-// its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart,
-// TypeAhead, Statements, FieldBuffers, ScreenArrays; screenhandler_operations.cpp puts them
-// together and hands the operations to them, screenhandler_statements.cpp those on statements,
-// fields and screen arrays), and what is not a part yet in its own files by concern:
-// screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo boxes),
-// screenhandler_replies.cpp (files).
+// its own that sees the others through the narrow views of screenparts.h: WindowStack, ReplyPath,
+// Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart, TypeAhead, Statements,
+// FieldBuffers, ScreenArrays, FieldAttributes, ComboBoxes and FileExchange.
+// screenhandler_operations.cpp puts them together and hands the operations to them,
+// screenhandler_statements.cpp those on statements, fields, screen arrays and combo boxes.
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -19,8 +18,11 @@
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
 #include "screen/auxiliarywindowset.h"
+#include "screen/comboboxes.h"
 #include "screen/desktopoperations.h"
+#include "screen/fieldattributes.h"
 #include "screen/fieldbuffers.h"
+#include "screen/fileexchange.h"
 #include "screen/messages.h"
 #include "screen/programstart.h"
 #include "screen/replypath.h"
@@ -41,11 +43,6 @@
 #include <QSet>
 #include <QWidget>
 #include <memory>
-
-class QComboBox;
-class FieldEditorDelegate;
-class QTimer;
-class TableView;
 
 class ScreenHandler : public ScreenOperations {
     Q_OBJECT
@@ -211,6 +208,7 @@ public:
     QString convertToPdf(const QString& document) override;
     void dial(const QString& number) override;
     void playSound(const QString& file) override;
+    void printpdf(const QString& file) override;
     // The file the user chose in a file dialog of this program, remembered so that a document
     // the program then writes to exactly that path lands there. Any thread.
     void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
@@ -275,19 +273,14 @@ public:
     void setArrLine(int line) override;
     void setScrLine(int line) override;
 
-    // ---- field looks (screenhandler_attributes.cpp) ----
+    // ---- field looks (FieldAttributes) ----
 public:
     void setFieldHidden(const QString& name, bool hidden) override;
     void setElementHidden(const QString& name, bool hidden) override;
     void setNewTabName(const QString& oldName, const QString& newName) override;
     void setAttributes(const QString& field, const QString& attribute, const QString& value) override;
-    void printpdf(const QString& file) override;
 
-private:
-    // The current window when it is a real one; otherwise none, and the operation is logged.
-    FglForm* realWindow(const char* operation) const;
-
-    // ---- combo boxes of the current form (screenhandler_frontcalls.cpp) ----
+    // ---- combo boxes of the current window (ComboBoxes) ----
 public:
     int fieldIdByName(const QString& name) const override;
     void comboBoxAddItem(int fieldId, const QString& value, const QString& text) override;
@@ -300,11 +293,7 @@ public:
     void comboBoxGetColumnName(int fieldId) override;
     void comboBoxGetTableName(int fieldId) override;
 
-private:
-    // The combo box with that field id in the current window, or none (the reason is logged).
-    QComboBox* comboBoxById(int fieldId, const char* call) const;
-
-    // ---- files (direct, on the protocol thread; screenhandler_replies.cpp) ----
+    // ---- files (FileExchange; direct, on the protocol thread) ----
 public:
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;
@@ -329,25 +318,7 @@ private:
     Statements m_statements;
     ScreenArrays m_arrays;
     FieldBuffers m_fields;
-
-    // The statements, fields and arrays in the handler's own files address the current window as
-    // a member, as they did before the window stack was a part: this reads and sets the stack's.
-    class CurrentForm {
-    public:
-        explicit CurrentForm(WindowStack& stack)
-            : m_stack(stack)
-        {
-        }
-        operator FglForm*() const { return m_stack.currentForm(); }
-        FglForm* operator->() const { return m_stack.currentForm(); }
-        FglForm* data() const { return m_stack.currentForm(); }
-        CurrentForm& operator=(FglForm* form)
-        {
-            m_stack.setCurrentForm(form);
-            return *this;
-        }
-
-    private:
-        WindowStack& m_stack;
-    } m_currentForm { m_windowStack };
+    FieldAttributes m_attributes;
+    ComboBoxes m_comboBoxes;
+    FileExchange m_files;
 };

@@ -51,6 +51,10 @@ ScreenHandler::ScreenHandler(QObject* parent)
     , m_statements(m_windowStack, m_replies, m_typeAhead, m_environment, this)
     , m_arrays(m_windowStack, m_statements, m_environment, this)
     , m_fields(m_windowStack, m_statements, m_arrays, this)
+    , m_attributes(m_windowStack, m_statements, m_auxWindows, this)
+    , m_comboBoxes(m_windowStack, m_replies, this)
+    , m_files([this](const QString& name) { return m_desktop.documentTarget(name); },
+          [this](const QString& text) { writeToTransport(text); })
 {
     setObjectName(QString::number(++g_handlerCount));
     Nwt::setProgramEnvironment(this, m_environment);
@@ -203,6 +207,19 @@ void ScreenHandler::setIconForCommand(const QString& command)
 {
     NWT_TRACE(command);
     m_windowStack.setIconForCommand(command);
+}
+
+// ---- the reply path ----------------------------------------------------------------------------
+
+void ScreenHandler::sendDirect(const QString& qs_replyString)
+{
+    m_replies.sendDirect(qs_replyString);
+}
+
+void ScreenHandler::clearPendingResponses()
+{
+    NWT_TRACE("");
+    m_replies.clearHeldReplies();
 }
 
 // ---- messages, questions, prompts, progress and the waiting indicator ----------------------------
@@ -463,6 +480,25 @@ void ScreenHandler::dial(const QString& number)
 {
     NWT_TRACE(number);
     m_desktop.dial(number);
+}
+
+void ScreenHandler::printpdf(const QString& file)
+{
+    m_desktop.printPdf(file);
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
+{
+    NWT_TRACE(fileName);
+    return m_files.saveFile(domNode, fileName);
+}
+
+bool ScreenHandler::sendFile(const QString& name)
+{
+    NWT_TRACE(name);
+    return m_files.sendFile(name);
 }
 
 // ---- type-ahead --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// ScreenHandler: the operations on the statements of the current window, handed to the part that
-// carries them out. Each is traced as the runtime called it ("ScreenHandler::operation(arguments)").
+// ScreenHandler: the operations on the statements, fields, screen arrays, field looks and combo
+// boxes of the current window, handed to the part that carries them out. Each is traced as the
+// runtime called it ("ScreenHandler::operation(arguments)").
 #include "common/trace.h"
 #include "screenhandler.h"
 
@@ -181,4 +182,91 @@ void ScreenHandler::setScrLine(int line)
 {
     NWT_TRACE(QString::number(line));
     m_arrays.setScrLine(line);
+}
+
+// ---- field looks -------------------------------------------------------------------------------
+
+void ScreenHandler::setFieldHidden(const QString& name, bool hidden)
+{
+    NWT_TRACE(name + QStringLiteral(", ") + QString::number(hidden));
+    m_attributes.setFieldHidden(name, hidden);
+}
+
+void ScreenHandler::setElementHidden(const QString& name, bool hidden)
+{
+    setFieldHidden(name, hidden);
+}
+
+void ScreenHandler::setNewTabName(const QString& oldName, const QString& newName)
+{
+    NWT_TRACE(oldName + QStringLiteral(", ") + newName);
+    m_attributes.setNewTabName(oldName, newName);
+}
+
+void ScreenHandler::setAttributes(const QString& fieldName, const QString& attribute, const QString& value)
+{
+    NWT_TRACE(fieldName + QStringLiteral(", ") + attribute + QStringLiteral(", ") + value);
+    m_attributes.setAttributes(fieldName, attribute, value);
+}
+
+// ---- combo boxes -------------------------------------------------------------------------------
+
+int ScreenHandler::fieldIdByName(const QString& name) const
+{
+    NWT_TRACE(name);
+    return m_comboBoxes.fieldIdByName(name);
+}
+
+void ScreenHandler::comboBoxAddItem(int fieldId, const QString& value, const QString& text)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + value + QLatin1String(", ") + text);
+    m_comboBoxes.comboBoxAddItem(fieldId, value, text);
+}
+
+void ScreenHandler::comboBoxRemoveItem(int fieldId, const QString& text)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + text);
+    m_comboBoxes.comboBoxRemoveItem(fieldId, text);
+}
+
+void ScreenHandler::comboBoxClear(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    m_comboBoxes.comboBoxClear(fieldId);
+}
+
+void ScreenHandler::comboBoxGetItemCount(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    m_comboBoxes.comboBoxGetItemCount(fieldId);
+}
+
+void ScreenHandler::comboBoxGetItemName(int fieldId, int index)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + QString::number(index));
+    m_comboBoxes.comboBoxGetItemName(fieldId, index);
+}
+
+void ScreenHandler::comboBoxGetItemText(int fieldId, int index)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + QString::number(index));
+    m_comboBoxes.comboBoxGetItemText(fieldId, index);
+}
+
+void ScreenHandler::comboBoxGetIndexOf(int fieldId, const QString& text)
+{
+    NWT_TRACE(QString::number(fieldId) + QLatin1String(", ") + text);
+    m_comboBoxes.comboBoxGetIndexOf(fieldId, text);
+}
+
+void ScreenHandler::comboBoxGetColumnName(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    m_comboBoxes.comboBoxGetColumnName(fieldId);
+}
+
+void ScreenHandler::comboBoxGetTableName(int fieldId)
+{
+    NWT_TRACE(QString::number(fieldId));
+    m_comboBoxes.comboBoxGetTableName(fieldId);
 }

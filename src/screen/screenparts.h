@@ -108,3 +108,12 @@ public:
     virtual ~TypedKeys() = default;
     virtual void replayKeyboard() = 0;
 };
+
+// The dashboard a form's label may ask for.
+class Dashboard {
+public:
+    virtual ~Dashboard() = default;
+    virtual void addDashboardItem(
+        const QString& activity, const QString& icon, const QString& text, const QString& command)
+        = 0;
+};
