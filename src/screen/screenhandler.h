@@ -95,30 +95,20 @@ public:
     void setIconForCommand(const QString& command) override;
     bool hasCurrentWindow() const override { return m_windowStack.hasCurrentWindow(); }
     // The current window's index: -1 while only the placeholder exists, 0 for the first real window.
-    int getCurrForm() const override { return windowCount() - 1; }
-    int getCurrWindow() const override { return windowCount() - 1; }
+    int getCurrForm() const override { return m_windowStack.windowCount() - 1; }
+    int getCurrWindow() const override { return m_windowStack.windowCount() - 1; }
     FglForm* currForm() const { return m_windowStack.currentForm(); }
     FglForm* placeholderWindow() const { return m_windowStack.placeholder(); }
     // The windows in stack order, the placeholder first.
     QList<FglForm*> windows() const { return m_windowStack.windows(); }
-    int windowCount() const { return m_windowStack.windowCount(); }
     QString formDefinition(const QString& formName) const { return m_windowStack.formDefinition(formName); }
     void showWindow() { m_windowStack.showWindow(); }
-    void activeFocus() { m_windowStack.activeFocus(); }
     // Closes every window (the program is gone); nothing is asked of the running statements.
     void closeAllWindows() { m_windowStack.closeAllWindows(); }
-    void applyFormColors() { m_windowStack.applyFormColors(); }
-    // The definitions read from icon (".4id") and shortcut (".4sc") documents.
-    QMap<QString, QString> iconDefinition(const QString& command) const
-    {
-        return m_windowStack.iconDefinition(command);
-    }
-    QString shortcutDefinition(const QString& command) const { return m_windowStack.shortcutDefinition(command); }
     QDomDocument actionDefaults(int slot) const { return m_windowStack.actionDefaults(slot); }
     // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
     // every reply sent).
     bool serverWaiting() const { return m_windowStack.serverWaiting(); }
-    void setServerWaiting(bool waiting) { m_windowStack.setServerWaiting(waiting); }
 
 Q_SIGNALS:
     // A window shown for the first time by waitForEvent.
@@ -132,8 +122,6 @@ public:
     // FREE: the held replies belong to a statement that is gone.
     void clearPendingResponses() override;
     int pendingReplyCount() const { return m_replies.heldReplyCount(); }
-    // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
-    void sendReply(const QString& text) { m_replies.sendReply(text); }
     // An asynchronous front-call result, written literally.
     void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
 
@@ -153,8 +141,6 @@ public:
     Dialog* errorDialog() const { return m_messages.errorDialog(); }
     QMessageBox* messageBox() const { return m_messages.messageBox(); }
     Prompt* prompt() const { return m_messages.prompt(); }
-    // Removes an open PROMPT window without an answer (the program ended the statement).
-    void closePrompt() { m_messages.closePrompt(); }
     ProgressWindow* progressWindow() const { return m_messages.progressWindow(); }
     int isProgressWindowOpen() const { return m_messages.isProgressWindowOpen(); }
     // How long the runtime may keep the client waiting before "Waiting for Server." appears.
@@ -198,8 +184,6 @@ public:
     int openFileWithProgram(int wait, const QString& name) override;
     void createStdProgWindow() override;
     bool officeSelectionOpen() const override;
-    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
-    int saveOfficeInstallation() { return m_desktop.saveOfficeInstallation(); }
     int officeChoice() const { return m_desktop.officeChoice(); }
     QWidget* officeSelectionWindow() const { return m_desktop.officeSelectionWindow(); }
     // Protocol thread: the generator runs there, the progress window on this thread.
@@ -209,10 +193,6 @@ public:
     void dial(const QString& number) override;
     void playSound(const QString& file) override;
     void printpdf(const QString& file) override;
-    // The file the user chose in a file dialog of this program, remembered so that a document
-    // the program then writes to exactly that path lands there. Any thread.
-    void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
-    bool wasChosen(const QString& path) const { return m_desktop.wasChosen(path); }
 
     // ---- the program's start (ProgramStart) ----
 public:
@@ -230,7 +210,6 @@ public:
     std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
     QString runWord() const { return m_start.runWord(); }
     int childPid() const { return m_start.childPid(); }
-    QDomDocument iconDocument() const { return m_start.iconDocument(); }
 
     // ---- statements, events, menus and the wait for the user (Statements) ----
 public:

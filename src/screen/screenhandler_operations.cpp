@@ -102,7 +102,7 @@ void ScreenHandler::closeProgramm()
     NWT_TRACE("");
     if (!m_windowStack.hasCurrentWindow())
         return;
-    sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
+    m_replies.sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
 }
 
 // ---- windows, forms and configuration documents ------------------------------------------------
