@@ -212,7 +212,7 @@ int DesktopOperations::openFileWithProgram(int wait, const QString& name)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_notices.MsgBox(QStringLiteral("ERROR"),
+                m_notices.showMessageBox(QStringLiteral("ERROR"),
                     QStringLiteral("Can not found a default Program for this file."), QStringLiteral("Critical"),
                     QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
             },

@@ -69,8 +69,9 @@ public:
 public Q_SLOTS:
     void replayKeyboard();
     virtual void sendBeforeEvents(int key);
-    // Tells the runtime that the program ends (the main frame closes NWT).
-    virtual void closeProgramm();
+    // Asks the runtime to end the program, as NWT closes or starts its updater (nothing without a
+    // window of the program).
+    virtual void askProgramToClose();
 
     // ---- windows, forms and configuration documents (WindowStack) ----
 public:
@@ -129,7 +130,7 @@ public:
 public:
     void displayError(const QString& text) override;
     void displayMessage(const QString& text) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply) override;
     void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
     void createProgressWindow(int reply) override;
@@ -213,8 +214,8 @@ public:
 
     // ---- statements, events, menus and the wait for the user (Statements) ----
 public:
-    void setFormOpts(const QString& type, bool start, int context) override;
-    void setFormOpts(const QString& type, const QString& attribute, int value) override;
+    void startOrEndStatement(const QString& type, bool start, int context) override;
+    void setStatementOption(const QString& type, const QString& attribute, int value) override;
     void setEvent(const QString& name, const QString& attribute, const QString& id) override;
     void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) override;
     void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;

@@ -97,7 +97,7 @@ void ScreenHandler::connectWindow(FglForm* form)
     connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
 }
 
-void ScreenHandler::closeProgramm()
+void ScreenHandler::askProgramToClose()
 {
     NWT_TRACE("");
     if (!m_windowStack.hasCurrentWindow())
@@ -236,11 +236,11 @@ void ScreenHandler::displayMessage(const QString& text)
     m_messages.displayMessage(text);
 }
 
-void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-    const QString& defaultButton, int reply)
+void ScreenHandler::showMessageBox(const QString& title, const QString& text, const QString& icon,
+    const QString& buttons, const QString& defaultButton, int reply)
 {
     NWT_TRACE(args(title, text, icon, buttons, defaultButton, reply));
-    m_messages.MsgBox(title, text, icon, buttons, defaultButton, reply);
+    m_messages.showMessageBox(title, text, icon, buttons, defaultButton, reply);
 }
 
 void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)

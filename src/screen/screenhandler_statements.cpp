@@ -6,13 +6,13 @@
 
 // ---- statements, events, menus and the wait for the user ---------------------------------------
 
-void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
+void ScreenHandler::startOrEndStatement(const QString& type, bool start, int context)
 {
     NWT_TRACE(type + QStringLiteral(", %1, %2").arg(start).arg(context));
     m_statements.startOrEndStatement(type, start, context);
 }
 
-void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
+void ScreenHandler::setStatementOption(const QString& type, const QString& attribute, int value)
 {
     NWT_TRACE(type + QLatin1String(", ") + attribute + QLatin1String(", ") + QString::number(value));
     m_statements.setStatementOption(attribute, value);

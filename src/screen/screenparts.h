@@ -32,7 +32,7 @@ public:
     virtual ~UserNotices() = default;
     virtual void displayError(const QString& text) = 0;
     // reply != 0 sends the answer to the runtime.
-    virtual void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    virtual void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply)
         = 0;
 };

@@ -31,11 +31,11 @@ struct RecordingNotices : UserNotices {
     QStringList calls;
     QList<QThread*> threads;
     void displayError(const QString& text) override { record(QStringLiteral("displayError(") + text + ')'); }
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply) override
     {
-        record(QStringLiteral("MsgBox(") + QStringList { title, text, icon, buttons, defaultButton }.join('|') + '|'
-            + QString::number(reply) + ')');
+        record(QStringLiteral("showMessageBox(") + QStringList { title, text, icon, buttons, defaultButton }.join('|')
+            + '|' + QString::number(reply) + ')');
     }
 
 private:
