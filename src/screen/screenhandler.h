@@ -285,8 +285,8 @@ private:
 
     // ---- the parts ----
     // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
-    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
-    // its windows and its PROMPT, through which every field and table finds it.
+    // protocol thread (storeEnv is direct), carried by the handler itself (and so by its parts),
+    // its windows, its statements and its PROMPT, through which every field and table finds it.
     const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
     WindowStack m_windowStack;
     ProgramStart m_start;
