@@ -5,7 +5,8 @@
 // Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart, TypeAhead, Statements,
 // FieldBuffers, ScreenArrays, FieldAttributes, ComboBoxes and FileExchange.
 // screenhandler_operations.cpp puts them together and hands the operations to them,
-// screenhandler_statements.cpp those on statements, fields, screen arrays and combo boxes.
+// screenhandler_statements.cpp those on statements, fields, screen arrays, field looks and combo
+// boxes.
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
