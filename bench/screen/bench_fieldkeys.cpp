@@ -89,8 +89,8 @@ int main(int argc, char** argv)
     FglForm* form = screen.currForm();
 
     const auto startInput = [&] {
-        screen.setFormOpts(QStringLiteral("INPUT"), true, 1);
-        screen.setFormOpts(QStringLiteral("INPUT"), QStringLiteral("WITHOUT_DEFAULTS"), 1);
+        screen.startOrEndStatement(QStringLiteral("INPUT"), true, 1);
+        screen.setStatementOption(QStringLiteral("INPUT"), QStringLiteral("WITHOUT_DEFAULTS"), 1);
         for (int i = 0; i < fields; ++i)
             screen.setEvent(QStringLiteral("AFTER_FIELD_EVENT"), QStringLiteral("f%1").arg(i), QString::number(100 + i));
         for (int i = 0; i < fields; ++i)
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         screen.waitForEvent();
         QApplication::processEvents();
     };
-    const auto endInput = [&] { screen.setFormOpts(QStringLiteral("INPUT"), false, 1); };
+    const auto endInput = [&] { screen.startOrEndStatement(QStringLiteral("INPUT"), false, 1); };
     // Times one key until the runtime's end has read a whole reply.
     const auto timedKey = [&](Qt::Key key) -> double {
         QWidget* field = QApplication::focusWidget();

@@ -387,7 +387,7 @@ void MainFrame::closePrograms()
     for (auto it = handlers.crbegin(); it != handlers.crend(); ++it) {
         if (QWidget* form = (*it)->currentFormWidget())
             form->close();
-        (*it)->closeProgramm();
+        (*it)->askProgramToClose();
     }
 }
 

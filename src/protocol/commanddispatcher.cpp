@@ -195,7 +195,7 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
         } },
         { "MENU", [](D& d, const QDomElement& e) {
             const int context = intAttr(e, "CONTEXT");
-            d.queue([context](S* s) { s->setFormOpts(QStringLiteral("MENU"), true, context); });
+            d.queue([context](S* s) { s->startOrEndStatement(QStringLiteral("MENU"), true, context); });
             d.handleMenuElement(e);
             d.queue([](S* s) { s->setWaitCursor(); });
         } },
@@ -251,7 +251,7 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
         { "DISPLAYARRAY", [](D& d, const QDomElement& e) {
             const QString name = e.tagName();
             const int context = intAttr(e, "CONTEXT");
-            d.queue([name, context](S* s) { s->setFormOpts(name, true, context); });
+            d.queue([name, context](S* s) { s->startOrEndStatement(name, true, context); });
             d.handleEventsElement(e);
             d.handleDisplayArrayElement(e);
             d.queue([](S* s) { s->checkFglformState(); });
@@ -266,14 +266,14 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
         } },
         { "INPUT", [](D& d, const QDomElement& e) {
             const int context = intAttr(e, "CONTEXT");
-            d.queue([context](S* s) { s->setFormOpts(QStringLiteral("INPUT"), true, context); });
+            d.queue([context](S* s) { s->startOrEndStatement(QStringLiteral("INPUT"), true, context); });
             d.handleEventsElement(e);
             d.handleInputElement(e, 0);
             d.handleFieldStatement();
         } },
         { "CONSTRUCT", [](D& d, const QDomElement& e) {
             const int context = intAttr(e, "CONTEXT");
-            d.queue([context](S* s) { s->setFormOpts(QStringLiteral("CONSTRUCT"), true, context); });
+            d.queue([context](S* s) { s->startOrEndStatement(QStringLiteral("CONSTRUCT"), true, context); });
             d.handleEventsElement(e);
             d.queue([](S* s) { s->createActionMenu(); });
             d.handleConstructElement(e);
@@ -287,7 +287,7 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
         { "FREE", [](D& d, const QDomElement& e) {
             const QString type = attr(e, "TYPE");
             const int context = intAttr(e, "CONTEXT");
-            d.queue([type, context](S* s) { s->clearPendingResponses(); s->setFormOpts(type, false, context); });
+            d.queue([type, context](S* s) { s->clearPendingResponses(); s->startOrEndStatement(type, false, context); });
         } },
         { "CLOSEWINDOW", [](D& d, const QDomElement& e) {
             const QString window = attr(e, "WINDOW");
@@ -299,7 +299,7 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
             const QString defaultButton = attr(e, "DEFAULT");
             const QString pos = attr(e, "POS");
             const QString icon = attr(e, "ICON");
-            d.queue([=](S* s) { s->MsgBox(title, text, icon, pos, defaultButton, 1); });
+            d.queue([=](S* s) { s->showMessageBox(title, text, icon, pos, defaultButton, 1); });
         } },
         { "PROGRAMSTOP", [](D& d, const QDomElement& e) { d.handleProgramStop(e); } },
     };
@@ -540,9 +540,9 @@ void CommandDispatcher::handleInputElement(const QDomNode& domNode, int attribut
         const int inputAttribute = intAttr(e, "ATTRIBUTE");
         queue([=](S* s) {
             const QString input = QStringLiteral("INPUT");
-            s->setFormOpts(input, QStringLiteral("WITHOUT_DEFAULTS"), withoutDefaults);
-            s->setFormOpts(input, QStringLiteral("WRAP"), wrap);
-            s->setFormOpts(input, QStringLiteral("ATTRIBUTE"), inputAttribute);
+            s->setStatementOption(input, QStringLiteral("WITHOUT_DEFAULTS"), withoutDefaults);
+            s->setStatementOption(input, QStringLiteral("WRAP"), wrap);
+            s->setStatementOption(input, QStringLiteral("ATTRIBUTE"), inputAttribute);
             s->createActionMenu();
         });
         attribute = inputAttribute;
@@ -571,8 +571,8 @@ void CommandDispatcher::handleConstructElement(const QDomNode& domNode)
         attribute = intAttr(e, "ATTRIBUTE");
         queue([wrap, attribute](S* s) {
             const QString construct = QStringLiteral("CONSTRUCT");
-            s->setFormOpts(construct, QStringLiteral("WRAP"), wrap);
-            s->setFormOpts(construct, QStringLiteral("ATTRIBUTE"), attribute);
+            s->setStatementOption(construct, QStringLiteral("WRAP"), wrap);
+            s->setStatementOption(construct, QStringLiteral("ATTRIBUTE"), attribute);
         });
     }
     int position = 0;
@@ -650,7 +650,7 @@ void CommandDispatcher::handleDisplayArrayElement(const QDomNode& domNode)
         };
         queue([name, options](S* s) {
             for (const auto& option : options)
-                s->setFormOpts(name, option.first, option.second);
+                s->setStatementOption(name, option.first, option.second);
             s->createActionMenu();
         });
     }
@@ -766,7 +766,7 @@ void CommandDispatcher::handleProgramStop(const QDomElement& e)
         nwtWarning().noquote() << "error.log:" << file.fileName() << file.errorString();
     }
     queue([message](S* s) {
-        s->MsgBox(QStringLiteral("Program stopped"), message, QStringLiteral("Warning"), QStringLiteral("Ok"),
+        s->showMessageBox(QStringLiteral("Program stopped"), message, QStringLiteral("Warning"), QStringLiteral("Ok"),
             QStringLiteral("Ok"), 0);
     });
 }

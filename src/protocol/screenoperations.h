@@ -84,8 +84,8 @@ public:
     virtual void closeWindow(const QString& name) = 0;
 
     // ---- statements, menus and events ----
-    virtual void setFormOpts(const QString& type, bool start, int context) = 0;
-    virtual void setFormOpts(const QString& type, const QString& attribute, int value) = 0;
+    virtual void startOrEndStatement(const QString& type, bool start, int context) = 0;
+    virtual void setStatementOption(const QString& type, const QString& attribute, int value) = 0;
     // empties the list of replies held back until the server waits (FREE)
     virtual void clearPendingResponses() = 0;
     virtual void setWaitCursor() = 0;
@@ -103,8 +103,9 @@ public:
     virtual void createActionMenu() = 0;
     virtual void setEvent(const QString& name, const QString& attribute, const QString& id) = 0;
     virtual void waitForEvent() = 0;
-    virtual void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-                        const QString& defaultButton, int reply) = 0;
+    virtual void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+        const QString& defaultButton, int reply)
+        = 0;
 
     // ---- fields and arrays ----
     virtual void clearDisplayArrayRows(const QStringList& names) = 0;

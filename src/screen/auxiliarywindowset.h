@@ -9,6 +9,8 @@
 // Example: createBrowser answers "0", the next one "1"; setUrl(1, page) shows the page in the
 // second and makes it the current window's companion, brought to the front while the program
 // waits in that window; setUrl(5, page) answers "408".
+#include "screen/screenparts.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -19,7 +21,7 @@ class FormWindows;
 class QWidget;
 class ReplyPath;
 
-class AuxiliaryWindowSet : public QObject {
+class AuxiliaryWindowSet : public QObject, public Dashboard {
     Q_OBJECT
 public:
     // programs: every live program's set, in the order the programs began (they share one
@@ -40,7 +42,8 @@ public:
     bool createEditor(const QString& file);
     bool htmlEditorClosed() const;
     void openChartWindow(const QString& kind, const QString& data);
-    void addDashboardItem(const QString& activity, const QString& icon, const QString& text, const QString& command);
+    void addDashboardItem(
+        const QString& activity, const QString& icon, const QString& text, const QString& command) override;
     QWidget* dashboard() const { return m_dashboard; }
     // Replies every key of the settings group "Dashboard", each followed by "|".
     void getDashboardAbonnements();

@@ -212,7 +212,7 @@ int DesktopOperations::openFileWithProgram(int wait, const QString& name)
         QMetaObject::invokeMethod(
             this,
             [this] {
-                m_notices.MsgBox(QStringLiteral("ERROR"),
+                m_notices.showMessageBox(QStringLiteral("ERROR"),
                     QStringLiteral("Can not found a default Program for this file."), QStringLiteral("Critical"),
                     QStringLiteral("Ok"), QStringLiteral("Ok"), 0);
             },
@@ -458,4 +458,10 @@ void DesktopOperations::dial(const QString& number)
     }
     if (!Nwt::Desktop::dial(number))
         nwtWarning() << "[TAPI3LIB] Error: no telephony handler could be started";
+}
+
+void DesktopOperations::printPdf(const QString& file)
+{
+    // The program expects no answer; printing a PDF is not offered on the workstation.
+    nwtWarning().noquote() << QStringLiteral("ui.nwt.printpdf: printing %1 is not offered by this client").arg(file);
 }

@@ -62,6 +62,8 @@ public:
     void dial(const QString& number);
     // Replies "1" when playback started, else "0".
     void playSound(const QString& file);
+    // "ui.nwt.printpdf": not offered on the workstation; the program waits for no answer.
+    void printPdf(const QString& file);
 
     // The file the user chose in a file dialog of this program, remembered so that a document
     // the program then writes to exactly that path lands there. Any thread.

@@ -1,7 +1,7 @@
 #pragma once
 // What a WINQUESTION asks for, read from the program's words: the buttons ("OK,Cancel"), the
 // default ("cancel"), the icon ("Question"), and the answer word and reply for the button the user
-// chose. Pure values; ScreenHandler::MsgBox shows the box.
+// chose. Pure values; ScreenHandler::showMessageBox shows the box.
 //
 // Example: buttons "Yes,No", default "no" -> Yes and No, No is the default; pressing Yes answers
 // "YES", sent as <TRIGGERED ID="YES" ENVELOPEID="841"/>.

@@ -98,7 +98,7 @@ void Messages::displayMessage(const QString& text)
 
 // ---- message boxes -----------------------------------------------------------------------------
 
-void Messages::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+void Messages::showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
     const QString& defaultButton, int reply)
 {
     const MessageBoxRequest request = MessageBoxRequest::read(buttons, defaultButton, icon);

@@ -39,7 +39,7 @@ public:
     Dialog* errorDialog() const { return m_errorDialog; }
 
     // ---- message boxes: reply != 0 answers the runtime at once, never held back ----
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply) override;
     QMessageBox* messageBox() const { return m_messageBox; }
 

@@ -1,12 +1,12 @@
 #pragma once
 // One ScreenHandler per running 4GL program: the GUI-thread side of the protocol, and the front of
 // the program's screen. It carries out the screen operations through its parts, each a class of
-// its own (WindowStack, ReplyPath, Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart;
-// screenhandler_operations.cpp hands the operations to them), and what is not a part yet in its
-// own files by concern: screenhandler.cpp (type-ahead), screenhandler_contexts.cpp (statements,
-// events, menus, waiting and sending), screenhandler_buffers.cpp (fields), screenhandler_arrays.cpp
-// (screen arrays), screenhandler_attributes.cpp (field looks), screenhandler_frontcalls.cpp (combo
-// boxes), screenhandler_replies.cpp (files).
+// its own that sees the others through the narrow views of screenparts.h: WindowStack, ReplyPath,
+// Messages, AuxiliaryWindowSet, DesktopOperations, ProgramStart, TypeAhead, Statements,
+// FieldBuffers, ScreenArrays, FieldAttributes, ComboBoxes and FileExchange.
+// screenhandler_operations.cpp puts them together and hands the operations to them,
+// screenhandler_statements.cpp those on statements, fields, screen arrays, field looks and combo
+// boxes.
 //
 // GUI thread only, except where a comment says otherwise.
 #include "format/programenvironment.h"
@@ -19,11 +19,18 @@
 #include "forms/statusbar.h"
 #include "protocol/screenoperations.h"
 #include "screen/auxiliarywindowset.h"
+#include "screen/comboboxes.h"
 #include "screen/desktopoperations.h"
+#include "screen/fieldattributes.h"
+#include "screen/fieldbuffers.h"
+#include "screen/fileexchange.h"
 #include "screen/messages.h"
 #include "screen/programstart.h"
 #include "screen/replypath.h"
+#include "screen/screenarrays.h"
 #include "screen/screenparts.h"
+#include "screen/statements.h"
+#include "screen/typeahead.h"
 #include "screen/windowstack.h"
 
 #include <QDomDocument>
@@ -38,11 +45,6 @@
 #include <QWidget>
 #include <memory>
 
-class QComboBox;
-class FieldEditorDelegate;
-class QTimer;
-class TableView;
-
 class ScreenHandler : public ScreenOperations {
     Q_OBJECT
 public:
@@ -52,24 +54,25 @@ public:
     // Every live screen handler, in creation order.
     static QList<ScreenHandler*> registry();
 
-    // ---- type-ahead (keyboard filter of the main frame; screenhandler.cpp) ----
+    // ---- type-ahead (TypeAhead; the keyboard filter of the main frame) ----
     // The form window currently shown for this program, or none.
-    virtual QWidget* currentFormWidget() const;
+    virtual QWidget* currentFormWidget() const { return m_typeAhead.currentFormWidget(); }
     // Top of the current form's state stack (1 = MENU); 0 without a form.
-    virtual int currentFormState() const;
+    virtual int currentFormState() const { return m_typeAhead.currentFormState(); }
     // Whether the form window's list of pending events ends with a non-empty entry.
-    virtual bool hasPendingFormEvent() const;
+    virtual bool hasPendingFormEvent() const { return m_typeAhead.hasPendingFormEvent(); }
     // Gives the focus back to the form's current field.
     virtual void focusFormField() { m_windowStack.focusFormField(); }
     // The runtime waits for the user: keys go straight to the form, nothing needs to wait.
-    virtual bool formWaitsForUser() const;
-    void bufferKey(std::unique_ptr<QKeyEvent> event);
-    int bufferedKeyCount() const { return int(m_keyBuffer.size()); }
+    virtual bool formWaitsForUser() const { return m_typeAhead.formWaitsForUser(); }
+    void bufferKey(std::unique_ptr<QKeyEvent> event) { m_typeAhead.bufferKey(std::move(event)); }
+    int bufferedKeyCount() const { return m_typeAhead.bufferedKeyCount(); }
 public Q_SLOTS:
     void replayKeyboard();
     virtual void sendBeforeEvents(int key);
-    // Tells the runtime that the program ends (the main frame closes NWT).
-    virtual void closeProgramm();
+    // Asks the runtime to end the program, as NWT closes or starts its updater (nothing without a
+    // window of the program).
+    virtual void askProgramToClose();
 
     // ---- windows, forms and configuration documents (WindowStack) ----
 public:
@@ -94,30 +97,20 @@ public:
     void setIconForCommand(const QString& command) override;
     bool hasCurrentWindow() const override { return m_windowStack.hasCurrentWindow(); }
     // The current window's index: -1 while only the placeholder exists, 0 for the first real window.
-    int getCurrForm() const override { return windowCount() - 1; }
-    int getCurrWindow() const override { return windowCount() - 1; }
+    int getCurrForm() const override { return m_windowStack.windowCount() - 1; }
+    int getCurrWindow() const override { return m_windowStack.windowCount() - 1; }
     FglForm* currForm() const { return m_windowStack.currentForm(); }
     FglForm* placeholderWindow() const { return m_windowStack.placeholder(); }
     // The windows in stack order, the placeholder first.
     QList<FglForm*> windows() const { return m_windowStack.windows(); }
-    int windowCount() const { return m_windowStack.windowCount(); }
     QString formDefinition(const QString& formName) const { return m_windowStack.formDefinition(formName); }
     void showWindow() { m_windowStack.showWindow(); }
-    void activeFocus() { m_windowStack.activeFocus(); }
     // Closes every window (the program is gone); nothing is asked of the running statements.
     void closeAllWindows() { m_windowStack.closeAllWindows(); }
-    void applyFormColors() { m_windowStack.applyFormColors(); }
-    // The definitions read from icon (".4id") and shortcut (".4sc") documents.
-    QMap<QString, QString> iconDefinition(const QString& command) const
-    {
-        return m_windowStack.iconDefinition(command);
-    }
-    QString shortcutDefinition(const QString& command) const { return m_windowStack.shortcutDefinition(command); }
     QDomDocument actionDefaults(int slot) const { return m_windowStack.actionDefaults(slot); }
     // The current window's flag: the runtime waits for an event (set by waitForEvent, cleared by
     // every reply sent).
     bool serverWaiting() const { return m_windowStack.serverWaiting(); }
-    void setServerWaiting(bool waiting) { m_windowStack.setServerWaiting(waiting); }
 
 Q_SIGNALS:
     // A window shown for the first time by waitForEvent.
@@ -131,8 +124,6 @@ public:
     // FREE: the held replies belong to a statement that is gone.
     void clearPendingResponses() override;
     int pendingReplyCount() const { return m_replies.heldReplyCount(); }
-    // One reply text on its way out: to the reply target when one is set, else as fglFormResponse.
-    void sendReply(const QString& text) { m_replies.sendReply(text); }
     // An asynchronous front-call result, written literally.
     void sendFrontCallValue(const QString& value) { m_replies.sendFrontCallValue(value); }
 
@@ -140,7 +131,7 @@ public:
 public:
     void displayError(const QString& text) override;
     void displayMessage(const QString& text) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply) override;
     void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
     void createProgressWindow(int reply) override;
@@ -152,8 +143,6 @@ public:
     Dialog* errorDialog() const { return m_messages.errorDialog(); }
     QMessageBox* messageBox() const { return m_messages.messageBox(); }
     Prompt* prompt() const { return m_messages.prompt(); }
-    // Removes an open PROMPT window without an answer (the program ended the statement).
-    void closePrompt() { m_messages.closePrompt(); }
     ProgressWindow* progressWindow() const { return m_messages.progressWindow(); }
     int isProgressWindowOpen() const { return m_messages.isProgressWindowOpen(); }
     // How long the runtime may keep the client waiting before "Waiting for Server." appears.
@@ -197,8 +186,6 @@ public:
     int openFileWithProgram(int wait, const QString& name) override;
     void createStdProgWindow() override;
     bool officeSelectionOpen() const override;
-    // The Apply button of the office selection window: the new choice, 0 when none was chosen.
-    int saveOfficeInstallation() { return m_desktop.saveOfficeInstallation(); }
     int officeChoice() const { return m_desktop.officeChoice(); }
     QWidget* officeSelectionWindow() const { return m_desktop.officeSelectionWindow(); }
     // Protocol thread: the generator runs there, the progress window on this thread.
@@ -207,10 +194,7 @@ public:
     QString convertToPdf(const QString& document) override;
     void dial(const QString& number) override;
     void playSound(const QString& file) override;
-    // The file the user chose in a file dialog of this program, remembered so that a document
-    // the program then writes to exactly that path lands there. Any thread.
-    void rememberChosenPath(const QString& path) { m_desktop.rememberChosenPath(path); }
-    bool wasChosen(const QString& path) const { return m_desktop.wasChosen(path); }
+    void printpdf(const QString& file) override;
 
     // ---- the program's start (ProgramStart) ----
 public:
@@ -228,42 +212,28 @@ public:
     std::shared_ptr<const Nwt::ClientEnvironment> clientEnvironment() const { return m_environment; }
     QString runWord() const { return m_start.runWord(); }
     int childPid() const { return m_start.childPid(); }
-    QDomDocument iconDocument() const { return m_start.iconDocument(); }
 
-    // ---- statements, events and menus (screenhandler_contexts.cpp) ----
+    // ---- statements, events, menus and the wait for the user (Statements) ----
 public:
-    void setFormOpts(const QString& type, bool start, int context) override;
-    void setFormOpts(const QString& type, const QString& attribute, int value) override;
+    void startOrEndStatement(const QString& type, bool start, int context) override;
+    void setStatementOption(const QString& type, const QString& attribute, int value) override;
     void setEvent(const QString& name, const QString& attribute, const QString& id) override;
     void createMenu(const QString& title, const QString& comment, const QString& style, const QString& image) override;
     void createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys) override;
     void createMenuAction(int id, const QString& action) override;
     void createActionMenu() override;
+    void setKeyLabel(const QString& label, const QString& text) override;
     void hideOption(const QString& option) override;
     void showOption(const QString& option) override;
     void nextOption(const QString& option, int context) override;
     void checkFglformState() override;
     // Sends the first held reply, if any, and lets the runtime's wait begin.
     void waitForEvent() override;
-    Context* getContext(int i_context, int type = 0);
-    Context* getCurrentContext() const;
-    void freeContext(int i_context);
+    // FREE: what a statement of that type left behind goes.
     void free(const QString& type);
-    int clearEvents();
-    void setMenuEnabled(bool enable);
-    void createMenuCommand(int id, const QString& text, const QString& description, bool visible);
-public Q_SLOTS:
-    void processResponse();
-    void setClearEvents() { m_clearEvents = true; }
-    void setArrLineFromWindow(int line);
+    Context* getCurrentContext() const { return m_statements.currentContext(); }
 
-private:
-    void setOptionShown(const QString& option, bool shown);
-    QSet<QObject*> liveFields() const;
-    void restoreQueryFields(Context* context);
-    QString buildReply(const Fgl::Event& event, bool withValues, int part, int parts);
-
-    // ---- fields (screenhandler_buffers.cpp) ----
+    // ---- fields (FieldBuffers) ----
 public:
     void setFieldBuffer(int index, const QString& value, int attribute) override;
     void setFieldBuffer(const QStringList& names, const QStringList& values, int attribute) override;
@@ -272,10 +242,9 @@ public:
     void setFieldFocus() override;
     void setFieldFocus(const QString& name) override;
     void setCursorPosition(int position) override;
-    void setKeyLabel(const QString& label, const QString& text) override;
     void displayAt(int y, int x, bool clearLine, const QString& text) override;
 
-    // ---- screen arrays (screenhandler_arrays.cpp) ----
+    // ---- screen arrays (ScreenArrays) ----
 public:
     void clearDisplayArrayRows(const QStringList& names) override;
     void setArrayBuffer(int row, const QStringList& values) override;
@@ -285,25 +254,14 @@ public:
     void setArrLine(int line) override;
     void setScrLine(int line) override;
 
-private:
-    QList<FieldEditorDelegate*> arrayCells(const QString& name) const;
-    QList<TableView*> contextTables() const;
-    // Empties the ordinary (not screen array) fields a CLEAR names.
-    void clearPlainFields(const QString& name);
-
-    // ---- field looks (screenhandler_attributes.cpp) ----
+    // ---- field looks (FieldAttributes) ----
 public:
     void setFieldHidden(const QString& name, bool hidden) override;
     void setElementHidden(const QString& name, bool hidden) override;
     void setNewTabName(const QString& oldName, const QString& newName) override;
     void setAttributes(const QString& field, const QString& attribute, const QString& value) override;
-    void printpdf(const QString& file) override;
 
-private:
-    // The current window when it is a real one; otherwise none, and the operation is logged.
-    FglForm* realWindow(const char* operation) const;
-
-    // ---- combo boxes of the current form (screenhandler_frontcalls.cpp) ----
+    // ---- combo boxes of the current window (ComboBoxes) ----
 public:
     int fieldIdByName(const QString& name) const override;
     void comboBoxAddItem(int fieldId, const QString& value, const QString& text) override;
@@ -316,11 +274,7 @@ public:
     void comboBoxGetColumnName(int fieldId) override;
     void comboBoxGetTableName(int fieldId) override;
 
-private:
-    // The combo box with that field id in the current window, or none (the reason is logged).
-    QComboBox* comboBoxById(int fieldId, const char* call) const;
-
-    // ---- files (direct, on the protocol thread; screenhandler_replies.cpp) ----
+    // ---- files (FileExchange; direct, on the protocol thread) ----
 public:
     bool saveFile(const QDomNode& domNode, const QString& fileName) override;
     bool sendFile(const QString& name) override;
@@ -329,21 +283,11 @@ private:
     static QList<ScreenHandler*>& registryList();
     // A new window's signals reach the statements and the RUN chain.
     void connectWindow(FglForm* form);
-    void makeLastWindowCurrent() { m_windowStack.makeLastWindowCurrent(); }
-    // One typed-ahead key, in the meaning the form gives it.
-    void replayKey(FglForm* form, QKeyEvent* event);
-
-    std::vector<std::unique_ptr<QKeyEvent>> m_keyBuffer;
-    bool m_replaying = false;
-    QList<QPointer<Context>> m_contexts;
-    bool m_formStateSynced = false;
-    bool m_clearEvents = false;
-    bool m_cursorPosition = false;
 
     // ---- the parts ----
     // This program's DBDATE, DBMONEY, A4GL_NUMERIC and other start-up variables: written by the
-    // protocol thread (storeEnv is direct), carried by the handler itself (for its statements),
-    // its windows and its PROMPT, through which every field and table finds it.
+    // protocol thread (storeEnv is direct), carried by the handler itself (and so by its parts),
+    // its windows, its statements and its PROMPT, through which every field and table finds it.
     const std::shared_ptr<Nwt::ClientEnvironment> m_environment;
     WindowStack m_windowStack;
     ProgramStart m_start;
@@ -351,25 +295,11 @@ private:
     Messages m_messages;
     DesktopOperations m_desktop;
     AuxiliaryWindowSet m_auxWindows;
-
-    // The statements, fields and arrays in the handler's own files address the current window as
-    // a member, as they did before the window stack was a part: this reads and sets the stack's.
-    class CurrentForm {
-    public:
-        explicit CurrentForm(WindowStack& stack)
-            : m_stack(stack)
-        {
-        }
-        operator FglForm*() const { return m_stack.currentForm(); }
-        FglForm* operator->() const { return m_stack.currentForm(); }
-        FglForm* data() const { return m_stack.currentForm(); }
-        CurrentForm& operator=(FglForm* form)
-        {
-            m_stack.setCurrentForm(form);
-            return *this;
-        }
-
-    private:
-        WindowStack& m_stack;
-    } m_currentForm { m_windowStack };
+    TypeAhead m_typeAhead;
+    Statements m_statements;
+    ScreenArrays m_arrays;
+    FieldBuffers m_fields;
+    FieldAttributes m_attributes;
+    ComboBoxes m_comboBoxes;
+    FileExchange m_files;
 };

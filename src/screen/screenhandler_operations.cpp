@@ -1,9 +1,12 @@
-// ScreenHandler: the screen operations its parts carry out. Each is traced as the runtime called
-// it ("ScreenHandler::operation(arguments)") and handed to its part.
+// ScreenHandler: the parts put together, and the screen operations they carry out. Each operation
+// is traced as the runtime called it ("ScreenHandler::operation(arguments)") and handed to its part.
 #include "common/trace.h"
 #include "screenhandler.h"
 
 namespace {
+// Each handler takes the next number as its object name.
+int g_handlerCount = 0;
+
 QString traced(const QString& text)
 {
     return text;
@@ -18,6 +21,89 @@ template <typename... A> QString args(const A&... a)
     return QStringList { traced(a)... }.join(QStringLiteral(", "));
 }
 } // namespace
+
+ScreenHandler::ScreenHandler(QObject* parent)
+    : ScreenOperations(parent)
+    , m_environment(std::make_shared<Nwt::ClientEnvironment>())
+    , m_windowStack(m_environment, this)
+    , m_start(
+          m_environment, m_windowStack, [this] { return pid; },
+          [] {
+              QList<ProgramStart*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_start);
+              return programs;
+          },
+          this)
+    , m_replies(m_windowStack, [this] { return replyTarget(); }, [this] { return pid; }, this)
+    , m_messages(m_windowStack, m_replies, m_environment, this)
+    , m_desktop(m_replies, m_messages, [this] { return m_windowStack.currentForm(); }, this)
+    , m_auxWindows(
+          m_windowStack, m_replies,
+          [] {
+              QList<AuxiliaryWindowSet*> programs;
+              for (ScreenHandler* handler : registryList())
+                  programs.append(&handler->m_auxWindows);
+              return programs;
+          },
+          this)
+    , m_typeAhead(m_windowStack, this)
+    , m_statements(m_windowStack, m_replies, m_typeAhead, m_environment, this)
+    , m_arrays(m_windowStack, m_statements, m_environment, this)
+    , m_fields(m_windowStack, m_statements, m_arrays, this)
+    , m_attributes(m_windowStack, m_statements, m_auxWindows, this)
+    , m_comboBoxes(m_windowStack, m_replies, this)
+    , m_files([this](const QString& name) { return m_desktop.documentTarget(name); },
+          [this](const QString& text) { writeToTransport(text); })
+{
+    setObjectName(QString::number(++g_handlerCount));
+    Nwt::setProgramEnvironment(this, m_environment);
+    connect(&m_windowStack, &WindowStack::windowAdded, this, &ScreenHandler::connectWindow);
+    connect(&m_replies, &ReplyPath::replyReady, this, &ScreenOperations::fglFormResponse);
+    connect(&m_replies, &ReplyPath::replyLeaving, &m_messages, &Messages::startProtocolTimer, Qt::QueuedConnection);
+    connect(&m_statements, &Statements::windowCreated, this, &ScreenHandler::windowCreated);
+    connect(&m_statements, &Statements::promptEnded, &m_messages, &Messages::closePrompt);
+    connect(this, &ScreenHandler::windowCreated, &m_messages, &Messages::raisePrompt);
+    // The registry is the list registry() returns; construction and destruction keep it.
+    registryList().append(this);
+}
+
+ScreenHandler::~ScreenHandler()
+{
+    registryList().removeAll(this);
+    m_auxWindows.release();
+    m_messages.closeMessageWindows();
+    closeAllWindows();
+}
+
+QList<ScreenHandler*>& ScreenHandler::registryList()
+{
+    static QList<ScreenHandler*> list;
+    return list;
+}
+
+QList<ScreenHandler*> ScreenHandler::registry()
+{
+    return registryList();
+}
+
+void ScreenHandler::connectWindow(FglForm* form)
+{
+    form->installEventFilter(&m_start);
+    connect(form, &FglForm::processResponse, &m_statements, &Statements::processResponse);
+    connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
+    connect(form, &FglForm::setClearEvents, &m_statements, &Statements::setClearEvents);
+    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLine);
+    connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
+}
+
+void ScreenHandler::askProgramToClose()
+{
+    NWT_TRACE("");
+    if (!m_windowStack.hasCurrentWindow())
+        return;
+    m_replies.sendReply(QStringLiteral("<TRIGGERED ID=\"-999\" ENVELOPEID=\"%1\"/>").arg(pid));
+}
 
 // ---- windows, forms and configuration documents ------------------------------------------------
 
@@ -123,6 +209,19 @@ void ScreenHandler::setIconForCommand(const QString& command)
     m_windowStack.setIconForCommand(command);
 }
 
+// ---- the reply path ----------------------------------------------------------------------------
+
+void ScreenHandler::sendDirect(const QString& qs_replyString)
+{
+    m_replies.sendDirect(qs_replyString);
+}
+
+void ScreenHandler::clearPendingResponses()
+{
+    NWT_TRACE("");
+    m_replies.clearHeldReplies();
+}
+
 // ---- messages, questions, prompts, progress and the waiting indicator ----------------------------
 
 void ScreenHandler::displayError(const QString& text)
@@ -137,11 +236,11 @@ void ScreenHandler::displayMessage(const QString& text)
     m_messages.displayMessage(text);
 }
 
-void ScreenHandler::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-    const QString& defaultButton, int reply)
+void ScreenHandler::showMessageBox(const QString& title, const QString& text, const QString& icon,
+    const QString& buttons, const QString& defaultButton, int reply)
 {
     NWT_TRACE(args(title, text, icon, buttons, defaultButton, reply));
-    m_messages.MsgBox(title, text, icon, buttons, defaultButton, reply);
+    m_messages.showMessageBox(title, text, icon, buttons, defaultButton, reply);
 }
 
 void ScreenHandler::createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style)
@@ -381,4 +480,36 @@ void ScreenHandler::dial(const QString& number)
 {
     NWT_TRACE(number);
     m_desktop.dial(number);
+}
+
+void ScreenHandler::printpdf(const QString& file)
+{
+    m_desktop.printPdf(file);
+}
+
+// ---- files -------------------------------------------------------------------------------------
+
+bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
+{
+    NWT_TRACE(fileName);
+    return m_files.saveFile(domNode, fileName);
+}
+
+bool ScreenHandler::sendFile(const QString& name)
+{
+    NWT_TRACE(name);
+    return m_files.sendFile(name);
+}
+
+// ---- type-ahead --------------------------------------------------------------------------------
+
+void ScreenHandler::replayKeyboard()
+{
+    NWT_TRACE(QString::number(bufferedKeyCount()));
+    m_typeAhead.replayKeyboard();
+}
+
+void ScreenHandler::sendBeforeEvents(int key)
+{
+    NWT_TRACE(QString::number(key));
 }

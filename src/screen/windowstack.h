@@ -24,7 +24,7 @@
 
 class FglForm;
 
-class WindowStack : public QObject, public ServerWait, public ProgramWindows, public FormWindows {
+class WindowStack : public QObject, public ServerWait, public ProgramWindows, public StatementWindows {
     Q_OBJECT
 public:
     // Every window carries the program's environment, through which its fields format.
@@ -33,13 +33,13 @@ public:
     // ---- the stack ----
     QList<FglForm*> windows() const override;
     // The real windows open (the placeholder is not counted).
-    int windowCount() const;
+    int windowCount() const override;
     FglForm* currentForm() const override { return m_currentForm; }
-    void setCurrentForm(FglForm* form) { m_currentForm = form; }
-    void makeLastWindowCurrent();
-    FglForm* placeholder() const { return m_placeholder; }
+    void setCurrentForm(FglForm* form) override { m_currentForm = form; }
+    void makeLastWindowCurrent() override;
+    FglForm* placeholder() const override { return m_placeholder; }
     // Set once a real window has been created or shown.
-    bool windowShown() const { return m_windowShown; }
+    bool windowShown() const override { return m_windowShown; }
 
     // Opens a window and makes it current; windowAdded() announces it before it is shaped.
     void createWindow(const QString& name, const QString& style, int x, int y, int h, int w, const QString& source,
@@ -48,10 +48,10 @@ public:
     // Closes every window (the program is gone); nothing is asked of the running statements.
     void closeAllWindows();
     void initForm(int index);
-    void activeWindow(const QString& name);
+    void activeWindow(const QString& name) override;
     void activeFocus() override;
     // Gives the focus back to the current window's field (in a table: its cell editor).
-    void focusFormField();
+    void focusFormField() override;
     void showWindow();
     void setWindowTitle(const QString& title);
     void setInterfaceText(const QString& text);
@@ -80,11 +80,11 @@ public:
     void handleXMLActions(const QString& xml);
     void handleXMLColors(const QString& xml);
     void handleXMLStartMenu(const QString& xml);
-    void applyFormColors();
+    void applyFormColors() override;
     // Icon (".4id") and shortcut (".4sc") definitions. Any thread.
     void parseXmlFile(const QDomDocument& document);
     void setIconForCommand(const QString& command);
-    QMap<QString, QString> iconDefinition(const QString& command) const { return m_icons.value(command); }
+    QMap<QString, QString> iconDefinition(const QString& command) const override { return m_icons.value(command); }
     QString shortcutDefinition(const QString& command) const { return m_shortcuts.value(command); }
     QDomDocument actionDefaults(int slot) const
     {

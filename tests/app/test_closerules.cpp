@@ -23,7 +23,7 @@ using namespace TestSupport;
 
 namespace {
 
-QList<QString> g_closed; // program names in the order their closeProgramm ran
+QList<QString> g_closed; // program names in the order their askProgramToClose ran
 QStringList g_messages;
 
 class FakeProgram : public ScreenHandler {
@@ -36,7 +36,7 @@ public:
     ~FakeProgram() override { delete form; }
     QPointer<QWidget> form = new QWidget;
     QWidget* currentFormWidget() const override { return form; }
-    void closeProgramm() override { g_closed.append(m_name + (form->isVisible() ? " (window open)" : "")); }
+    void askProgramToClose() override { g_closed.append(m_name + (form->isVisible() ? " (window open)" : "")); }
 
 private:
     QString m_name;

@@ -77,7 +77,7 @@ private Q_SLOTS:
         handler->createWindow("dummy_quenda", QString(), 0, 0, 100, 100, QString(), "3");
         handler->createWindow("w", QString(), 1, 1, 10, 40, "f_registry", "3");
         // A running MENU: the program's end must not choose its way out for it.
-        handler->setFormOpts("MENU", true, 0);
+        handler->startOrEndStatement("MENU", true, 0);
         handler->createMenu("Menu", QString(), QString(), QString());
         handler->createMenuButton(1, "Beenden", QString(), {});
         handler->waitForEvent();

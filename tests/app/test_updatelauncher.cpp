@@ -66,7 +66,7 @@ public:
     ~FakeProgram() override { delete form; }
     QPointer<QWidget> form = new QWidget;
     QWidget* currentFormWidget() const override { return form; }
-    void closeProgramm() override { g_closed.append(form->isVisible() ? "window open" : "closed"); }
+    void askProgramToClose() override { g_closed.append(form->isVisible() ? "window open" : "closed"); }
 };
 
 } // namespace

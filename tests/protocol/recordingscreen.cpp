@@ -223,14 +223,14 @@ void RecordingScreen::closeWindow(const QString& name)
     record(QStringLiteral("closeWindow(") + args(name) + QLatin1Char(')'));
 }
 
-void RecordingScreen::setFormOpts(const QString& type, bool start, int context)
+void RecordingScreen::startOrEndStatement(const QString& type, bool start, int context)
 {
-    record(QStringLiteral("setFormOpts(") + args(type, start, context) + QLatin1Char(')'));
+    record(QStringLiteral("startOrEndStatement(") + args(type, start, context) + QLatin1Char(')'));
 }
 
-void RecordingScreen::setFormOpts(const QString& type, const QString& attribute, int value)
+void RecordingScreen::setStatementOption(const QString& type, const QString& attribute, int value)
 {
-    record(QStringLiteral("setFormOpts(") + args(type, attribute, value) + QLatin1Char(')'));
+    record(QStringLiteral("setStatementOption(") + args(type, attribute, value) + QLatin1Char(')'));
 }
 
 void RecordingScreen::setWaitCursor()
@@ -314,10 +314,11 @@ void RecordingScreen::setEvent(const QString& name, const QString& attribute, co
     record(QStringLiteral("setEvent(") + args(name, attribute, id) + QLatin1Char(')'));
 }
 
-void RecordingScreen::MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
-    const QString& defaultButton, int reply)
+void RecordingScreen::showMessageBox(const QString& title, const QString& text, const QString& icon,
+    const QString& buttons, const QString& defaultButton, int reply)
 {
-    record(QStringLiteral("MsgBox(") + args(title, text, icon, buttons, defaultButton, reply) + QLatin1Char(')'));
+    record(
+        QStringLiteral("showMessageBox(") + args(title, text, icon, buttons, defaultButton, reply) + QLatin1Char(')'));
 }
 
 void RecordingScreen::clearDisplayArrayRows(const QStringList& names)

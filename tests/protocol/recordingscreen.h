@@ -55,8 +55,8 @@ public:
     void setInterfaceText(const QString& text) override;
     void activeWindow(const QString& name) override;
     void closeWindow(const QString& name) override;
-    void setFormOpts(const QString& type, bool start, int context) override;
-    void setFormOpts(const QString& type, const QString& attribute, int value) override;
+    void startOrEndStatement(const QString& type, bool start, int context) override;
+    void setStatementOption(const QString& type, const QString& attribute, int value) override;
     void setWaitCursor() override;
     void nextOption(const QString& option, int context) override;
     void createPrompt(const QString& text, int charMode, int fieldAttribute, const QString& style) override;
@@ -73,7 +73,7 @@ public:
     void createMenuAction(int id, const QString& action) override;
     void createActionMenu() override;
     void setEvent(const QString& name, const QString& attribute, const QString& id) override;
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply) override;
     void clearDisplayArrayRows(const QStringList& names) override;
     void displayAt(int y, int x, bool clearLine, const QString& text) override;

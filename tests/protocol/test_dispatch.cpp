@@ -152,11 +152,11 @@ void TestDispatch::commands_data()
                                            << QStringList { "setArrLine(4)", "setScrLine(2)" };
     QTest::newRow("NEXTFIELD") << QByteArray("<NEXTFIELD FIELD=\"f\"/>") << QStringList { "setFieldFocus(f)" };
     QTest::newRow("FREE") << QByteArray("<FREE TYPE=\"INPUT\" CONTEXT=\"3\"/>")
-                          << QStringList { "clearPendingResponses()", "setFormOpts(INPUT|false|3)" };
+                          << QStringList { "clearPendingResponses()", "startOrEndStatement(INPUT|false|3)" };
     QTest::newRow("CLOSEWINDOW") << QByteArray("<CLOSEWINDOW WINDOW=\"w\"/>") << QStringList { "closeWindow(w)" };
     QTest::newRow("WINQUESTION") << QByteArray(
         "<WINQUESTION TITLE=\"T\" TEXT=\"Sure?\" DEFAULT=\"No\" POS=\"Yes|No\" ICON=\"Question\"/>")
-                                 << QStringList { "MsgBox(T|Sure?|Question|Yes|No|No|1)" };
+                                 << QStringList { "showMessageBox(T|Sure?|Question|Yes|No|No|1)" };
 
     // EXECUTE routing; the letter case of the text does not matter
     QTest::newRow("EXECUTE mailto any case")
@@ -176,7 +176,7 @@ void TestDispatch::commands_data()
                                         "<MENUCOMMAND KEYS=\"F3\" ID=\"4\" TEXT=\"\" DESCRIPTION=\"hidden\"/>"
                                         "<MENUACTION ID=\"5\" ACTION=\"help\"/><MENUACTION ID=\"6\" ACTION=\"\"/>"
                                         "<GROUP><MENUCOMMAND ID=\"7\" TEXT=\"Nested\"/></GROUP></MENU>")
-                          << QStringList { "setFormOpts(MENU|true|1)", "createMenu(Main|c|s|i)",
+                          << QStringList { "startOrEndStatement(MENU|true|1)", "createMenu(Main|c|s|i)",
                                  "createMenuButton(3|Find|d|[F1,F2])", "setIconForCommand(Find)",
                                  "createMenuAction(5|help)", "createMenuButton(7|Nested||[])",
                                  "setIconForCommand(Nested)", "setWaitCursor()" };
@@ -187,23 +187,26 @@ void TestDispatch::commands_data()
         "<EVENTS><BEFORE_INPUT_EVENT ID=\"10\"/><AFTER_FIELD_EVENT FIELD=\"b\" ID=\"11\"/>"
         "<ONKEY_EVENT KEY=\"3004\" ID=\"12\"/><ON_ACTION_EVENT ACTION=\"zoom\" ID=\"13\"/></EVENTS>"
         "<FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST></INPUT>")
-                           << QStringList { "setFormOpts(INPUT|true|2)", "setEvent(BEFORE_INPUT_EVENT||10)",
+                           << QStringList { "startOrEndStatement(INPUT|true|2)", "setEvent(BEFORE_INPUT_EVENT||10)",
                                   "setEvent(AFTER_FIELD_EVENT|b|11)", "setEvent(ONKEY_EVENT|3004|12)",
-                                  "setEvent(ON_ACTION_EVENT|zoom|13)", "setFormOpts(INPUT|WITHOUT_DEFAULTS|1)",
-                                  "setFormOpts(INPUT|WRAP|0)", "setFormOpts(INPUT|ATTRIBUTE|7)", "createActionMenu()",
-                                  "setFieldEnabled(a|true|false|7)", "setFieldEnabled(b|true|false|7)",
-                                  "setFieldOrder([a,b])", "setFieldFocus()", "checkFglformState()" };
+                                  "setEvent(ON_ACTION_EVENT|zoom|13)", "setStatementOption(INPUT|WITHOUT_DEFAULTS|1)",
+                                  "setStatementOption(INPUT|WRAP|0)", "setStatementOption(INPUT|ATTRIBUTE|7)",
+                                  "createActionMenu()", "setFieldEnabled(a|true|false|7)",
+                                  "setFieldEnabled(b|true|false|7)", "setFieldOrder([a,b])", "setFieldFocus()",
+                                  "checkFglformState()" };
     QTest::newRow("ONKEY_EVENT key not a number")
         << QByteArray("<INPUT><ONKEY_EVENT KEY=\"F1\" ID=\"1\"/></INPUT>")
-        << QStringList { "setFormOpts(INPUT|true|0)", "setEvent(ONKEY_EVENT|0|1)",
-               "setFormOpts(INPUT|WITHOUT_DEFAULTS|0)", "setFormOpts(INPUT|WRAP|0)", "setFormOpts(INPUT|ATTRIBUTE|0)",
-               "createActionMenu()", "setFieldOrder([])", "setFieldFocus()", "checkFglformState()" };
+        << QStringList { "startOrEndStatement(INPUT|true|0)", "setEvent(ONKEY_EVENT|0|1)",
+               "setStatementOption(INPUT|WITHOUT_DEFAULTS|0)", "setStatementOption(INPUT|WRAP|0)",
+               "setStatementOption(INPUT|ATTRIBUTE|0)", "createActionMenu()", "setFieldOrder([])", "setFieldFocus()",
+               "checkFglformState()" };
     QTest::newRow("CONSTRUCT") << QByteArray(
         "<CONSTRUCT CONTEXT=\"1\" WRAP=\"1\" ATTRIBUTE=\"4\"><BEFORE_CONSTRUCT_EVENT ID=\"2\"/>"
         "<FIELDLIST><FIELD NAME=\"a\"/><FIELD NAME=\"b\"/></FIELDLIST><FIELD NAME=\"c\"/></CONSTRUCT>")
-                               << QStringList { "setFormOpts(CONSTRUCT|true|1)", "setEvent(BEFORE_CONSTRUCT_EVENT||2)",
-                                      "createActionMenu()", "setFormOpts(CONSTRUCT|WRAP|1)",
-                                      "setFormOpts(CONSTRUCT|ATTRIBUTE|4)", "setFieldEnabled(a|true|true|0)",
+                               << QStringList { "startOrEndStatement(CONSTRUCT|true|1)",
+                                      "setEvent(BEFORE_CONSTRUCT_EVENT||2)", "createActionMenu()",
+                                      "setStatementOption(CONSTRUCT|WRAP|1)",
+                                      "setStatementOption(CONSTRUCT|ATTRIBUTE|4)", "setFieldEnabled(a|true|true|0)",
                                       "setFieldEnabled(b|true|false|0)", "setFieldEnabled(c|true|false|4)",
                                       "setFieldOrder([a,b,c])", "setFieldFocus()", "checkFglformState()" };
 
@@ -216,21 +219,22 @@ void TestDispatch::commands_data()
                       "<ROWS><ROW SUBSCRIPT=\"1\"><VS><V>x</V><V> </V></VS></ROW>"
                       "<ROW SUBSCRIPT=\"2\"><VS><V>y</V><V>z</V></VS><VS><V>ignored</V></VS></ROW></ROWS>"
                       "</DISPLAYARRAY>")
-        << QStringList { "setFormOpts(DISPLAYARRAY|true|3)", "setEvent(BEFORE_ROW_EVENT||8)",
-               "setFormOpts(DISPLAYARRAY|ARRCOUNT|2)", "setFormOpts(DISPLAYARRAY|ARRVARIABLES|2)",
-               "setFormOpts(DISPLAYARRAY|MAXARRSIZE|100)", "setFormOpts(DISPLAYARRAY|WITHOUT_DEFAULTS|1)",
-               "setFormOpts(DISPLAYARRAY|ALLOWINSERT|0)", "setFormOpts(DISPLAYARRAY|ALLOWDELETE|1)",
-               "setFormOpts(DISPLAYARRAY|NONEWLINES|0)", "setFormOpts(DISPLAYARRAY|WRAP|1)", "createActionMenu()",
-               "setScreenRecordEnabled(sa.a|true|false)", "setScreenRecordEnabled(sa.b|true|false)",
-               "setArrayRows(sa.b|1:[x,]|2:[y,z])", "checkFglformState()" };
+        << QStringList { "startOrEndStatement(DISPLAYARRAY|true|3)", "setEvent(BEFORE_ROW_EVENT||8)",
+               "setStatementOption(DISPLAYARRAY|ARRCOUNT|2)", "setStatementOption(DISPLAYARRAY|ARRVARIABLES|2)",
+               "setStatementOption(DISPLAYARRAY|MAXARRSIZE|100)", "setStatementOption(DISPLAYARRAY|WITHOUT_DEFAULTS|1)",
+               "setStatementOption(DISPLAYARRAY|ALLOWINSERT|0)", "setStatementOption(DISPLAYARRAY|ALLOWDELETE|1)",
+               "setStatementOption(DISPLAYARRAY|NONEWLINES|0)", "setStatementOption(DISPLAYARRAY|WRAP|1)",
+               "createActionMenu()", "setScreenRecordEnabled(sa.a|true|false)",
+               "setScreenRecordEnabled(sa.b|true|false)", "setArrayRows(sa.b|1:[x,]|2:[y,z])", "checkFglformState()" };
     QTest::newRow("INPUTARRAY without field list")
         << QByteArray(
                "<INPUTARRAY CONTEXT=\"1\"><ROWS><ROW SUBSCRIPT=\"3\"><VS><V>a</V></VS></ROW></ROWS></INPUTARRAY>")
-        << QStringList { "setFormOpts(INPUTARRAY|true|1)", "setFormOpts(INPUTARRAY|ARRCOUNT|0)",
-               "setFormOpts(INPUTARRAY|ARRVARIABLES|0)", "setFormOpts(INPUTARRAY|MAXARRSIZE|0)",
-               "setFormOpts(INPUTARRAY|WITHOUT_DEFAULTS|0)", "setFormOpts(INPUTARRAY|ALLOWINSERT|0)",
-               "setFormOpts(INPUTARRAY|ALLOWDELETE|0)", "setFormOpts(INPUTARRAY|NONEWLINES|0)",
-               "setFormOpts(INPUTARRAY|WRAP|0)", "createActionMenu()", "setArrayRows(|3:[a])", "checkFglformState()" };
+        << QStringList { "startOrEndStatement(INPUTARRAY|true|1)", "setStatementOption(INPUTARRAY|ARRCOUNT|0)",
+               "setStatementOption(INPUTARRAY|ARRVARIABLES|0)", "setStatementOption(INPUTARRAY|MAXARRSIZE|0)",
+               "setStatementOption(INPUTARRAY|WITHOUT_DEFAULTS|0)", "setStatementOption(INPUTARRAY|ALLOWINSERT|0)",
+               "setStatementOption(INPUTARRAY|ALLOWDELETE|0)", "setStatementOption(INPUTARRAY|NONEWLINES|0)",
+               "setStatementOption(INPUTARRAY|WRAP|0)", "createActionMenu()", "setArrayRows(|3:[a])",
+               "checkFglformState()" };
 
     // field values
     QTest::newRow("DISPLAYTO positional")
@@ -370,7 +374,7 @@ void TestDispatch::programStopWritesErrorLog()
 {
     const QStringList calls = run("<PROGRAMSTOP EXITCODE=\"2\"><line>Fehler 1</line><line>in p_x</line></PROGRAMSTOP>"
                                   "<MESSAGE>not reached</MESSAGE>");
-    QCOMPARE(calls, QStringList { "MsgBox(Program stopped|Fehler 1\nin p_x\n|Warning|Ok|Ok|0)" });
+    QCOMPARE(calls, QStringList { "showMessageBox(Program stopped|Fehler 1\nin p_x\n|Warning|Ok|Ok|0)" });
     // Beside the other logs, not in the current folder.
     QVERIFY(!QFile::exists(QStringLiteral("error.log")));
     QFile log(m_dir.filePath("logfolder/logs/error.log"));
@@ -387,7 +391,7 @@ void TestDispatch::programStopWithoutErrorLog()
     const QString blocked = m_dir.filePath("logfolder/logs/error.log");
     QVERIFY(QDir().mkpath(blocked));
     QCOMPARE(run("<PROGRAMSTOP EXITCODE=\"1\"><line>x</line></PROGRAMSTOP>"),
-        QStringList { "MsgBox(Program stopped|x\n|Warning|Ok|Ok|0)" });
+        QStringList { "showMessageBox(Program stopped|x\n|Warning|Ok|Ok|0)" });
     QVERIFY(QDir().rmdir(blocked));
 }
 

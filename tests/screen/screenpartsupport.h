@@ -31,11 +31,11 @@ struct RecordingNotices : UserNotices {
     QStringList calls;
     QList<QThread*> threads;
     void displayError(const QString& text) override { record(QStringLiteral("displayError(") + text + ')'); }
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons,
         const QString& defaultButton, int reply) override
     {
-        record(QStringLiteral("MsgBox(") + QStringList { title, text, icon, buttons, defaultButton }.join('|') + '|'
-            + QString::number(reply) + ')');
+        record(QStringLiteral("showMessageBox(") + QStringList { title, text, icon, buttons, defaultButton }.join('|')
+            + '|' + QString::number(reply) + ')');
     }
 
 private:
@@ -58,4 +58,22 @@ struct StartWindows : ProgramWindows {
     QWidget* currentWindowWidget() const override { return current; }
     bool isProgramWindow(const QObject* window) const override { return own.contains(window); }
     void activeFocus() override { ++focused; }
+};
+
+class Context;
+
+// The running statement as the parts that work on fields see it: a context the test makes, the
+// fields the test says are still there, and what the parts asked of it.
+struct RunningStatement : CurrentStatement {
+    Context* context = nullptr;
+    QSet<QObject*> alive;
+    int clearedEvents = 0;
+    QStringList optionsShown; // "option=1" or "option=0", in order
+    Context* currentContext() const override { return context; }
+    QSet<QObject*> liveFields() const override { return alive; }
+    void clearEvents() override { ++clearedEvents; }
+    void setOptionShown(const QString& option, bool shown) override
+    {
+        optionsShown << option + QLatin1Char('=') + QString::number(shown);
+    }
 };

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(worker->wait(10000));
         QCOMPARE(result, 0);
         QTRY_COMPARE(m_notices.calls,
-            QStringList { "MsgBox(ERROR|Can not found a default Program for this file.|Critical|Ok|Ok|0)" });
+            QStringList { "showMessageBox(ERROR|Can not found a default Program for this file.|Critical|Ok|Ok|0)" });
         QCOMPARE(m_notices.threads, QList<QThread*> { QThread::currentThread() });
     }
 

@@ -88,7 +88,7 @@ private Q_SLOTS:
         program.showWindow();
         program.windows.setServerWaiting(false); // busy: other replies are held
         program.replies.sendDirect("<held/>");
-        program.messages.MsgBox("Frage", "Kunde löschen?", "Question", "Yes,No", "no", 1);
+        program.messages.showMessageBox("Frage", "Kunde löschen?", "Question", "Yes,No", "no", 1);
         QMessageBox* box = program.messages.messageBox();
         QVERIFY(box);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void messageBoxWithoutReplyAnswersNothing()
     {
         Program program;
-        program.messages.MsgBox("Hinweis", "Gespeichert", "Info", "Ok", "Ok", 0);
+        program.messages.showMessageBox("Hinweis", "Gespeichert", "Info", "Ok", "Ok", 0);
         QPointer<QMessageBox> box = program.messages.messageBox();
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!box);
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void endOfTheProgram()
     {
         Program program;
-        program.messages.MsgBox("Frage", "Weiter?", "Question", "Yes,No", "yes", 1);
+        program.messages.showMessageBox("Frage", "Weiter?", "Question", "Yes,No", "yes", 1);
         program.messages.createProgressWindow(0);
         QPointer<QMessageBox> box = program.messages.messageBox();
         QPointer<ProgressWindow> progress = program.messages.progressWindow();

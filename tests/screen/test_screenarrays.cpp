@@ -60,8 +60,8 @@ private Q_SLOTS:
 
     void displayArrayTakesTheRowsOfTheProgram()
     {
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
+        m_screen->startOrEndStatement(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
         m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
         m_screen->setArrayBuffer(1, { QStringLiteral("2"), QStringLiteral("1234.5") });
@@ -110,8 +110,8 @@ private Q_SLOTS:
         QFETCH(QString, fieldName);
         QFETCH(QStringList, numbers);
         QFETCH(QStringList, amounts);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 4);
+        m_screen->startOrEndStatement(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 4);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
         const auto row = [](int subscript, const QStringList& values) {
             return ArrayRow { subscript, Nwt::TextRow(values) };
@@ -126,8 +126,8 @@ private Q_SLOTS:
     // after a turn of the event loop in which they would show unsorted.
     void rowsIntoASortedTableStandInItsOrder()
     {
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
+        m_screen->startOrEndStatement(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 3);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
         // Sorted through the proxy alone: the header would store the order for the next tests.
         table()->model()->sort(0, Qt::DescendingOrder);
@@ -164,9 +164,9 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QSignalSpy replies(m_screen.get(), &ScreenOperations::fglFormResponse);
         const bool input = type == QLatin1String("INPUTARRAY");
-        m_screen->setFormOpts(type, true, 1);
-        m_screen->setFormOpts(type, QStringLiteral("ARRCOUNT"), 2);
-        m_screen->setFormOpts(type, QStringLiteral("MAXARRSIZE"), 10);
+        m_screen->startOrEndStatement(type, true, 1);
+        m_screen->setStatementOption(type, QStringLiteral("ARRCOUNT"), 2);
+        m_screen->setStatementOption(type, QStringLiteral("MAXARRSIZE"), 10);
         m_screen->setEvent(statementEvent, QString(), QStringLiteral("21"));
         m_screen->setEvent(QStringLiteral("BEFORE_ROW_EVENT"), QString(), QStringLiteral("22"));
         m_screen->setEvent(QStringLiteral("AFTER_ROW_EVENT"), QString(), QStringLiteral("23"));
@@ -196,9 +196,9 @@ private Q_SLOTS:
     void aSmallerArrayCutsTheRowsOnce()
     {
         QSignalSpy replies(m_screen.get(), &ScreenOperations::fglFormResponse);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 40);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("MAXARRSIZE"), 40);
+        m_screen->startOrEndStatement(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 40);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("MAXARRSIZE"), 40);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
         for (int r = 0; r < 40; ++r)
             m_screen->setArrayBuffer(r, { QString::number(r + 1), QStringLiteral("1") });
@@ -208,10 +208,10 @@ private Q_SLOTS:
         QCOMPARE(table()->currentIndex().row(), 39);
 
         m_screen->clearPendingResponses();
-        m_screen->setFormOpts(QStringLiteral("DISPLAY"), false, 1);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), true, 1);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 10);
-        m_screen->setFormOpts(QStringLiteral("DISPLAYARRAY"), QStringLiteral("MAXARRSIZE"), 10);
+        m_screen->startOrEndStatement(QStringLiteral("DISPLAY"), false, 1);
+        m_screen->startOrEndStatement(QStringLiteral("DISPLAYARRAY"), true, 1);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("ARRCOUNT"), 10);
+        m_screen->setStatementOption(QStringLiteral("DISPLAYARRAY"), QStringLiteral("MAXARRSIZE"), 10);
         m_screen->setEvent(QStringLiteral("BEFORE_ROW_EVENT"), QString(), QStringLiteral("21"));
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, false);
         for (int r = 0; r < 10; ++r)
@@ -224,9 +224,9 @@ private Q_SLOTS:
 
     void inputArrayOpensTheFirstCell()
     {
-        m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), true, 1);
-        m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), QStringLiteral("ARRCOUNT"), 2);
-        m_screen->setFormOpts(QStringLiteral("INPUTARRAY"), QStringLiteral("MAXARRSIZE"), 10);
+        m_screen->startOrEndStatement(QStringLiteral("INPUTARRAY"), true, 1);
+        m_screen->setStatementOption(QStringLiteral("INPUTARRAY"), QStringLiteral("ARRCOUNT"), 2);
+        m_screen->setStatementOption(QStringLiteral("INPUTARRAY"), QStringLiteral("MAXARRSIZE"), 10);
         m_screen->setScreenRecordEnabled(QStringLiteral("sr_pos.*"), true, true);
         m_screen->setArrayBuffer(0, { QStringLiteral("1"), QStringLiteral("10.50") });
         QVERIFY(table()->tableModel()->isInput());

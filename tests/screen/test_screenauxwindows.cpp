@@ -363,7 +363,7 @@ void TestScreenAuxWindows::companionBrowserComesToTheFront()
     screen.pid = 7;
     screen.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "7");
     screen.createWindow("w_kunden", QString(), 1, 1, 20, 80, "f_kunden", "7");
-    screen.setFormOpts("MENU", true, 0);
+    screen.startOrEndStatement("MENU", true, 0);
     screen.createMenu("Kunden", QString(), QString(), QString());
     screen.createMenuButton(1, "Suchen", "Kunden suchen", {});
     screen.waitForEvent();

@@ -172,7 +172,7 @@ private Q_SLOTS:
     void commandsOfTheRingMenu()
     {
         Program program;
-        program.screen.setFormOpts("MENU", true, 0);
+        program.screen.startOrEndStatement("MENU", true, 0);
         program.screen.createMenu("Kunden", QString(), QString(), QString());
         program.screen.createMenuButton(1, "Suchen", "Kunden suchen", {});
         program.screen.createMenuButton(2, "Beenden", "Programm beenden", {});

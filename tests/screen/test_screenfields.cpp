@@ -78,9 +78,9 @@ public:
     void start(const QString& type, const QStringList& fields, const QList<Event>& events = {},
         bool withoutDefaults = true, bool wrap = false)
     {
-        screen.setFormOpts(type, true, 1);
-        screen.setFormOpts(type, QStringLiteral("WITHOUT_DEFAULTS"), withoutDefaults ? 1 : 0);
-        screen.setFormOpts(type, QStringLiteral("WRAP"), wrap ? 1 : 0);
+        screen.startOrEndStatement(type, true, 1);
+        screen.setStatementOption(type, QStringLiteral("WITHOUT_DEFAULTS"), withoutDefaults ? 1 : 0);
+        screen.setStatementOption(type, QStringLiteral("WRAP"), wrap ? 1 : 0);
         for (const Event& event : events)
             screen.setEvent(event.name, event.attribute, event.id);
         for (const QString& name : fields)
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QTest::keyClicks(nr, ">1");
         QCOMPARE(nr->text(), QStringLiteral(">1"));
         QCOMPARE(nr->alignment() & Qt::AlignLeft, Qt::AlignLeft);
-        program.screen.setFormOpts("CONSTRUCT", false, 1);
+        program.screen.startOrEndStatement("CONSTRUCT", false, 1);
         program.start("INPUT", { "nr", "preis" });
         nr->clear();
         QTest::keyClicks(nr, ">1a2");
@@ -534,7 +534,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(bool, byFree);
         Program program;
-        program.screen.setFormOpts("MENU", true, 0);
+        program.screen.startOrEndStatement("MENU", true, 0);
         program.screen.createMenu("Artikel", QString(), QString(), QString());
         program.screen.createMenuButton(1, "Suchen", "Artikel suchen", {});
         program.screen.createMenuButton(2, "Neu", "Artikel anlegen", {});
@@ -547,7 +547,7 @@ private Q_SLOTS:
         if (byFree)
             program.screen.free(type);
         else
-            program.screen.setFormOpts(type, false, 1);
+            program.screen.startOrEndStatement(type, false, 1);
         program.wait();
         QCOMPARE(program.form()->state(), int(FglForm::Menu));
         program.form()->menuOwnerCommand("neu");

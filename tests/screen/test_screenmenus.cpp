@@ -53,7 +53,7 @@ struct Program {
     void menu(int context, const QString& style, const QStringList& commands, int firstId)
     {
         form()->setServerWaiting(false);
-        screen.setFormOpts("MENU", true, context);
+        screen.startOrEndStatement("MENU", true, context);
         screen.createMenu(QStringLiteral("Menü %1").arg(context), QString(), style, QString());
         for (int i = 0; i < commands.size(); ++i)
             screen.createMenuButton(firstId + i, commands.at(i), QString(), {});
@@ -63,7 +63,7 @@ struct Program {
     void end(int context)
     {
         form()->setServerWaiting(false);
-        screen.setFormOpts("MENU", false, context);
+        screen.startOrEndStatement("MENU", false, context);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -45,7 +45,7 @@ FglForm* menuWindow(ScreenHandler& screen, const QString& form = QStringLiteral(
     screen.createWindow("w_kunden", QString(), 1, 1, 20, 80, "f_kunden", "7");
     screen.handleXMLForm("f_kunden", formXml(form), false);
     screen.displayForm("f_kunden");
-    screen.setFormOpts("MENU", true, 0);
+    screen.startOrEndStatement("MENU", true, 0);
     screen.createMenu("Kunden", QString(), QString(), QString());
     screen.createMenuButton(1, "Suchen", "Kunden suchen", {});
     screen.createMenuButton(2, "Beenden", "Programm beenden", {});
@@ -161,7 +161,7 @@ private Q_SLOTS:
         ScreenHandler screen;
         menuWindow(screen);
         QSignalSpy sent(&screen, &ScreenOperations::fglFormResponse);
-        screen.MsgBox("Frage", "Wirklich?", "Question", buttons, defaultButton, reply);
+        screen.showMessageBox("Frage", "Wirklich?", "Question", buttons, defaultButton, reply);
         QPointer<QMessageBox> box = screen.messageBox();
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->text(), QStringLiteral("Frage"));
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(replies(sent), QStringList { reply });
         // The program ends the PROMPT: the window goes without a second answer, and the MENU it
         // interrupted still answers.
-        screen.setFormOpts("PROMPT", false, 0);
+        screen.startOrEndStatement("PROMPT", false, 0);
         QVERIFY(!screen.prompt());
         QTRY_VERIFY(!prompt);
         QCOMPARE(sent.size(), 1);

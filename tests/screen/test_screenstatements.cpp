@@ -46,7 +46,7 @@ struct Program {
         screen.createWindow("w_stmt", QString(), 1, 1, 20, 80, "f_stmt", "5");
         screen.handleXMLForm("f_stmt", formXml(form), false);
         screen.displayForm("f_stmt");
-        screen.setFormOpts("MENU", true, 0);
+        screen.startOrEndStatement("MENU", true, 0);
         screen.createMenu("Kunden", QString(), QString(), QString());
         screen.createMenuButton(1, "Suchen", QString(), {});
         screen.createMenuButton(2, "Beenden", QString(), {});
@@ -60,10 +60,10 @@ struct Program {
     void startFields(const QString& kind, const QList<QStringList>& events = {})
     {
         form()->setServerWaiting(false);
-        screen.setFormOpts(kind, true, 1);
+        screen.startOrEndStatement(kind, true, 1);
         // As the runtime sends them: a CONSTRUCT starts from the fields' defaults.
         if (kind == QLatin1String("INPUT"))
-            screen.setFormOpts(kind, QStringLiteral("WITHOUT_DEFAULTS"), 1);
+            screen.setStatementOption(kind, QStringLiteral("WITHOUT_DEFAULTS"), 1);
         for (const QStringList& event : events)
             screen.setEvent(event.value(0), event.value(1), event.value(2));
         for (const QString name : { "name", "ort", "seit" })
@@ -77,7 +77,7 @@ struct Program {
         const QList<QStringList>& events = {}, int rows = 3)
     {
         form()->setServerWaiting(false);
-        screen.setFormOpts(kind, true, 1);
+        screen.startOrEndStatement(kind, true, 1);
         QList<QPair<QString, int>> all { { "ARRCOUNT", rows }, { "MAXARRSIZE", 10 }, { "ALLOWINSERT", 1 },
             { "ALLOWDELETE", 1 } };
         for (const auto& option : options) {
@@ -87,7 +87,7 @@ struct Program {
             }
         }
         for (const auto& option : std::as_const(all))
-            screen.setFormOpts(kind, option.first, option.second);
+            screen.setStatementOption(kind, option.first, option.second);
         for (const QStringList& event : events)
             screen.setEvent(event.value(0), event.value(1), event.value(2));
         screen.setScreenRecordEnabled("sr_pos.*", true, kind == QLatin1String("INPUTARRAY"));
@@ -176,7 +176,7 @@ private Q_SLOTS:
                 QCOMPARE(replyId(program.replies.first().first()),
                     ending == QLatin1String("accept") ? QStringLiteral("ACCEPT") : QStringLiteral("INTERRUPT"));
             }
-            program.screen.setFormOpts(freeType, false, 1);
+            program.screen.startOrEndStatement(freeType, false, 1);
             program.screen.waitForEvent();
             QCOMPARE(program.form()->state(), int(FglForm::Menu));
             QCOMPARE(program.chooseMenuCommand(round == 0 ? "Beenden" : "Suchen"), QString(round == 0 ? "2" : "1"));
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY2(table->indexWidget(table->currentIndex()), "the statement opened no cell editor");
         if (ending != QLatin1String("program"))
             program.trigger(ending);
-        program.screen.setFormOpts("INPUTARRAY", false, 1);
+        program.screen.startOrEndStatement("INPUTARRAY", false, 1);
         program.screen.waitForEvent();
         QTRY_VERIFY(!table->indexWidget(table->currentIndex()));
         QVERIFY(table->selectionModel()->selectedIndexes().isEmpty());
@@ -400,7 +400,7 @@ private Q_SLOTS:
         Program program;
         program.screen.setOptions("f", value);
         program.form()->setServerWaiting(false);
-        program.screen.setFormOpts("INPUT", true, 1);
+        program.screen.startOrEndStatement("INPUT", true, 1);
         for (const QString name : { "ort", "name" })
             program.screen.setFieldEnabled(name, true, false, 0);
         program.screen.setFieldOrder({ "ort", "name" });

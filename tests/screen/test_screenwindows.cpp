@@ -73,7 +73,7 @@ FglForm* menuWindow(ScreenHandler& screen, const QString& form = QString())
         screen.handleXMLForm("f_kunden", formXml(form), false);
         screen.displayForm("f_kunden");
     }
-    screen.setFormOpts("MENU", true, 0);
+    screen.startOrEndStatement("MENU", true, 0);
     screen.createMenu("Kunden", QString(), QString(), QString());
     screen.createMenuButton(1, "Suchen", "Kunden suchen", {});
     screen.createMenuButton(2, "Beenden", "Programm beenden", {});
@@ -328,7 +328,7 @@ private Q_SLOTS:
         startProgram(screen);
         screen.createWindow("w", QString(), 1, 1, 20, 80, "f_input", "7");
         screen.handleXMLForm("f", formXml("customer.xml"), true);
-        screen.setFormOpts("INPUT", true, 0);
+        screen.startOrEndStatement("INPUT", true, 0);
         screen.waitForEvent();
         QVERIFY(!screen.currForm()->close());
         QCOMPARE(replies.size(), 1);
@@ -339,7 +339,7 @@ private Q_SLOTS:
     {
         ScreenHandler screen;
         FglForm* form = menuWindow(screen);
-        screen.setFormOpts("MENU", false, 0);
+        screen.startOrEndStatement("MENU", false, 0);
         QCOMPARE(form->state(), int(FglForm::NoState));
         QVERIFY(form->currentEvents().isEmpty());
         QVERIFY(!screen.getCurrentContext());
@@ -353,7 +353,7 @@ private Q_SLOTS:
         startProgram(screen);
         screen.createWindow("w", QString(), 1, 1, 20, 80, "f_multi", "7");
         screen.handleXMLForm("f", formXml("customer.xml"), true);
-        screen.setFormOpts("INPUT", true, 0);
+        screen.startOrEndStatement("INPUT", true, 0);
         screen.setEvent("BEFORE_FIELD_EVENT", "name", "5");
         screen.setEvent("AFTER_FIELD_EVENT", "nr", "7");
         FglForm* form = screen.currForm();
@@ -503,14 +503,14 @@ private Q_SLOTS:
         screen.createWindow("w1", QString(), 1, 1, 10, 40, "f_outer", "7");
         screen.createWindow("w2", QString(), 1, 1, 10, 40, "f_inner", "7");
         screen.handleXMLForm("f", formXml("customer.xml"), true);
-        screen.setFormOpts("INPUT", true, 0);
+        screen.startOrEndStatement("INPUT", true, 0);
         const QList<QObject*> fields = screen.currForm()->fieldList();
         for (QObject* field : fields)
             screen.getCurrentContext()->addField(field);
         screen.closeWindow("w2");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The program ends the statement after closing its window: nothing of the window is touched.
-        screen.setFormOpts("INPUT", false, 0);
+        screen.startOrEndStatement("INPUT", false, 0);
         QVERIFY(!screen.getCurrentContext());
         QCOMPARE(screen.currForm()->windowName(), QStringLiteral("w1"));
     }
@@ -520,7 +520,7 @@ private Q_SLOTS:
         ScreenHandler screen;
         QSignalSpy replies(&screen, &ScreenOperations::fglFormResponse);
         startProgram(screen);
-        screen.setFormOpts("MENU", true, 0);
+        screen.startOrEndStatement("MENU", true, 0);
         screen.createMenu("Frage", "Weiter?", QString(), "frage");
         screen.createMenuButton(4, "Ja", QString(), {});
         screen.createMenuButton(5, "Nein", QString(), {});

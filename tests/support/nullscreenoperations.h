@@ -89,8 +89,8 @@ public:
     void setOptions(const QString& type, const QString& value) override { Q_UNUSED(type) Q_UNUSED(value) }
     void activeWindow(const QString& name) override { Q_UNUSED(name) }
     void closeWindow(const QString& name) override { Q_UNUSED(name) }
-    void setFormOpts(const QString& type, bool start, int context) override { Q_UNUSED(type) Q_UNUSED(start) Q_UNUSED(context) }
-    void setFormOpts(const QString& type, const QString& attribute, int value) override { Q_UNUSED(type) Q_UNUSED(attribute) Q_UNUSED(value) }
+    void startOrEndStatement(const QString& type, bool start, int context) override { Q_UNUSED(type) Q_UNUSED(start) Q_UNUSED(context) }
+    void setStatementOption(const QString& type, const QString& attribute, int value) override { Q_UNUSED(type) Q_UNUSED(attribute) Q_UNUSED(value) }
     void clearPendingResponses() override { }
     void setWaitCursor() override { }
     void nextOption(const QString& option, int context) override { Q_UNUSED(option) Q_UNUSED(context) }
@@ -107,7 +107,7 @@ public:
     void createActionMenu() override { }
     void setEvent(const QString& name, const QString& attribute, const QString& id) override { Q_UNUSED(name) Q_UNUSED(attribute) Q_UNUSED(id) }
     void waitForEvent() override { }
-    void MsgBox(const QString& title, const QString& text, const QString& icon, const QString& buttons, const QString& defaultButton, int reply) override { Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(icon) Q_UNUSED(buttons) Q_UNUSED(defaultButton) Q_UNUSED(reply) }
+    void showMessageBox(const QString& title, const QString& text, const QString& icon, const QString& buttons, const QString& defaultButton, int reply) override { Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(icon) Q_UNUSED(buttons) Q_UNUSED(defaultButton) Q_UNUSED(reply) }
     void clearDisplayArrayRows(const QStringList& names) override { Q_UNUSED(names) }
     void displayAt(int y, int x, bool clearLine, const QString& text) override { Q_UNUSED(y) Q_UNUSED(x) Q_UNUSED(clearLine) Q_UNUSED(text) }
     void setFieldBuffer(int index, const QString& value, int attribute) override { Q_UNUSED(index) Q_UNUSED(value) Q_UNUSED(attribute) }

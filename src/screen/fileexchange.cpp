@@ -1,5 +1,4 @@
-// ScreenHandler: the files the runtime sends and requests, and the reply path's operations.
-#include "screenhandler.h"
+#include "screen/fileexchange.h"
 
 #include "common/trace.h"
 #include "protocol/filetransfer.h"
@@ -8,26 +7,21 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-void ScreenHandler::sendDirect(const QString& qs_replyString)
+FileExchange::FileExchange(
+    std::function<QString(const QString&)> documentTarget, std::function<void(const QString&)> writeToTransport)
+    : m_documentTarget(std::move(documentTarget))
+    , m_writeToTransport(std::move(writeToTransport))
 {
-    m_replies.sendDirect(qs_replyString);
 }
 
-void ScreenHandler::clearPendingResponses()
+bool FileExchange::saveFile(const QDomNode& domNode, const QString& fileName)
 {
-    NWT_TRACE("");
-    m_replies.clearHeldReplies();
-}
-
-bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
-{
-    NWT_TRACE(fileName);
     QString target;
     QString path = fileName;
     if (path.isEmpty()) {
         // A file the program writes to exactly the path the user chose in its save dialog lands
         // there; any other name keeps only its last part, in the temporary folder.
-        const QString chosen = m_desktop.documentTarget(domNode.toElement().attribute(QStringLiteral("NAME")));
+        const QString chosen = m_documentTarget(domNode.toElement().attribute(QStringLiteral("NAME")));
         if (QFileInfo(chosen).isAbsolute())
             path = chosen;
     }
@@ -52,14 +46,13 @@ bool ScreenHandler::saveFile(const QDomNode& domNode, const QString& fileName)
     return false;
 }
 
-bool ScreenHandler::sendFile(const QString& name)
+bool FileExchange::sendFile(const QString& name)
 {
-    NWT_TRACE(name);
     if (name.isNull())
         return false;
     // Straight to the connection: chunks pass neither the held-reply queue nor the traffic log.
     const QStringList replies = FileTransfer::fileRequestReplies(name, FileTransfer::requestedContent(name));
     for (const QString& reply : replies)
-        writeToTransport(reply);
+        m_writeToTransport(reply);
     return true;
 }

@@ -1,10 +1,9 @@
-// Front calls that change how the current window's fields look: hidden fields and screen-array
-// columns, named attributes, tab titles.
-#include "screenhandler.h"
+#include "screen/fieldattributes.h"
 
 #include "common/formsettings.h"
 #include "common/trace.h"
 #include "forms/dateedit.h"
+#include "forms/fglform.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -27,17 +26,26 @@ void setCellHidden(FieldEditorDelegate* cell, bool hidden)
 
 } // namespace
 
-FglForm* ScreenHandler::realWindow(const char* operation) const
+FieldAttributes::FieldAttributes(
+    FormWindows& windows, CurrentStatement& statement, Dashboard& dashboard, QObject* parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_statement(statement)
+    , m_dashboard(dashboard)
 {
-    if (m_currentForm && !m_currentForm->isPlaceholder())
-        return m_currentForm;
+}
+
+FglForm* FieldAttributes::realWindow(const char* operation) const
+{
+    FglForm* form = m_windows.currentForm();
+    if (form && !form->isPlaceholder())
+        return form;
     nwtWarning().noquote() << QStringLiteral("%1: no window of the program is open").arg(QLatin1String(operation));
     return nullptr;
 }
 
-void ScreenHandler::setFieldHidden(const QString& name, bool hidden)
+void FieldAttributes::setFieldHidden(const QString& name, bool hidden)
 {
-    NWT_TRACE(name + QStringLiteral(", ") + QString::number(hidden));
     FglForm* form = realWindow("setFieldHidden");
     if (!form)
         return;
@@ -50,14 +58,8 @@ void ScreenHandler::setFieldHidden(const QString& name, bool hidden)
     }
 }
 
-void ScreenHandler::setElementHidden(const QString& name, bool hidden)
+void FieldAttributes::setNewTabName(const QString& oldName, const QString& newName)
 {
-    setFieldHidden(name, hidden);
-}
-
-void ScreenHandler::setNewTabName(const QString& oldName, const QString& newName)
-{
-    NWT_TRACE(oldName + QStringLiteral(", ") + newName);
     FglForm* form = realWindow("setNewTabName");
     if (!form)
         return;
@@ -70,9 +72,8 @@ void ScreenHandler::setNewTabName(const QString& oldName, const QString& newName
     }
 }
 
-void ScreenHandler::setAttributes(const QString& fieldName, const QString& attribute, const QString& value)
+void FieldAttributes::setAttributes(const QString& fieldName, const QString& attribute, const QString& value)
 {
-    NWT_TRACE(fieldName + QStringLiteral(", ") + attribute + QStringLiteral(", ") + value);
     FglForm* form = realWindow("setAttributes");
     if (!form)
         return;
@@ -90,7 +91,7 @@ void ScreenHandler::setAttributes(const QString& fieldName, const QString& attri
         // The field name carries the menu commands, "|" between several.
         const QStringList commands = fieldName.split(QLatin1Char('|'), Qt::SkipEmptyParts);
         for (const QString& command : commands)
-            setOptionShown(command.trimmed(), value != QLatin1String("Y"));
+            m_statement.setOptionShown(command.trimmed(), value != QLatin1String("Y"));
         return;
     }
 
@@ -170,15 +171,9 @@ void ScreenHandler::setAttributes(const QString& fieldName, const QString& attri
     } else if (name == QLatin1String("dashboard")) {
         if (label) {
             label->setPixmap(QPixmap());
-            addDashboardItem(QStringLiteral("neue-aufgabe"), QString(), QString(), QString());
+            m_dashboard.addDashboardItem(QStringLiteral("neue-aufgabe"), QString(), QString(), QString());
         }
     } else {
         nwtWarning().noquote() << QStringLiteral("setAttributes: unknown attribute %1 for %2").arg(attribute, fieldName);
     }
-}
-
-void ScreenHandler::printpdf(const QString& file)
-{
-    // The program expects no answer; printing a PDF is not offered on the workstation.
-    nwtWarning().noquote() << QStringLiteral("ui.nwt.printpdf: printing %1 is not offered by this client").arg(file);
 }

@@ -1,7 +1,8 @@
-// ScreenHandler: the statements that run in the windows — their contexts, the events they
-// register, their menus — the wait for the user and the replies built from form events.
+#include "screen/statements.h"
+
 #include "common/trace.h"
 #include "format/keycodes.h"
+#include "format/programenvironment.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
@@ -11,24 +12,40 @@
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/statementmenu.h"
-#include "screenhandler.h"
+#include "screen/replypath.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTextEdit>
+
+Statements::Statements(StatementWindows& windows, ReplyPath& replies, TypedKeys& keys,
+    std::shared_ptr<const Nwt::ClientEnvironment> environment, QObject* parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_replies(replies)
+    , m_keys(keys)
+{
+    Nwt::setProgramEnvironment(this, environment);
+}
+
+Statements::~Statements()
+{
+    for (const QPointer<Context>& context : std::as_const(m_contexts))
+        delete context.data();
+}
 
 // ---- contexts ----------------------------------------------------------------------------------
 
-QSet<QObject*> ScreenHandler::liveFields() const
+QSet<QObject*> Statements::liveFields() const
 {
     // A context keeps plain pointers to its fields; the program may close their window before it
     // ends the statement, so only fields of windows still open are touched.
     QSet<QObject*> alive;
-    const QList<FglForm*> stack = windows();
+    const QList<FglForm*> stack = m_windows.windows();
     for (FglForm* form : stack) {
         const QList<QObject*> fields = form->fieldList();
         for (QObject* field : fields)
@@ -51,21 +68,21 @@ QSet<QObject*> tablesOf(const QSet<QObject*>& alive)
 }
 } // namespace
 
-Context* ScreenHandler::getContext(int i_context, int type)
+Context* Statements::getContext(int i_context, int type)
 {
     if (i_context < 0)
         return nullptr;
     while (m_contexts.size() < i_context + 1) {
-        if (m_currentForm && m_currentForm->currentContext()) {
+        if (currentForm() && currentForm()->currentContext()) {
             // The suspended statement keeps its queued events until it runs again.
-            m_currentForm->currentContext()->setSavedEvents(m_currentForm->eventQueue());
-            m_currentForm->currentContext()->setSavedField(m_currentForm->currentField());
-            m_currentForm->clearQueue();
+            currentForm()->currentContext()->setSavedEvents(currentForm()->eventQueue());
+            currentForm()->currentContext()->setSavedField(currentForm()->currentField());
+            currentForm()->clearQueue();
         }
         auto* context = new Context(type, this);
         if (!m_contexts.isEmpty() && m_contexts.last()) {
-            if (m_currentForm)
-                m_currentForm->setFocus(Qt::OtherFocusReason);
+            if (currentForm())
+                currentForm()->setFocus(Qt::OtherFocusReason);
             const QList<QObject*> fields = m_contexts.last()->fieldList();
             const QSet<QObject*> alive = liveFields();
             for (QObject* field : fields) {
@@ -84,7 +101,7 @@ Context* ScreenHandler::getContext(int i_context, int type)
     return m_contexts.at(i_context);
 }
 
-Context* ScreenHandler::getCurrentContext() const
+Context* Statements::currentContext() const
 {
     for (auto it = m_contexts.crbegin(); it != m_contexts.crend(); ++it) {
         if (*it)
@@ -93,7 +110,7 @@ Context* ScreenHandler::getCurrentContext() const
     return nullptr;
 }
 
-void ScreenHandler::freeContext(int i_context)
+void Statements::freeContext(int i_context)
 {
     NWT_TRACE(QString::number(i_context));
     if (i_context < 0 || i_context >= m_contexts.size())
@@ -129,21 +146,21 @@ void ScreenHandler::freeContext(int i_context)
         }
         delete context;
     }
-    if (!m_currentForm)
+    if (!currentForm())
         return;
-    Context* previous = getCurrentContext();
+    Context* previous = currentContext();
     if (!previous) {
-        m_currentForm->setCurrentContext(nullptr);
-        m_currentForm->setCurrentWidget(nullptr);
+        currentForm()->setCurrentContext(nullptr);
+        currentForm()->setCurrentWidget(nullptr);
         return;
     }
-    m_currentForm->addToQueue(previous->savedEvents());
+    currentForm()->addToQueue(previous->savedEvents());
     previous->setSavedEvents({});
-    m_currentForm->setCurrentContext(previous);
+    currentForm()->setCurrentContext(previous);
     // The field of the ended statement is no longer current: a MENU has none, and keys must not
     // reach a field that takes no input any more.
     QWidget* saved = previous->savedField();
-    m_currentForm->setCurrentWidget(saved && saved->window() == m_currentForm ? saved : nullptr);
+    currentForm()->setCurrentWidget(saved && saved->window() == currentForm() ? saved : nullptr);
     const QList<QObject*> fields = previous->fieldList();
     const QSet<QObject*> alive = liveFields();
     for (QObject* field : fields) {
@@ -171,22 +188,21 @@ int stateOf(const QString& type)
 }
 } // namespace
 
-void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
+void Statements::startOrEndStatement(const QString& type, bool start, int context)
 {
-    NWT_TRACE(type + QStringLiteral(", %1, %2").arg(start).arg(context));
     if (!start && type == QLatin1String("PROMPT")) {
         // A PROMPT runs in a window of its own: ending it must leave the statement it interrupted
         // (a MENU, with its commands) running.
-        closePrompt();
+        Q_EMIT promptEnded();
         return;
     }
-    if (!m_currentForm || (getCurrForm() < 0 && !m_currentForm->menuWindow()))
+    if (!currentForm() || (!realWindowOpen() && !currentForm()->menuWindow()))
         return;
     const int state = stateOf(type);
     Context* running = getContext(context, state);
-    m_currentForm->setCurrentContext(running);
+    currentForm()->setCurrentContext(running);
     m_formStateSynced = false;
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
 
     if (start) {
         if (state == FglForm::NoState)
@@ -251,7 +267,7 @@ void ScreenHandler::setFormOpts(const QString& type, bool start, int context)
     freeContext(context);
 }
 
-void ScreenHandler::restoreQueryFields(Context* context)
+void Statements::restoreQueryFields(Context* context)
 {
     // A later INPUT on the same form validates and converts by the column's type again.
     if (!context)
@@ -264,46 +280,42 @@ void ScreenHandler::restoreQueryFields(Context* context)
     }
 }
 
-void ScreenHandler::setFormOpts(const QString& type, const QString& attribute, int value)
+void Statements::setStatementOption(const QString& attribute, int value)
 {
-    NWT_TRACE(type + QLatin1String(", ") + attribute + QLatin1String(", ") + QString::number(value));
-    Context* context = getCurrentContext();
+    Context* context = currentContext();
     if (!context || value < 0)
         return;
     context->setOption(attribute, value);
 }
 
-void ScreenHandler::free(const QString& type)
+void Statements::free(const QString& type)
 {
-    NWT_TRACE(type);
     if (type == QLatin1String("PROMPT")) {
-        closePrompt();
+        Q_EMIT promptEnded();
         return;
     }
-    if (!m_currentForm)
+    if (!currentForm())
         return;
     m_formStateSynced = false;
     const int state = stateOf(type);
     if (state == FglForm::Menu)
-        m_currentForm->endStatementMenu();
+        currentForm()->endStatementMenu();
     if (state == FglForm::Construct)
-        restoreQueryFields(getCurrentContext());
-    m_currentForm->freeState(state);
+        restoreQueryFields(currentContext());
+    currentForm()->freeState(state);
 }
 
-int ScreenHandler::clearEvents()
+void Statements::clearEvents()
 {
     NWT_TRACE("");
     m_clearEvents = false;
-    if (m_currentForm)
-        m_currentForm->clearQueue();
-    return bufferedKeyCount();
+    if (currentForm())
+        currentForm()->clearQueue();
 }
 
-void ScreenHandler::setEvent(const QString& name, const QString& attribute, const QString& id)
+void Statements::setEvent(const QString& name, const QString& attribute, const QString& id)
 {
-    NWT_TRACE(name + QLatin1String(", ") + attribute + QLatin1String(", ") + id);
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     if (!form)
         return;
     static const QHash<QString, int> simple = {
@@ -357,36 +369,35 @@ void ScreenHandler::setEvent(const QString& name, const QString& attribute, cons
 
 // ---- menus -------------------------------------------------------------------------------------
 
-void ScreenHandler::createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
+void Statements::createMenu(const QString& title, const QString& comment, const QString& style, const QString& image)
 {
-    NWT_TRACE(title + QLatin1String(", ") + style);
-    if (!m_currentForm)
+    if (!currentForm())
         return;
     QString menuStyle = style;
-    if (!m_windowStack.windowShown() && menuStyle.isEmpty())
+    if (!m_windows.windowShown() && menuStyle.isEmpty())
         menuStyle = QStringLiteral("dialog");
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     // A ring menu is a panel of a real window.
-    if (StatementMenu::lookOf(menuStyle) == StatementMenu::Look::Ring && getCurrForm() < 0)
+    if (StatementMenu::lookOf(menuStyle) == StatementMenu::Look::Ring && !realWindowOpen())
         return;
     StatementMenu* menu = StatementMenu::create(title, comment, menuStyle, image, form);
     form->setStatementMenu(menu);
     if (menu->hasOwnWindow())
-        connect(menu->widget(), &QObject::destroyed, this, &ScreenHandler::activeFocus);
+        connect(menu->widget(), &QObject::destroyed, this, [this] { m_windows.activeFocus(); });
     m_formStateSynced = false;
 }
 
-void ScreenHandler::createMenuCommand(int id, const QString& text, const QString& description, bool visible)
+void Statements::createMenuCommand(int id, const QString& text, const QString& description, bool visible)
 {
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     if (!form)
         return;
     StatementMenu* menu = form->statementMenu();
     // A ring menu takes commands only while a real window is open.
-    if (!menu || (!menu->hasOwnWindow() && getCurrForm() < 0))
+    if (!menu || (!menu->hasOwnWindow() && !realWindowOpen()))
         return;
     QPushButton* button = menu->addCommand(id, text, description, visible);
-    if (Context* context = getCurrentContext())
+    if (Context* context = currentContext())
         connect(button, &QPushButton::pressed, context, &Context::focusChanged);
     const QList<QAction*> attached = button->actions();
     for (QAction* action : attached)
@@ -395,44 +406,39 @@ void ScreenHandler::createMenuCommand(int id, const QString& text, const QString
     form->menuCommands().append(QString::number(id));
 }
 
-void ScreenHandler::createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
+void Statements::createMenuButton(int id, const QString& text, const QString& description, const QStringList& keys)
 {
-    NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
     Q_UNUSED(keys)
     createMenuCommand(id, text, description, true);
 }
 
-void ScreenHandler::createMenuAction(int id, const QString& action)
+void Statements::createMenuAction(int id, const QString& action)
 {
-    NWT_TRACE(QString::number(id) + QLatin1String(", ") + action);
     createMenuCommand(id, action, QString(), false);
 }
 
-void ScreenHandler::createActionMenu()
+void Statements::createActionMenu()
 {
-    NWT_TRACE("");
-    if (!m_currentForm || getCurrForm() < 0)
+    if (!currentForm() || !realWindowOpen())
         return;
-    auto* panel = new ActionMenu(QString(), QString(), m_currentForm);
-    m_currentForm->setActionMenu(panel);
-    m_currentForm->setMenuEnabled(false);
+    auto* panel = new ActionMenu(QString(), QString(), currentForm());
+    currentForm()->setActionMenu(panel);
+    currentForm()->setMenuEnabled(false);
 }
 
-void ScreenHandler::hideOption(const QString& option)
+void Statements::hideOption(const QString& option)
 {
-    NWT_TRACE(option);
     setOptionShown(option, false);
 }
 
-void ScreenHandler::showOption(const QString& option)
+void Statements::showOption(const QString& option)
 {
-    NWT_TRACE(option);
     setOptionShown(option, true);
 }
 
-void ScreenHandler::setOptionShown(const QString& option, bool shown)
+void Statements::setOptionShown(const QString& option, bool shown)
 {
-    StatementMenu* menu = m_currentForm ? m_currentForm->statementMenu() : nullptr;
+    StatementMenu* menu = currentForm() ? currentForm()->statementMenu() : nullptr;
     if (!menu)
         return;
     if (shown)
@@ -441,57 +447,89 @@ void ScreenHandler::setOptionShown(const QString& option, bool shown)
         menu->hideButton(option);
 }
 
-void ScreenHandler::nextOption(const QString& option, int context)
+void Statements::nextOption(const QString& option, int context)
 {
-    NWT_TRACE(option + QLatin1String(", ") + QString::number(context));
     Context* wanted = context >= 0 && context < m_contexts.size() ? m_contexts.at(context).data() : nullptr;
-    const QList<FglForm*> stack = windows();
+    const QList<FglForm*> stack = m_windows.windows();
     for (FglForm* form : stack) {
         if (wanted && form->currentContext() == wanted)
-            activeWindow(form->windowName());
+            m_windows.activeWindow(form->windowName());
     }
-    if (StatementMenu* menu = m_currentForm ? m_currentForm->statementMenu() : nullptr)
+    if (StatementMenu* menu = currentForm() ? currentForm()->statementMenu() : nullptr)
         menu->selectCommand(option.trimmed());
 }
 
-void ScreenHandler::setMenuEnabled(bool enable)
+void Statements::setMenuEnabled(bool enable)
 {
-    if (!m_currentForm || getCurrForm() < 0)
+    if (!currentForm() || !realWindowOpen())
         return;
-    m_currentForm->setMenuEnabled(enable);
+    currentForm()->setMenuEnabled(enable);
 }
 
-void ScreenHandler::checkFglformState()
+void Statements::checkFglformState()
 {
-    NWT_TRACE("");
-    if (!m_currentForm)
+    if (!currentForm())
         return;
-    m_currentForm->checkState();
-    m_currentForm->checkActions();
+    currentForm()->checkState();
+    currentForm()->checkActions();
+}
+
+// ---- key labels --------------------------------------------------------------------------------
+
+void Statements::setKeyLabel(const QString& label, const QString& text)
+{
+    FglForm* form = currentForm();
+    if (!form || !realWindowOpen())
+        return;
+    if (!form->actionMenu())
+        createActionMenu();
+    ActionMenu* panel = form->actionMenu();
+    if (!text.isEmpty()) {
+        auto* action = new Action(label, text, form);
+        const QString lower = label.trimmed().toLower();
+        if (lower != QLatin1String("insert") && lower != QLatin1String("delete"))
+            action->setAcceleratorName(label);
+        action->setDefaultView(QStringLiteral("yes"));
+        action->setVisible(false);
+        const QMap<QString, QString> icons = m_windows.iconDefinition(label);
+        if (!icons.isEmpty())
+            action->setImage(icons.first());
+        form->addFormAction(action);
+        return;
+    }
+    const QString key = Nwt::keyName(label).toLower();
+    const QList<Action*> actions = form->formActions();
+    for (Action* action : actions) {
+        if (action->acceleratorName().toLower() != key && action->acceleratorName().toLower() != label.toLower())
+            continue;
+        if (panel && panel->getAction(action->name()) == action)
+            panel->removeButton(action->text());
+        // Also when the panel has not placed it yet: the next check of the panel must not.
+        action->setDefaultView(QStringLiteral("no"));
+    }
 }
 
 // ---- waiting and sending -----------------------------------------------------------------------
 
-void ScreenHandler::waitForEvent()
+void Statements::waitForEvent()
 {
-    NWT_TRACE("");
     if (m_replies.sendHeldReply())
         return;
-    if (!m_currentForm)
+    if (!currentForm())
         return;
-    QPointer<FglForm> previous = m_currentForm.data();
-    Context* context = getCurrentContext();
-    if (context && context != m_currentForm->currentContext()) {
-        m_currentForm->setCurrentContext(context);
-        connect(context, &Context::fieldEvent, m_currentForm.data(), &FglForm::fieldEvent, Qt::UniqueConnection);
+    QPointer<FglForm> previous = currentForm();
+    Context* context = currentContext();
+    if (context && context != currentForm()->currentContext()) {
+        currentForm()->setCurrentContext(context);
+        connect(context, &Context::fieldEvent, currentForm(), &FglForm::fieldEvent, Qt::UniqueConnection);
     }
-    makeLastWindowCurrent();
-    FglForm* form = m_currentForm;
+    m_windows.makeLastWindowCurrent();
+    FglForm* form = currentForm();
     const bool hasPanels = form->topMenu() || form->actionMenu();
     if (form->notYetShown() && !form->menuWindow() && !form->isHiddenWindow()
         && (!hasPanels || !previous || previous->state() != FglForm::NoState)) {
         form->setNotYetShown(false);
-        applyFormColors();
+        m_windows.applyFormColors();
         checkFglformState();
         m_formStateSynced = true;
         form->showWithSavedGeometry();
@@ -511,60 +549,60 @@ void ScreenHandler::waitForEvent()
         }
     }
     if (previous)
-        m_currentForm = previous;
-    QWidget* companion = m_currentForm->companion();
+        m_windows.setCurrentForm(previous);
+    QWidget* companion = currentForm()->companion();
     const bool companionInFront = companion && companion->isVisible();
     if (companionInFront) {
         companion->activateWindow();
         companion->raise();
     }
 
-    if (!m_currentForm->eventQueue().isEmpty()) {
-        setServerWaiting(true);
+    if (!currentForm()->eventQueue().isEmpty()) {
+        currentForm()->setServerWaiting(true);
         processResponse();
         return;
     }
-    if (m_currentForm->currentField()) {
+    if (currentForm()->currentField()) {
         // The user types into the window that waits for input, not into the one last clicked.
-        if (!companionInFront && m_currentForm->isVisible() && !m_currentForm->isHiddenWindow()
-            && !m_currentForm->isActiveWindow() && !m_currentForm->menuWindow()
-            && m_currentForm->state() != FglForm::NoState) {
-            m_currentForm->raise();
-            m_currentForm->activateWindow();
+        if (!companionInFront && currentForm()->isVisible() && !currentForm()->isHiddenWindow()
+            && !currentForm()->isActiveWindow() && !currentForm()->menuWindow()
+            && currentForm()->state() != FglForm::NoState) {
+            currentForm()->raise();
+            currentForm()->activateWindow();
         }
-        focusFormField();
+        m_windows.focusFormField();
     }
-    setServerWaiting(true);
+    currentForm()->setServerWaiting(true);
     // The cursor of an INPUT ARRAY never waits on a column the user cannot type in (one hidden
     // meanwhile): it goes on to the next editable cell, whose events go out at once.
-    if (m_currentForm->state() == FglForm::InputArray) {
-        auto* view = qobject_cast<TableView*>(m_currentForm->currentField());
+    if (currentForm()->state() == FglForm::InputArray) {
+        auto* view = qobject_cast<TableView*>(currentForm()->currentField());
         const QModelIndex at = view ? view->currentIndex() : QModelIndex();
         if (at.isValid() && (view->isColumnHidden(at.column()) || view->isReadOnlyColumn(at.column()))) {
-            m_currentForm->nextfield(true);
-            if (!m_currentForm->serverWaiting())
+            currentForm()->nextfield(true);
+            if (!currentForm()->serverWaiting())
                 return;
         }
     }
     // A click on a field's button made while the runtime worked is carried out now; what it
     // raises goes out at once.
-    if (QWidget* clicked = m_currentForm->deferredClick()) {
-        if (clicked == m_currentForm->currentField())
-            m_currentForm->performDeferredClick(clicked);
+    if (QWidget* clicked = currentForm()->deferredClick()) {
+        if (clicked == currentForm()->currentField())
+            currentForm()->performDeferredClick(clicked);
         else
-            m_currentForm->setDeferredClick(nullptr);
-        if (!m_currentForm->eventQueue().isEmpty()) {
+            currentForm()->setDeferredClick(nullptr);
+        if (!currentForm()->eventQueue().isEmpty()) {
             processResponse();
             return;
         }
     }
-    replayKeyboard();
-    m_currentForm->setCursor(Qt::ArrowCursor);
+    m_keys.replayKeyboard();
+    currentForm()->setCursor(Qt::ArrowCursor);
 }
 
-QString ScreenHandler::buildReply(const Fgl::Event& event, bool withValues, int part, int parts)
+QString Statements::buildReply(const Fgl::Event& event, bool withValues, int part, int parts)
 {
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     form->setSendValues(withValues);
     const Response response(event, form, m_cursorPosition);
     form->setSendValues(true);
@@ -572,7 +610,7 @@ QString ScreenHandler::buildReply(const Fgl::Event& event, bool withValues, int 
         return QString();
     QDomDocument document = response.document();
     QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("ENVELOPEID"), pid);
+    root.setAttribute(QStringLiteral("ENVELOPEID"), m_replies.programId());
     if (parts > 1) {
         root.setAttribute(QStringLiteral("CNT"), part);
         root.setAttribute(QStringLiteral("MAXCNT"), parts);
@@ -580,9 +618,9 @@ QString ScreenHandler::buildReply(const Fgl::Event& event, bool withValues, int 
     return Response::toText(root).remove(QLatin1Char('\n'));
 }
 
-void ScreenHandler::processResponse()
+void Statements::processResponse()
 {
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     if (!form || form->eventQueue().isEmpty() || !form->serverWaiting())
         return;
     form->setServerWaiting(false);
@@ -612,10 +650,5 @@ void ScreenHandler::processResponse()
         processResponse();
         return;
     }
-    sendReply(reply);
-}
-
-void ScreenHandler::setArrLineFromWindow(int line)
-{
-    setArrLine(line);
+    m_replies.sendReply(reply);
 }

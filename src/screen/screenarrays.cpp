@@ -1,5 +1,5 @@
-// ScreenHandler: screen arrays — the rows a program writes into its tables, the tables a DISPLAY
-// ARRAY or INPUT ARRAY takes into its statement, and the program's array and screen lines.
+#include "screen/screenarrays.h"
+
 #include "common/trace.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
@@ -7,7 +7,6 @@
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
-#include "screenhandler.h"
 
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
@@ -44,15 +43,24 @@ void showPagesOf(QWidget* widget)
 }
 } // namespace
 
+ScreenArrays::ScreenArrays(FormWindows& windows, CurrentStatement& statement,
+    std::shared_ptr<const Nwt::ClientEnvironment> environment, QObject* parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_statement(statement)
+    , m_environment(std::move(environment))
+{
+}
+
 // The screen-array cells (column delegates) a name stands for: "record.*" gives every column of the
 // screen record in form order, "record[n].column" or "column" the one column.
-QList<FieldEditorDelegate*> ScreenHandler::arrayCells(const QString& name) const
+QList<FieldEditorDelegate*> ScreenArrays::arrayCells(const QString& name) const
 {
     QList<FieldEditorDelegate*> cells;
-    if (!m_currentForm)
+    if (!currentForm())
         return cells;
     const QString plain = withoutSubscript(name);
-    const QList<QObject*> fields = m_currentForm->fieldList();
+    const QList<QObject*> fields = currentForm()->fieldList();
     if (plain.endsWith(QLatin1String(".*"))) {
         const QString record = plain.left(plain.size() - 2);
         for (QObject* field : fields) {
@@ -65,14 +73,14 @@ QList<FieldEditorDelegate*> ScreenHandler::arrayCells(const QString& name) const
         }
         if (cells.isEmpty()) {
             // A record the form declares only as a record view: its linked columns.
-            const QList<QObject*> linked = m_currentForm->findFieldsByName(plain);
+            const QList<QObject*> linked = currentForm()->findFieldsByName(plain);
             for (QObject* field : linked)
                 if (auto* delegate = qobject_cast<FieldEditorDelegate*>(field))
                     cells.append(delegate);
         }
         return cells;
     }
-    if (auto* delegate = qobject_cast<FieldEditorDelegate*>(m_currentForm->findFieldByName(plain)))
+    if (auto* delegate = qobject_cast<FieldEditorDelegate*>(currentForm()->findFieldByName(plain)))
         return { delegate };
     const QString column = plain.section(QLatin1Char('.'), -1);
     for (QObject* field : fields) {
@@ -86,13 +94,13 @@ QList<FieldEditorDelegate*> ScreenHandler::arrayCells(const QString& name) const
     return cells;
 }
 
-QList<TableView*> ScreenHandler::contextTables() const
+QList<TableView*> ScreenArrays::contextTables() const
 {
     QList<TableView*> tables;
-    Context* context = getCurrentContext();
+    Context* context = m_statement.currentContext();
     if (!context)
         return tables;
-    const QSet<QObject*> alive = liveFields();
+    const QSet<QObject*> alive = m_statement.liveFields();
     const QList<QObject*> fields = context->fieldList();
     for (QObject* field : fields) {
         auto* view = qobject_cast<TableView*>(field);
@@ -118,16 +126,14 @@ QList<TableView*> ScreenHandler::contextTables() const
     return tables;
 }
 
-void ScreenHandler::setArrayBuffer(int row, const QStringList& values)
+void ScreenArrays::setArrayBuffer(int row, const QStringList& values)
 {
-    NWT_TRACE(QString::number(row));
     if (row >= 0)
         setArrayRows({ ArrayRow { row + 1, Nwt::TextRow(values) } }, QString());
 }
 
-void ScreenHandler::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
+void ScreenArrays::setArrayBuffer(int row, const QString& fieldName, const QStringList& values)
 {
-    NWT_TRACE(QString::number(row) + QLatin1String(", ") + fieldName);
     if (row >= 0)
         setArrayRows({ ArrayRow { row + 1, Nwt::TextRow(values) } }, fieldName);
 }
@@ -182,9 +188,8 @@ void writeCells(const CellTarget& target, int row, Nwt::TextRow values, const Nw
 }
 } // namespace
 
-void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
+void ScreenArrays::setArrayRows(ArrayRows rows, const QString& fieldName)
 {
-    NWT_TRACE(QString::number(rows.size()) + QLatin1String(", ") + fieldName);
     // The tables and the number format are looked up once for all rows of the element.
     const Nwt::ValueFormat format = m_environment->valueFormat();
     if (fieldName.isEmpty()) {
@@ -211,7 +216,7 @@ void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
                 model->announceChangedRows();
         return;
     }
-    if (!m_currentForm)
+    if (!currentForm())
         return;
     const CellTarget target
         = cellTarget(arrayCells(fieldName), withoutSubscript(fieldName).endsWith(QLatin1String(".*")));
@@ -227,22 +232,21 @@ void ScreenHandler::setArrayRows(ArrayRows rows, const QString& fieldName)
 
 // CLEAR names ordinary fields as well as screen arrays; a field the program cleared must not keep
 // showing, nor hand back in the next INPUT WITHOUT DEFAULTS, the value it had before.
-void ScreenHandler::clearPlainFields(const QString& name)
+void ScreenArrays::clearPlainFields(const QString& name)
 {
     const QString plain = name.trimmed();
     const QList<QObject*> fields = plain.contains(QLatin1String(".*"))
-        ? m_currentForm->findFieldsByName(plain)
-        : QList<QObject*> { m_currentForm->findFieldByName(plain) };
+        ? currentForm()->findFieldsByName(plain)
+        : QList<QObject*> { currentForm()->findFieldByName(plain) };
     for (QObject* field : fields) {
         if (field && !qobject_cast<FieldEditorDelegate*>(field))
             FieldValues::setFieldText(field, QString());
     }
 }
 
-void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
+void ScreenArrays::clearDisplayArrayRows(const QStringList& names)
 {
-    NWT_TRACE(names.join(QLatin1Char(',')));
-    if (!m_currentForm)
+    if (!currentForm())
         return;
     for (const QString& name : names) {
         const int subscript = subscriptRow(name);
@@ -262,18 +266,17 @@ void ScreenHandler::clearDisplayArrayRows(const QStringList& names)
     }
 }
 
-void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
+void ScreenArrays::setScreenRecordEnabled(const QString& name, bool enabled, bool input)
 {
-    NWT_TRACE(name + QStringLiteral(", %1, %2").arg(enabled).arg(input));
     Q_UNUSED(enabled)
-    Context* context = getCurrentContext();
-    if (!m_currentForm || !context)
+    Context* context = m_statement.currentContext();
+    if (!currentForm() || !context)
         return;
     const QList<FieldEditorDelegate*> cells = arrayCells(name);
     // The statement begins with its first screen record: BEFORE DISPLAY (or INPUT) comes before
     // the BEFORE ROW of the first row.
     if (!cells.isEmpty() && context->fieldList().isEmpty())
-        m_currentForm->sendBeforeStatementEvent();
+        currentForm()->sendBeforeStatementEvent();
     TableView* last = nullptr;
     for (FieldEditorDelegate* cell : cells) {
         TableView* view = cell->view();
@@ -293,25 +296,23 @@ void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bo
         last = view;
     }
     if (last && context->fieldList().size() == 1)
-        m_currentForm->setCurrentWidget(last);
+        currentForm()->setCurrentWidget(last);
 }
 
-void ScreenHandler::setArrLine(int line)
+void ScreenArrays::setArrLine(int line)
 {
-    NWT_TRACE(QString::number(line));
-    Context* context = getCurrentContext();
-    if (!m_currentForm || !context)
+    Context* context = m_statement.currentContext();
+    if (!currentForm() || !context)
         return;
     for (TableView* view : contextTables())
         view->setArrLine(line - 1);
     context->setOption(QStringLiteral("ARRLINE"), line - 1);
 }
 
-void ScreenHandler::setScrLine(int line)
+void ScreenArrays::setScrLine(int line)
 {
-    NWT_TRACE(QString::number(line));
-    Context* context = getCurrentContext();
-    if (!m_currentForm || !context)
+    Context* context = m_statement.currentContext();
+    if (!currentForm() || !context)
         return;
     for (TableView* view : contextTables())
         view->setScrLine(line - 1);

@@ -1,8 +1,6 @@
-// ScreenHandler: the values the program writes into the fields of its form, the fields it takes
-// into a statement, where the cursor goes, the character-screen text it writes at a position and
-// the key labels of the action panel.
+#include "screen/fieldbuffers.h"
+
 #include "common/trace.h"
-#include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
@@ -11,9 +9,7 @@
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "menus/action.h"
-#include "menus/actionmenu.h"
-#include "screenhandler.h"
+#include "screen/screenarrays.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -53,13 +49,20 @@ void showValue(QObject* field, const QString& value, int attribute)
 
 } // namespace
 
+FieldBuffers::FieldBuffers(FormWindows& windows, CurrentStatement& statement, ScreenArrays& arrays, QObject* parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_statement(statement)
+    , m_arrays(arrays)
+{
+}
+
 // ---- values ------------------------------------------------------------------------------------
 
-void ScreenHandler::setFieldBuffer(int index, const QString& value, int attribute)
+void FieldBuffers::setFieldBuffer(int index, const QString& value, int attribute)
 {
-    NWT_TRACE(QStringLiteral("%1, %2, %3").arg(index).arg(value).arg(attribute));
-    Context* context = getCurrentContext();
-    if (!m_currentForm || getCurrForm() < 0 || !context)
+    Context* context = m_statement.currentContext();
+    if (!currentForm() || !realWindowOpen() || !context)
         return;
     const QList<QObject*> fields = context->fieldList();
     if (index < 0 || index > fields.size() - 1) {
@@ -71,10 +74,9 @@ void ScreenHandler::setFieldBuffer(int index, const QString& value, int attribut
         showValue(field, value, attribute);
 }
 
-void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
+void FieldBuffers::setFieldBuffer(const QStringList& names, const QStringList& values, int attribute)
 {
-    NWT_TRACE(names.join(QLatin1Char(',')) + QLatin1String(" = ") + values.join(QLatin1Char(',')));
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     if (!form)
         return;
     int running = 0;
@@ -87,7 +89,7 @@ void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& 
             if (isArrayCell(field)) {
                 QString cell;
                 const int row = subscriptRow(name, &cell);
-                setArrayBuffer(row, cell, QStringList { values.value(k) });
+                m_arrays.setArrayBuffer(row, cell, QStringList { values.value(k) });
             } else {
                 showValue(field, values.value(k), attribute);
             }
@@ -98,7 +100,7 @@ void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& 
             if (isArrayCell(field)) {
                 QString record;
                 const int row = subscriptRow(name, &record);
-                setArrayBuffer(row, record, values.mid(running, matches.size()));
+                m_arrays.setArrayBuffer(row, record, values.mid(running, matches.size()));
                 break;
             }
             showValue(field, values.value(running++), attribute);
@@ -108,13 +110,12 @@ void ScreenHandler::setFieldBuffer(const QStringList& names, const QStringList& 
 
 // ---- fields of the statement -------------------------------------------------------------------
 
-void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool first, int attribute)
+void FieldBuffers::setFieldEnabled(const QString& name, bool enabled, int attribute)
 {
     const QString fieldName = name.trimmed();
-    NWT_TRACE(fieldName + QStringLiteral(", %1, %2, %3").arg(enabled).arg(first).arg(attribute));
-    Context* context = getCurrentContext();
-    FglForm* form = m_currentForm;
-    if (!form || getCurrForm() < 0 || !context)
+    Context* context = m_statement.currentContext();
+    FglForm* form = currentForm();
+    if (!form || !realWindowOpen() || !context)
         return;
     QList<QObject*> fields;
     if (isPattern(fieldName)) {
@@ -137,10 +138,9 @@ void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool firs
         form->setCurrentWidget(qobject_cast<QWidget*>(inStatement.first()));
 }
 
-void ScreenHandler::setFieldOrder(const QStringList& names)
+void FieldBuffers::setFieldOrder(const QStringList& names)
 {
-    NWT_TRACE(names.join(QLatin1Char(',')));
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     if (!form)
         return;
     const auto find = [form](const QString& name) -> QWidget* {
@@ -166,12 +166,11 @@ void ScreenHandler::setFieldOrder(const QStringList& names)
     }
 }
 
-void ScreenHandler::setFieldFocus()
+void FieldBuffers::setFieldFocus()
 {
-    NWT_TRACE("");
-    FglForm* form = m_currentForm;
-    Context* context = getCurrentContext();
-    if (!form || getCurrForm() < 0 || !context)
+    FglForm* form = currentForm();
+    Context* context = m_statement.currentContext();
+    if (!form || !realWindowOpen() || !context)
         return;
     // The statement begins: BEFORE INPUT (or CONSTRUCT) comes before the first BEFORE FIELD.
     form->sendBeforeStatementEvent();
@@ -185,17 +184,16 @@ void ScreenHandler::setFieldFocus()
     }
 }
 
-void ScreenHandler::setFieldFocus(const QString& name)
+void FieldBuffers::setFieldFocus(const QString& name)
 {
     const QString fieldName = name.trimmed();
-    NWT_TRACE(fieldName);
-    FglForm* form = m_currentForm;
-    if (!form || getCurrForm() < 0)
+    FglForm* form = currentForm();
+    if (!form || !realWindowOpen())
         return;
     auto* field = qobject_cast<QWidget*>(form->findFieldByName(fieldName));
     if (field && field->isHidden())
         form->error(tr("Next Field %1 is required field!").arg(fieldName));
-    clearEvents();
+    m_statement.clearEvents();
     form->setDeferredClick(nullptr);
     const QString upper = fieldName.toUpper();
     if (upper == QLatin1String("NEXT")) {
@@ -212,10 +210,9 @@ void ScreenHandler::setFieldFocus(const QString& name)
     }
 }
 
-void ScreenHandler::setCursorPosition(int position)
+void FieldBuffers::setCursorPosition(int position)
 {
-    NWT_TRACE(QString::number(position));
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     QWidget* field = form ? form->currentField() : nullptr;
     if (auto* text = qobject_cast<TextEdit*>(field)) {
         QTextCursor cursor = text->textCursor();
@@ -228,48 +225,11 @@ void ScreenHandler::setCursorPosition(int position)
     }
 }
 
-// ---- key labels --------------------------------------------------------------------------------
-
-void ScreenHandler::setKeyLabel(const QString& label, const QString& text)
-{
-    NWT_TRACE(label + QLatin1String(", ") + text);
-    FglForm* form = m_currentForm;
-    if (!form || getCurrForm() < 0)
-        return;
-    if (!form->actionMenu())
-        createActionMenu();
-    ActionMenu* panel = form->actionMenu();
-    if (!text.isEmpty()) {
-        auto* action = new Action(label, text, form);
-        const QString lower = label.trimmed().toLower();
-        if (lower != QLatin1String("insert") && lower != QLatin1String("delete"))
-            action->setAcceleratorName(label);
-        action->setDefaultView(QStringLiteral("yes"));
-        action->setVisible(false);
-        const QMap<QString, QString> icons = iconDefinition(label);
-        if (!icons.isEmpty())
-            action->setImage(icons.first());
-        form->addFormAction(action);
-        return;
-    }
-    const QString key = Nwt::keyName(label).toLower();
-    const QList<Action*> actions = form->formActions();
-    for (Action* action : actions) {
-        if (action->acceleratorName().toLower() != key && action->acceleratorName().toLower() != label.toLower())
-            continue;
-        if (panel && panel->getAction(action->name()) == action)
-            panel->removeButton(action->text());
-        // Also when the panel has not placed it yet: the next check of the panel must not.
-        action->setDefaultView(QStringLiteral("no"));
-    }
-}
-
 // ---- character-screen text ---------------------------------------------------------------------
 
-void ScreenHandler::displayAt(int y, int x, bool clearLine, const QString& text)
+void FieldBuffers::displayAt(int y, int x, bool clearLine, const QString& text)
 {
-    NWT_TRACE(QStringLiteral("%1, %2, %3, ").arg(y).arg(x).arg(clearLine) + text);
-    FglForm* form = m_currentForm;
+    FglForm* form = currentForm();
     if (!form || !form->formWidget())
         return;
     const int row = form->topMenu() ? y - 3 : y;
