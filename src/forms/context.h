@@ -3,7 +3,7 @@
 // fields and screen-array tables that take part, the statement's integer options (array line,
 // screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
 // The row count and maximum size are the array counters its tables share (Nwt::ArrayCounts).
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tablestatement.h"
 

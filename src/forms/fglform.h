@@ -6,7 +6,7 @@
 // GUI thread only. The screen handler creates it, lays the form into it, starts and ends the
 // statements and sends what the queue holds; the window never talks to the protocol itself.
 #include "forms/context.h"
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "forms/fglformrecordviews.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statement/statement.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The one-line field of a form. It knows its column, its SQL type and display format, and installs
 // the validator that fits the type and the case shift. Values go in and out through FieldValues.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include "forms/fieldidentity.h"
 #include "format/numbernotation.h"

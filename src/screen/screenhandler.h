@@ -12,7 +12,7 @@
 #include "format/programenvironment.h"
 #include "format/valueformat.h"
 #include "forms/context.h"
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "forms/fglform.h"
 #include "forms/progresswindow.h"
 #include "forms/prompt.h"

@@ -5,7 +5,7 @@
 // The form window keeps a StatementStack of them and is the view the running one drives.
 //
 // Plain values; used on the GUI thread only.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 // delegate per column; the view keeps the column labels and names and shares the array counters
 // with the statement that shows it.
 #include "common/textrow.h"
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tableheadersettings.h"
 
