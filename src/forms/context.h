@@ -3,6 +3,7 @@
 // fields and screen-array tables that take part, the statement's integer options (array line,
 // screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
 // The row count and maximum size are the array counters its tables share (Nwt::ArrayCounts).
+#include "common/statementkind.h"
 #include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tablestatement.h"
@@ -22,7 +23,8 @@ class TableView;
 class Context : public QObject, public TableStatement {
     Q_OBJECT
 public:
-    enum Type { None = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+    using Type = Nwt::StatementKind;
+    using enum Nwt::StatementKind;
 
     explicit Context(QObject* parent = nullptr);
     Context(int i_type, QObject* parent = nullptr);
@@ -86,7 +88,7 @@ private:
     void followCurrentRow(TableView* view, int i_viewRow);
     QList<TableView*> tables() const;
 
-    int m_type = None;
+    int m_type = NoState;
     QList<QObject*> m_fieldList;
     QMap<QString, int> m_options;
     std::shared_ptr<Nwt::ArrayCounts> m_counts = std::make_shared<Nwt::ArrayCounts>();

@@ -516,7 +516,7 @@ void FglForm::closeEvent(QCloseEvent* event)
         return;
     }
     if (top >= Input && top <= InputArray) {
-        addToQueue(Fgl::Event { -1, QStringLiteral("INTERRUPT"), QString(), QString() });
+        addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, QStringLiteral("INTERRUPT"), QString(), QString() });
         event->ignore();
         return;
     }

@@ -5,9 +5,10 @@
 //
 // GUI thread only. The screen handler creates it, lays the form into it, starts and ends the
 // statements and sends what the queue holds; the window never talks to the protocol itself.
+#include "common/statementkind.h"
 #include "forms/context.h"
-#include "forms/statement/fglevent.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tableowner.h"
@@ -76,7 +77,8 @@ class FglForm : public QMainWindow, public MenuOwner, public TableOwner {
     Q_PROPERTY(QString ringMenuHAlign MEMBER m_styleRingMenuHAlign)
 public:
     // Statement states, also the Context types.
-    enum State { NoState = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+    using State = Nwt::StatementKind;
+    using enum Nwt::StatementKind;
 
     // The name of the invisible window every program starts with.
     static QString placeholderName() { return QStringLiteral("dummy_quenda"); }

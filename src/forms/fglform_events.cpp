@@ -98,7 +98,7 @@ void FglForm::menuOwnerCommand(const QString& command)
 
 void FglForm::menuOwnerEvent(const QString& event)
 {
-    addToQueue(Fgl::Event { -1, event, QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, event, QString(), QString() });
 }
 
 void FglForm::exitMenu()
@@ -149,14 +149,14 @@ void FglForm::acceptTriggered()
         error(tr("Date Field is not Valid."));
         return;
     }
-    addToQueue(Fgl::Event { -1, QStringLiteral("ACCEPT"), QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, QStringLiteral("ACCEPT"), QString(), QString() });
 }
 
 void FglForm::cancelTriggered()
 {
     if (state() == DisplayArray)
         fieldEvent(Fgl::Event { Fgl::AFTER_INPUT_EVENT, QString(), QString(), QString() });
-    addToQueue(Fgl::Event { -1, QStringLiteral("INTERRUPT"), QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, QStringLiteral("INTERRUPT"), QString(), QString() });
 }
 
 // ---- actions -----------------------------------------------------------------------------------

@@ -246,7 +246,7 @@ void Dialog::closeEvent(QCloseEvent* event)
         return;
     }
     const int state = owner->menuOwnerState();
-    if (state == 1) {
+    if (state == Nwt::Menu) {
         if (QAbstractButton* exit = exitCommand())
             exit->animateClick();
         else
@@ -254,7 +254,7 @@ void Dialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (state >= 2 && state <= 5) {
+    if (state >= Nwt::Input && state <= Nwt::InputArray) {
         owner->menuOwnerEvent(QStringLiteral("INTERRUPT"));
         event->ignore();
         return;

@@ -147,7 +147,7 @@ void RingMenu::present(const QRect&)
 {
     // Only while its MENU runs: the focus goes back to the command the user last used.
     auto* owner = dynamic_cast<MenuOwner*>(m_form.data());
-    if (owner && owner->menuOwnerState() != 1)
+    if (owner && owner->menuOwnerState() != Nwt::Menu)
         return;
     if (!m_currentText.isEmpty())
         selectButton(m_currentText);
