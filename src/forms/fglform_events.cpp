@@ -39,7 +39,7 @@ void FglForm::addFormEvent(const Fgl::Event& event)
 {
     NWT_TRACE(QStringLiteral("%1, %2, %3").arg(event.type).arg(event.id, event.attribute));
     // The program sorts its rows itself once it asked to hear of a sort.
-    if (event.attribute == QLatin1String("3028"))
+    if (event.attribute == QString::number(Nwt::KeyCode::SortOrder))
         m_sortAllowed = false;
     m_statements.current().registerEvent(event);
 }
@@ -229,7 +229,7 @@ void FglForm::runRowOperation(bool insert)
 {
     const int before = insert ? Fgl::BEFORE_INSERT_EVENT : Fgl::BEFORE_DELETE_EVENT;
     const int after = insert ? Fgl::AFTER_INSERT_EVENT : Fgl::AFTER_DELETE_EVENT;
-    const QString key = insert ? QStringLiteral("2014") : QStringLiteral("2015");
+    const QString key = QString::number(insert ? Nwt::KeyCode::InsertRow : Nwt::KeyCode::DeleteRow);
     if (m_context && m_context->type() == Context::InputArray) {
         // ALLOWINSERT, ALLOWDELETE and MAXARRSIZE: a refused operation raises no event at all.
         const Nwt::ArrayRules rules = m_context->arrayRules();

@@ -132,17 +132,17 @@ TableSortProxy::KeyKind TableSortProxy::kindOf(int i_column) const
     // Beyond the types a form names, the runtime's codes 11, 12 and 15 have always sorted as
     // texts, 16 and 17 as whole numbers.
     switch (code) {
-    case 0:
+    case Nwt::SqlChar:
     case 11:
     case 12:
-    case 13:
+    case Nwt::SqlVarChar:
     case 15:
         return KeyKind::Text;
     case 16:
     case 17:
         return KeyKind::Integer;
-    case 7:
-    case 10:
+    case Nwt::SqlDate:
+    case Nwt::SqlDateTime:
         return KeyKind::Date;
     default:
         return KeyKind::Standard;

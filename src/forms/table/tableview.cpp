@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "format/formatting.h"
+#include "format/keycodes.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/columneditor.h"
 #include "forms/table/tableclipboard.h"
@@ -45,7 +46,7 @@ TableView::TableView(QWidget* p_form)
     connect(m_headerSettings, &TableHeaderSettings::sortOrderSaved, this, [this] {
         Fgl::Event event;
         event.type = Fgl::KEY_EVENT;
-        event.attribute = QStringLiteral("3028");
+        event.attribute = QString::number(Nwt::KeyCode::SortOrder);
         Q_EMIT fieldEvent(event);
     });
     // The order of an input array's columns is the program's while it runs.
