@@ -4,6 +4,7 @@
 // screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
 // The row count and maximum size are the array counters its tables share (Nwt::ArrayCounts).
 #include "common/statementkind.h"
+#include "forms/formnames.h"
 #include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tablestatement.h"
@@ -43,8 +44,8 @@ public:
     // What the program allows the rows of its INPUT ARRAY: a flag it did not send allows.
     Nwt::ArrayRules arrayRules() const
     {
-        return Nwt::ArrayRules { m_options.value(QStringLiteral("ALLOWINSERT"), 1) != 0,
-            m_options.value(QStringLiteral("ALLOWDELETE"), 1) != 0, option(QStringLiteral("MAXARRSIZE")) };
+        return Nwt::ArrayRules { m_options.value(FormNames::allowInsertOption, 1) != 0,
+            m_options.value(FormNames::allowDeleteOption, 1) != 0, option(FormNames::maxArrSizeOption) };
     }
     // Makes the tables share the statement's array counters and hold the rows they ask for.
     void checkOptions();

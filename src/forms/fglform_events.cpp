@@ -4,11 +4,13 @@
 #include "format/keycodes.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 #include "menus/action.h"
+#include "menus/menunames.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -103,7 +105,7 @@ void FglForm::menuOwnerEvent(const QString& event)
 
 void FglForm::exitMenu()
 {
-    fieldEvent(Fgl::Event { Fgl::MENU_COMMAND_EVENT, QString(), QStringLiteral("fgl_exit_menu"), QString() });
+    fieldEvent(Fgl::Event { Fgl::MENU_COMMAND_EVENT, QString(), MenuNames::exitMenuCommand, QString() });
 }
 
 // ---- accept and cancel -------------------------------------------------------------------------
@@ -149,14 +151,14 @@ void FglForm::acceptTriggered()
         error(tr("Date Field is not Valid."));
         return;
     }
-    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, QStringLiteral("ACCEPT"), QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, FormNames::acceptId, QString(), QString() });
 }
 
 void FglForm::cancelTriggered()
 {
     if (state() == DisplayArray)
         fieldEvent(Fgl::Event { Fgl::AFTER_INPUT_EVENT, QString(), QString(), QString() });
-    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, QStringLiteral("INTERRUPT"), QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, FormNames::interruptId, QString(), QString() });
 }
 
 // ---- actions -----------------------------------------------------------------------------------
@@ -233,7 +235,7 @@ void FglForm::runRowOperation(bool insert)
     if (m_context && m_context->type() == Context::InputArray) {
         // ALLOWINSERT, ALLOWDELETE and MAXARRSIZE: a refused operation raises no event at all.
         const Nwt::ArrayRules rules = m_context->arrayRules();
-        const int count = m_context->option(QStringLiteral("ARRCOUNT"));
+        const int count = m_context->option(FormNames::arrCountOption);
         if (insert && !rules.mayInsert(count)) {
             if (rules.allowInsert)
                 error(tr("Max rows reached. Insert row failed."));
@@ -242,9 +244,9 @@ void FglForm::runRowOperation(bool insert)
         if (!insert && !rules.mayDelete(count))
             return;
     }
-    fieldEvent(Fgl::Event { before, QStringLiteral("-1"), QString(), QString() });
+    fieldEvent(Fgl::Event { before, FormNames::builtInId, QString(), QString() });
     if (m_statements.current().registersAttribute(key)) {
-        fieldEvent(Fgl::Event { Fgl::ROW_OPERATION_KEY_EVENT, QStringLiteral("-1"), key, QString() });
+        fieldEvent(Fgl::Event { Fgl::ROW_OPERATION_KEY_EVENT, FormNames::builtInId, key, QString() });
     } else {
         QList<TableView*> done;
         for (QObject* field : std::as_const(m_fieldList)) {
@@ -259,7 +261,7 @@ void FglForm::runRowOperation(bool insert)
                 view->deleteRow();
         }
     }
-    fieldEvent(Fgl::Event { after, QStringLiteral("-1"), QString(), QString() });
+    fieldEvent(Fgl::Event { after, FormNames::builtInId, QString(), QString() });
 }
 
 // ---- input state -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "forms/edit.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statusbar.h"
@@ -159,7 +160,7 @@ void FglForm::moveFocusToField(QWidget* target, bool sendEvents)
             checkLineEdit(edit);
     }
     const QList<QWidget*> list = navigationCandidates();
-    const bool wrap = m_context && m_context->option(QStringLiteral("WRAP")) != 0;
+    const bool wrap = m_context && m_context->option(FormNames::wrapOption) != 0;
     const int c = current ? int(list.indexOf(current)) : -1;
     QList<Nwt::MoveField> fields = moveFields(list);
     int t = int(list.indexOf(target));
@@ -274,7 +275,7 @@ void FglForm::nextfield(bool change)
     }
     const QList<QWidget*> fields = navigationCandidates();
     const int at = m_currentField ? int(fields.indexOf(m_currentField)) : -1;
-    const bool wrap = m_context->option(QStringLiteral("WRAP")) != 0;
+    const bool wrap = m_context->option(FormNames::wrapOption) != 0;
     const Nwt::NextFieldMove move = Nwt::FieldMoves::next(moveFields(fields), at, wrap, isFieldStatement(top));
     if (move.accepts) {
         accept();
@@ -563,7 +564,7 @@ void FglForm::overwriteKey(QWidget* widget, QKeyEvent* event)
     }
     edit->setText(shown);
     edit->setCursorPosition(qMin(at + int(typed.size()), int(shown.size())));
-    edit->setProperty("touched", 1);
+    edit->setProperty(FormNames::touchedProperty, 1);
     setBufferTouched();
 }
 

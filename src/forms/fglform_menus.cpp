@@ -4,9 +4,10 @@
 #include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/formnames.h"
+#include "forms/lineedit.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "forms/lineedit.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/actions.h"
@@ -435,7 +436,7 @@ bool FglForm::isProgramKey(const QKeyEvent* event) const
             continue;
         for (const Fgl::Event& registered : events) {
             if ((registered.type == Fgl::KEY_EVENT || registered.type == Fgl::ACTION_EVENT)
-                && registered.attribute == action->name() && registered.id != QLatin1String("-1"))
+                && registered.attribute == action->name() && registered.id != FormNames::builtInId)
                 return true;
         }
     }

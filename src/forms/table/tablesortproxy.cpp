@@ -2,6 +2,7 @@
 
 #include "format/programenvironment.h"
 #include "format/sqltype.h"
+#include "forms/formnames.h"
 #include "forms/table/tablemodel.h"
 
 #include <QDate>
@@ -74,7 +75,8 @@ void TableSortProxy::setSourceModel(QAbstractItemModel* sourceModel)
 void TableSortProxy::sort(int column, Qt::SortOrder order)
 {
     // The program forbids sorting on the client by registering the sort key itself.
-    if (m_form && m_form->property("sortAllowed").isValid() && !m_form->property("sortAllowed").toBool())
+    if (m_form && m_form->property(FormNames::sortAllowedProperty).isValid()
+        && !m_form->property(FormNames::sortAllowedProperty).toBool())
         return;
     // The proxy keeps an order it already has.
     const bool unchanged = dynamicSortFilter() && column == sortColumn() && order == sortOrder();

@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "format/keycodes.h"
+#include "forms/formnames.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/columneditor.h"
 #include "forms/table/tableclipboard.h"
@@ -323,8 +324,8 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
         m_lastIndex = current;
         if (TableStatement* c = context(); c && current.isValid()) {
             auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
-            c->setOption(QStringLiteral("SCRLINE"), current.row());
-            c->setOption(QStringLiteral("ARRLINE"), proxy ? proxy->mapToSource(current).row() : current.row());
+            c->setOption(FormNames::scrLineOption, current.row());
+            c->setOption(FormNames::arrLineOption, proxy ? proxy->mapToSource(current).row() : current.row());
         }
     } else {
         queueJoined(after);
@@ -341,7 +342,7 @@ void TableView::insertRow()
     TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
-        counts.count = c->option(QStringLiteral("ARRCOUNT"));
+        counts.count = c->option(FormNames::arrCountOption);
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
         NWT_TRACE(QStringLiteral("NO INDEX FOUND!"));
@@ -395,7 +396,7 @@ void TableView::deleteRow()
     TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
-        counts.count = c->option(QStringLiteral("ARRCOUNT"));
+        counts.count = c->option(FormNames::arrCountOption);
     setProgramCount(c, counts.countAfterDelete());
     QList<Fgl::Event> events;
     collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
@@ -412,7 +413,7 @@ void TableView::setProgramCount(TableStatement* context, int i_count)
 {
     // Through the context: its reply then carries the rows that changed.
     if (context)
-        context->setOption(QStringLiteral("ARRCOUNT"), i_count);
+        context->setOption(FormNames::arrCountOption, i_count);
     else
         m_counts->count = i_count;
 }
