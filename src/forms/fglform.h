@@ -50,6 +50,9 @@ class FglForm : public QMainWindow, public MenuOwner, public TableOwner {
     Q_PROPERTY(QString startMenuPosition READ startMenuPosition WRITE setStartMenuPosition)
     Q_PROPERTY(QString windowType READ windowType WRITE setWindowType)
     Q_PROPERTY(QString sizable READ sizable WRITE setSizable)
+    // Read by the tables' sort (FormNames::sortAllowedProperty): cleared once the program asks to
+    // hear of a sort, since it then sorts the rows itself.
+    Q_PROPERTY(bool sortAllowed READ sortAllowed)
     // Carried by style files; the window keeps them without giving them an effect.
     Q_PROPERTY(QString windowState MEMBER m_styleWindowState)
     Q_PROPERTY(QString windowOptionClose MEMBER m_styleWindowOptionClose)

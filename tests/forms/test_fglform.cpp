@@ -6,6 +6,8 @@
 #include "forms/fglform.h"
 #include "forms/fglformrecordviews.h"
 #include "forms/response.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
 #include "forms/widgethelper.h"
 #include "menus/action.h"
 #include "menus/ringmenu.h"
@@ -237,6 +239,38 @@ private Q_SLOTS:
         form.formAction("insert")->trigger();
         QCOMPARE(queuedIds(form), QStringList { "12" });
         QCOMPARE(form.eventQueue().first().type, int(Fgl::KEY_EVENT));
+    }
+
+    // A program that asked to hear of the user's sort (the key 3028) sorts the rows itself and sends
+    // them again: the table leaves them in the order they came.
+    void programThatSortsItselfKeepsItsRows_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("the client sorts") << false << QStringList { "a", "b", "c" };
+        QTest::newRow("the program sorts") << true << QStringList { "c", "a", "b" };
+    }
+
+    void programThatSortsItselfKeepsItsRows()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QStringList, shown);
+        FglForm form(QStringLiteral("w"), 0, 0);
+        form.setFormLayout(fixture(QStringLiteral("order.xml")));
+        auto* view = form.findChild<TableView*>(QStringLiteral("s_pos"));
+        QVERIFY(view);
+        form.pushState(FglForm::DisplayArray);
+        if (registered)
+            form.addFormEvent({ Fgl::KEY_EVENT, "9", "3028", "" });
+        const QStringList sent { "c", "a", "b" };
+        view->setArrCount(int(sent.size()));
+        for (int row = 0; row < sent.size(); ++row)
+            view->tableModel()->setData(view->tableModel()->index(row, 0), sent.at(row));
+        view->sortByColumn(0, Qt::AscendingOrder);
+        QStringList texts;
+        for (int row = 0; row < int(sent.size()); ++row)
+            texts << view->model()->index(row, 0).data().toString();
+        QCOMPARE(texts, shown);
     }
 
     void oneKeyOneCommand()
