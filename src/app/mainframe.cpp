@@ -182,8 +182,9 @@ void MainFrame::debugText(const QString& text)
         if (!listener)
             continue;
         auto* window = qobject_cast<QWidget*>(listener->debugWindow());
-        if (window && window->isVisible()) {
-            QMetaObject::invokeMethod(window, "debugOut", Q_ARG(QString, text));
+        TrafficView* view = listener->trafficView();
+        if (window && view && window->isVisible()) {
+            view->debugOut(text);
             return;
         }
     }
@@ -235,6 +236,7 @@ bool MainFrame::listenToPort(int port)
     auto* listener = new ClientTcp(this);
     m_listener = listener;
     m_listeners.append(listener);
+    connect(listener, &ClientTcp::debugWindowClosed, this, &MainFrame::debugClose);
     listener->setDebugModus(Nwt::traceEnabled(), this);
     updateDebugTextWanted();
     // Every address: the 4GL program connects from its server, not from this workstation.

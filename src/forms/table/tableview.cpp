@@ -4,6 +4,7 @@
 #include "format/formatting.h"
 #include "format/keycodes.h"
 #include "forms/formnames.h"
+#include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/columneditor.h"
 #include "forms/table/tableclipboard.h"
@@ -165,8 +166,8 @@ void TableView::setText(const QString& qs_text, int i_row, int i_column)
     if (column.lineEdit)
         text = Nwt::programFormat(this).displayFormat(column.displayPicture(text), text, column.sqlTypeCode);
     source->setData(index, text, Qt::DisplayRole);
-    if (index == currentModelIndex() && m_openEditor)
-        QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
+    if (index == currentModelIndex())
+        markOpenEditor();
 }
 
 void TableView::setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format)
@@ -180,8 +181,15 @@ void TableView::setRowTexts(int i_row, Nwt::TextRow values, const Nwt::ValueForm
     if (!source || i_row < 0)
         return;
     source->setRowValues(i_row, std::move(values), format);
-    if (m_openEditor && currentModelIndex().row() == i_row)
-        QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
+    if (currentModelIndex().row() == i_row)
+        markOpenEditor();
+}
+
+void TableView::markOpenEditor()
+{
+    // Queued: the editor shows the new value first, then marks it as a field the cursor enters.
+    if (auto* edit = qobject_cast<LineEdit*>(m_openEditor.data()))
+        QMetaObject::invokeMethod(edit, &LineEdit::markup, Qt::QueuedConnection);
 }
 
 void TableView::setInputEnabled(bool b_enable)

@@ -167,6 +167,8 @@ private:
     void resizeModel(int i_rows);
     // The row count after an insert or delete: the running statement's when there is one.
     void setProgramCount(TableStatement* context, int i_count);
+    // The open cell editor shows a value the program wrote into its cell.
+    void markOpenEditor();
 
     QPointer<QWidget> m_form;
     TableHeaderSettings* m_headerSettings = nullptr;
