@@ -323,6 +323,12 @@ public Q_SLOTS:
     // The program's "activateinput": the user clicked a field or a screen array that takes no input
     // at the moment, asking the program to start input there.
     void sendactivateinputevent();
+    // The program's "drag" and "drop": a row of this window's screen array was dropped on a field,
+    // and a file or text was dropped on a field of this window.
+    void dragSuccess();
+    void dropSuccess();
+    // A field of this window took a drop (LineEdit::dropSuccess).
+    void fieldDropped(QWidget* dragSourceForm);
     void sendMenuCommand(const QString& cmd);
     void saveWindowPos();
     // Row navigation of the screen arrays (fglform_arrays.cpp): every enabled table of the form

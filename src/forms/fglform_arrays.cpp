@@ -91,5 +91,6 @@ void FglForm::tableOwnerAttachEditor(QWidget* editor)
         connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&FglForm::setLastCursor));
         // The window's field checks run when the cell is left.
         connect(edit, &QLineEdit::editingFinished, this, &FglForm::checkField);
+        connect(edit, &LineEdit::dropSuccess, this, &FglForm::fieldDropped);
     }
 }

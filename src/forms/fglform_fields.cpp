@@ -320,6 +320,7 @@ void FglForm::connectFieldChecks(QObject* field)
 {
     if (auto* edit = qobject_cast<LineEdit*>(field)) {
         connect(edit, &QLineEdit::editingFinished, this, &FglForm::checkField, Qt::UniqueConnection);
+        connect(edit, &LineEdit::dropSuccess, this, &FglForm::fieldDropped, Qt::UniqueConnection);
         connect(
             edit, &LineEdit::nextField, this, [this] { nextfield(true); });
     } else if (auto* text = qobject_cast<TextEdit*>(field)) {

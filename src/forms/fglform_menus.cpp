@@ -448,6 +448,24 @@ void FglForm::sendactivateinputevent()
     fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("activateinput"), QString() });
 }
 
+void FglForm::dragSuccess()
+{
+    fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("drag"), QString() });
+}
+
+void FglForm::dropSuccess()
+{
+    fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("drop"), QString() });
+}
+
+void FglForm::fieldDropped(QWidget* dragSourceForm)
+{
+    // The window the row was dragged out of first, then the one it was dropped in (they may be one).
+    if (auto* source = qobject_cast<FglForm*>(dragSourceForm))
+        source->dragSuccess();
+    dropSuccess();
+}
+
 void FglForm::checkActivateInputClick(QWidget* widget, const QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)

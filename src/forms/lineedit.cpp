@@ -217,16 +217,13 @@ void LineEdit::dragMoveEvent(QDragMoveEvent* event)
 void LineEdit::dropEvent(QDropEvent* event)
 {
     NWT_TRACE("");
-    // A row dragged out of a screen array tells its form, so the form can end the drag there.
+    // A row dragged out of a screen array: its form window hears of the drop too.
+    QWidget* dragSourceForm = nullptr;
     if (auto* table = qobject_cast<QTableView*>(event->source())) {
-        QWidget* form = table->parentWidget();
-        while (form && !isFormWindow(form))
-            form = form->parentWidget();
-        if (form)
-            QMetaObject::invokeMethod(form, "dragSuccess", Qt::QueuedConnection);
+        dragSourceForm = table->parentWidget();
+        while (dragSourceForm && !isFormWindow(dragSourceForm))
+            dragSourceForm = dragSourceForm->parentWidget();
     }
-    if (parentWidget() && parentWidget()->metaObject()->indexOfMethod("dropSuccess()") >= 0)
-        QMetaObject::invokeMethod(parentWidget(), "dropSuccess", Qt::QueuedConnection);
 
     const QMimeData* mime = event->mimeData();
     QString source;
@@ -259,5 +256,5 @@ void LineEdit::dropEvent(QDropEvent* event)
     fieldEvent_.type = Fgl::AFTER_FIELD_EVENT;
     fieldEvent_.attribute = objectName();
     Q_EMIT fieldEvent(fieldEvent_);
-    Q_EMIT dropSuccess();
+    Q_EMIT dropSuccess(dragSourceForm);
 }

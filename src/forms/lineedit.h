@@ -72,7 +72,9 @@ Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
     void nextField();
     void error(const QString& qs_message);
-    void dropSuccess();
+    // A file or text dropped on the field was taken; dragSourceForm: the form window of the screen
+    // array it was dragged out of, if any.
+    void dropSuccess(QWidget* dragSourceForm);
     void widgetOpen();
 
 public Q_SLOTS:

@@ -1,10 +1,12 @@
 // The form window: field look-up through the screen records, event matching and the queue,
-// accept and cancel, the program's own actions, one key per command, the reply's field values,
-// and what closing the window does while a statement runs.
+// accept and cancel, the program's own actions, one key per command, the reply's field values, a
+// drop on a field, the program's own sort of its rows, and what closing the window does while a
+// statement runs.
 #include "common/settings.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/lineedit.h"
 #include "forms/response.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
@@ -18,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -191,6 +195,46 @@ private Q_SLOTS:
         form.checkActions();
         form.formAction("accept")->trigger();
         QCOMPARE(queuedIds(form), (QStringList { "5", "ACCEPT" }));
+    }
+
+    // A file dropped on a field becomes the field's value, its AFTER FIELD follows, and a program
+    // that registered the action "drop" hears of the drop after it.
+    void dropOnAFieldTellsTheProgram_data()
+    {
+        QTest::addColumn<bool>("dropRegistered");
+        QTest::addColumn<QStringList>("queued");
+        QTest::newRow("drop registered") << true << QStringList { "5", "7" };
+        QTest::newRow("after field only") << false << QStringList { "5" };
+    }
+
+    void dropOnAFieldTellsTheProgram()
+    {
+        QFETCH(bool, dropRegistered);
+        QFETCH(QStringList, queued);
+        QTemporaryDir source;
+        QFile file(source.filePath(QStringLiteral("brief.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Inhalt");
+        file.close();
+        FglForm form(QStringLiteral("w"), 0, 0);
+        form.setFormLayout(fixture(QStringLiteral("input.xml")));
+        form.pushState(FglForm::Input);
+        form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "5", "name", "" });
+        if (dropRegistered)
+            form.addFormEvent({ Fgl::ACTION_EVENT, "7", "drop", "" });
+        auto* edit = qobject_cast<LineEdit*>(fieldWidget(form, "art.name"));
+        QVERIFY(edit);
+        edit->setEnabled(true);
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(file.fileName()) });
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        struct DropReceiver : LineEdit {
+            using LineEdit::dropEvent;
+        };
+        (edit->*(&DropReceiver::dropEvent))(&drop);
+        QVERIFY(QFile::exists(edit->text()));
+        QFile::remove(edit->text());
+        QCOMPARE(queuedIds(form), queued);
     }
 
     void cancelAndTheProgramsOwnAction_data()
