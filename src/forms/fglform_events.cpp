@@ -204,21 +204,21 @@ bool FglForm::handleGuiAction(Action* fAction)
         if (auto* edit = qobject_cast<QLineEdit*>(m_currentField.data()))
             edit->clear();
     } else if (name == QLatin1String("nextfield")) {
-        nextfield(true);
+        moveToNextField(true);
     } else if (name == QLatin1String("prevfield")) {
-        prevfield(true);
+        moveToPreviousField(true);
     } else if (name == QLatin1String("nextrow")) {
-        nextrow(true);
+        moveToNextRow(true);
     } else if (name == QLatin1String("prevrow")) {
-        prevrow(true);
+        moveToPreviousRow(true);
     } else if (name == QLatin1String("firstrow")) {
-        firstrow();
+        moveToFirstRow();
     } else if (name == QLatin1String("lastrow")) {
-        lastrow();
+        moveToLastRow();
     } else if (name == QLatin1String("nexttab")) {
-        nexttab();
+        showNextTab();
     } else if (name == QLatin1String("prevtab")) {
-        prevtab();
+        showPreviousTab();
     } else if (name == QLatin1String("nextpage") || name == QLatin1String("prevpage")) {
         // handled: the table pages itself
     } else {

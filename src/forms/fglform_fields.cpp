@@ -261,7 +261,7 @@ void FglForm::setCurrentField(const QString& fieldName, bool sendEvents)
 
 // ---- navigation --------------------------------------------------------------------------------
 
-void FglForm::nextfield(bool change)
+void FglForm::moveToNextField(bool change)
 {
     NWT_TRACE(QString::number(change));
     if (!m_context)
@@ -289,7 +289,7 @@ void FglForm::nextfield(bool change)
         moveFocusToField(fields.at(move.target), change);
 }
 
-void FglForm::prevfield(bool change)
+void FglForm::moveToPreviousField(bool change)
 {
     NWT_TRACE(QString::number(change));
     if (!m_context)
@@ -321,8 +321,7 @@ void FglForm::connectFieldChecks(QObject* field)
     if (auto* edit = qobject_cast<LineEdit*>(field)) {
         connect(edit, &QLineEdit::editingFinished, this, &FglForm::checkField, Qt::UniqueConnection);
         connect(edit, &LineEdit::dropSuccess, this, &FglForm::fieldDropped, Qt::UniqueConnection);
-        connect(
-            edit, &LineEdit::nextField, this, [this] { nextfield(true); });
+        connect(edit, &LineEdit::nextFieldChosen, this, [this] { moveToNextField(true); });
     } else if (auto* text = qobject_cast<TextEdit*>(field)) {
         connect(
             text, &QTextEdit::cursorPositionChanged, this, qOverload<>(&FglForm::setLastCursor), Qt::UniqueConnection);
@@ -476,12 +475,12 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
 
     switch (key) {
     case Qt::Key_Backtab:
-        prevfield(true);
+        moveToPreviousField(true);
         return true;
     case Qt::Key_Tab:
         if (textEdit && textEdit->wantTabs())
             return false;
-        nextfield(true);
+        moveToNextField(true);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -493,14 +492,14 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
             if (!fields.isEmpty() && fields.last() == textEdit)
                 return false;
         }
-        up ? prevfield(true) : nextfield(true);
+        up ? moveToPreviousField(true) : moveToNextField(true);
         return true;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (textEdit && ((event->modifiers() & Qt::ShiftModifier) || textEdit->wantReturns()))
             return false;
-        nextfield(true);
+        moveToNextField(true);
         return true;
     case Qt::Key_Insert:
         if (m_statusBar)
@@ -526,7 +525,7 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
         }
         if (moveOn)
             QMetaObject::invokeMethod(
-                this, [this] { nextfield(true); }, Qt::QueuedConnection);
+                this, [this] { moveToNextField(true); }, Qt::QueuedConnection);
     }
 
     const bool overwrite = m_statusBar && m_statusBar->overwriteMode();
@@ -612,7 +611,7 @@ bool FglForm::filterFieldMouse(QWidget* widget, QMouseEvent* event)
                 this,
                 [this, chosen] {
                     if (chosen && chosen == m_currentField && !chosen->view()->isVisible())
-                        nextfield(true);
+                        moveToNextField(true);
                 },
                 Qt::QueuedConnection);
         }

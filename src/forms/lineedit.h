@@ -70,7 +70,8 @@ public:
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
-    void nextField();
+    // The field asks to go on to the next field.
+    void nextFieldChosen();
     void error(const QString& qs_message);
     // A file or text dropped on the field was taken; dragSourceForm: the form window of the screen
     // array it was dragged out of, if any.

@@ -81,8 +81,8 @@ void ScreenHandler::connectWindow(FglForm* form)
     form->installEventFilter(&m_start);
     connect(form, &FglForm::processResponse, this, &ScreenHandler::processResponse);
     connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
-    connect(form, &FglForm::setClearEvents, this, &ScreenHandler::setClearEvents);
-    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLineFromWindow);
+    connect(form, &FglForm::clearEventsRequested, this, &ScreenHandler::setClearEvents);
+    connect(form, &FglForm::arrLineChanged, this, &ScreenHandler::setArrLineFromWindow);
     connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
 }
 
@@ -195,22 +195,22 @@ void ScreenHandler::replayKey(FglForm* form, QKeyEvent* event)
         if ((takesReturn && key != Qt::Key_Tab) || combo || (array && cellEditor))
             post();
         else
-            form->nextfield(!(event->modifiers() & Qt::ShiftModifier));
+            form->moveToNextField(!(event->modifiers() & Qt::ShiftModifier));
         return;
     case Qt::Key_Backtab:
         if (array && cellEditor)
             post();
         else
-            form->prevfield(true);
+            form->moveToPreviousField(true);
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (array || takesReturn || combo)
             post();
         else if (key == Qt::Key_Up)
-            form->prevfield(true);
+            form->moveToPreviousField(true);
         else
-            form->nextfield(true);
+            form->moveToNextField(true);
         return;
     default:
         break;

@@ -293,7 +293,7 @@ void ScreenHandler::setScreenRecordEnabled(const QString& name, bool enabled, bo
         last = view;
     }
     if (last && context->fieldList().size() == 1)
-        m_currentForm->setCurrentWidget(last);
+        m_currentForm->markCurrentField(last);
 }
 
 void ScreenHandler::setArrLine(int line)

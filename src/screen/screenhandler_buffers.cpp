@@ -134,7 +134,7 @@ void ScreenHandler::setFieldEnabled(const QString& name, bool enabled, bool firs
     }
     const QList<QObject*> inStatement = context->fieldList();
     if (inStatement.size() == 1)
-        form->setCurrentWidget(qobject_cast<QWidget*>(inStatement.first()));
+        form->markCurrentField(qobject_cast<QWidget*>(inStatement.first()));
 }
 
 void ScreenHandler::setFieldOrder(const QStringList& names)
@@ -199,9 +199,9 @@ void ScreenHandler::setFieldFocus(const QString& name)
     form->setDeferredClick(nullptr);
     const QString upper = fieldName.toUpper();
     if (upper == QLatin1String("NEXT")) {
-        form->nextfield(false);
+        form->moveToNextField(false);
     } else if (upper == QLatin1String("PREVIOUS")) {
-        form->prevfield(true);
+        form->moveToPreviousField(true);
     } else if (upper == QLatin1String("CURRENT")) {
         if (QWidget* current = form->currentField())
             form->jumpToField(current);

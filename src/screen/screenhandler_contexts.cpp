@@ -134,7 +134,7 @@ void ScreenHandler::freeContext(int i_context)
     Context* previous = getCurrentContext();
     if (!previous) {
         m_currentForm->setCurrentContext(nullptr);
-        m_currentForm->setCurrentWidget(nullptr);
+        m_currentForm->markCurrentField(nullptr);
         return;
     }
     m_currentForm->addToQueue(previous->savedEvents());
@@ -143,7 +143,7 @@ void ScreenHandler::freeContext(int i_context)
     // The field of the ended statement is no longer current: a MENU has none, and keys must not
     // reach a field that takes no input any more.
     QWidget* saved = previous->savedField();
-    m_currentForm->setCurrentWidget(saved && saved->window() == m_currentForm ? saved : nullptr);
+    m_currentForm->markCurrentField(saved && saved->window() == m_currentForm ? saved : nullptr);
     const QList<QObject*> fields = previous->fieldList();
     const QSet<QObject*> alive = liveFields();
     for (QObject* field : fields) {
@@ -541,7 +541,7 @@ void ScreenHandler::waitForEvent()
         auto* view = qobject_cast<TableView*>(m_currentForm->currentField());
         const QModelIndex at = view ? view->currentIndex() : QModelIndex();
         if (at.isValid() && (view->isColumnHidden(at.column()) || view->isReadOnlyColumn(at.column()))) {
-            m_currentForm->nextfield(true);
+            m_currentForm->moveToNextField(true);
             if (!m_currentForm->serverWaiting())
                 return;
         }

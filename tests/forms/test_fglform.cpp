@@ -190,7 +190,7 @@ private Q_SLOTS:
         form.pushState(FglForm::Input);
         form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "5", "name", "" });
         form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "6", "nr", "" });
-        form.setCurrentWidget(fieldWidget(form, "kopf.name"));
+        form.markCurrentField(fieldWidget(form, "kopf.name"));
         form.initActions();
         form.checkActions();
         form.formAction("accept")->trigger();

@@ -123,7 +123,7 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backtab) {
             if (m_view) {
-                Q_EMIT m_view->prevfield();
+                Q_EMIT m_view->previousFieldChosen();
                 m_view->prevField(true);
             }
             return true;

@@ -432,7 +432,7 @@ void TableView::accept()
     TableModel* source = tableModel();
     if (source && source->isInput()) {
         m_rowEntered = true;
-        Q_EMIT nextfield();
+        Q_EMIT nextFieldChosen();
         nextField(true);
         return;
     }

@@ -135,8 +135,10 @@ Q_SIGNALS:
     void addToQueue(Fgl::Event event);
     void accepted();
     void error(const QString& qs_message);
-    void nextfield();
-    void prevfield();
+    // The user moved on from the cell (double click, Return) or back (Backtab); the table moves
+    // itself, the form hears of it.
+    void nextFieldChosen();
+    void previousFieldChosen();
     void dragSuccess();
 
 public Q_SLOTS:
