@@ -6,11 +6,11 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
 #include "forms/response.h"
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
-#include "forms/widgethelper.h"
 #include "menus/action.h"
 #include "menus/ringmenu.h"
 #include "menus/xml2menu.h"
@@ -349,7 +349,7 @@ private Q_SLOTS:
         context.addField(total);
         form.setCurrentContext(&context);
         form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "5", "name", "" });
-        WidgetHelper::setFieldText(name, QStringLiteral("Meier"));
+        FieldValues::setFieldText(name, QStringLiteral("Meier"));
         name->setProperty("touched", 1);
         form.setBufferTouched();
 
