@@ -27,7 +27,7 @@ class ScreenOperations : public QObject, public FrontCallOperations {
 public:
     explicit ScreenOperations(QObject* parent = nullptr)
         : QObject(parent)
-        , m_lifetime(std::make_shared<ScreenLifetime>(this))
+        , m_lifetime(std::make_shared<ScreenLifetime>(this, this))
     {
     }
     ~ScreenOperations() override { m_lifetime->destroyed(); }

@@ -11,6 +11,7 @@
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/statementmenu.h"
+#include "menus/statementmenufactory.h"
 #include "screenhandler.h"
 
 #include <QApplication>
@@ -369,7 +370,7 @@ void ScreenHandler::createMenu(const QString& title, const QString& comment, con
     // A ring menu is a panel of a real window.
     if (StatementMenu::lookOf(menuStyle) == StatementMenu::Look::Ring && getCurrForm() < 0)
         return;
-    StatementMenu* menu = StatementMenu::create(title, comment, menuStyle, image, form);
+    StatementMenu* menu = StatementMenuFactory::create(title, comment, menuStyle, image, form);
     form->setStatementMenu(menu);
     if (menu->hasOwnWindow())
         connect(menu->widget(), &QObject::destroyed, this, &ScreenHandler::activeFocus);
