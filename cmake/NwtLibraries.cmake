@@ -30,7 +30,7 @@ nwt_library_layer(nwt_forms LAYER 4 FOLDERS forms forms/table
                        Qt6::PrintSupport)
 nwt_library_layer(nwt_forms_browser LAYER 4 FOLDERS forms/browser USES nwt_forms Qt6::WebEngineWidgets)
 nwt_library_layer(nwt_screen LAYER 4 FOLDERS screen
-                  USES nwt_forms nwt_menus nwt_protocol nwt_documents nwt_platform nwt_format
+                  USES nwt_forms nwt_statement nwt_menus nwt_protocol nwt_documents nwt_platform nwt_format
                        nwt_common Qt6::Widgets Qt6::Multimedia)
 nwt_library_layer(nwt_debugwindow LAYER 4 FILES windows/debugwindow.cpp windows/debugwindow.h
                   USES nwt_protocol nwt_common Qt6::Widgets)
@@ -50,8 +50,3 @@ nwt_library_layer(nwt_webparts LAYER 5 FOLDERS webparts
 nwt_library_layer(nwt_updater LAYER 5 FOLDERS updater
                   USES nwt_update nwt_documents nwt_platform nwt_common nwt_resources Qt6::Widgets Qt6::Network)
 nwt_library_layer(update LAYER 5 FILES updater/main.cpp USES nwt_updater)
-
-# The statement rules name the event record of the form window's queue: the record moves down to
-# them, then this entry goes.
-nwt_known_include(FROM forms/statement TO forms/fglevent.h
-                  BECAUSE "the event record (Fgl::Event, the event kinds) is declared above the statements that match it")

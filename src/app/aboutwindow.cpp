@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/settings.h"
 #include "menus/dialog.h"
+#include "menus/menunames.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     setWindowTitle(tr("About NWT"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    background.setBrush(QPalette::Window, QBrush(QPixmap(MenuNames::skinBackground)));
     setPalette(background);
 
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/menunames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ CompressionWindow::CompressionWindow(QWidget* parent)
     setWindowTitle(tr("SSH Compression"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    background.setBrush(QPalette::Window, QBrush(QPixmap(MenuNames::skinBackground)));
     setPalette(background);
 
     auto* layout = new QGridLayout(this);

@@ -1,4 +1,5 @@
 #include "loginform.h"
+#include "menus/menunames.h"
 #include "protocol/peertrust.h"
 
 #include "common/log.h"
@@ -50,7 +51,7 @@ LoginForm::LoginForm(QWidget* parent)
     setObjectName(QStringLiteral("LoginForm"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    background.setBrush(QPalette::Window, QBrush(QPixmap(MenuNames::skinBackground)));
     setPalette(background);
 
     auto* layout = new QVBoxLayout(this);

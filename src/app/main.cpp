@@ -1,14 +1,15 @@
 #include "mainframe.h"
 
+#include "appnames.h"
 #include "common/fileutils.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "loginform.h"
-#include "programhostquestion.h"
-#include "platform/pipedinput.h"
 #include "platform/crashhandler.h"
+#include "platform/pipedinput.h"
 #include "platform/privatefolder.h"
+#include "programhostquestion.h"
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "webparts.h"
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
 
     QCoreApplication::setOrganizationName(QStringLiteral("QUENDA"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("quenda.de"));
-    QCoreApplication::setApplicationName(QStringLiteral("NWT - Quenda Desktop Client"));
+    QCoreApplication::setApplicationName(AppNames::applicationName);
 
     QTranslator qtTranslator;
     if (qtTranslator.load(QStringLiteral("qt_") + QLocale::system().name(),
@@ -95,7 +96,7 @@ int main(int argc, char* argv[])
         app.installTranslator(&qtTranslator);
 
     QFontDatabase::addApplicationFont(QStringLiteral(":/font/LiberationMono-Regular.ttf"));
-    QFont font(QStringLiteral("Arial"), 8);
+    QFont font(AppNames::defaultFontFamily, AppNames::defaultFontPointSize);
     font.setFixedPitch(true);
     QApplication::setFont(font);
     QApplication::setWindowIcon(QIcon(QStringLiteral("pics:nwt.png")));

@@ -1,5 +1,6 @@
 #include "mainframe.h"
 
+#include "appnames.h"
 #include "loginform.h"
 #include "menus/notice.h"
 #include "optionstab.h"
@@ -40,7 +41,6 @@ namespace {
 
 std::atomic<MainFrame*> g_mainFrame { nullptr };
 
-const QString kTitle = QStringLiteral("NWT - Quenda Desktop Client");
 constexpr int kStandardPort = 1350;
 
 } // namespace
@@ -101,7 +101,7 @@ MainFrame::MainFrame(const QStringList& arguments, QWidget* parent)
     auto* listening = new QLabel(tr("NWT listens on port %1 for 4GL programs.").arg(numbers.join(tr(" and "))), this);
     listening->setObjectName(QStringLiteral("listeningPorts"));
     statusBar()->addPermanentWidget(listening);
-    setWindowTitle(kTitle);
+    setWindowTitle(AppNames::applicationName);
 
     readSettings();
     createTrayIcon();
@@ -137,7 +137,7 @@ void MainFrame::readSettings()
     const QString stored = Nwt::setting(Nwt::Settings::font);
     QFont font;
     if (stored.isEmpty() || stored.contains(QLatin1String("Liberation")) || !font.fromString(stored))
-        font = QFont(QStringLiteral("Arial"), 8);
+        font = QFont(AppNames::defaultFontFamily, AppNames::defaultFontPointSize);
     QApplication::setFont(font);
 }
 
@@ -149,7 +149,7 @@ void MainFrame::createTrayIcon()
     menu->addAction(tr("Exit"), this, &MainFrame::closeAction);
     m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral("pics:nwt.png")), this);
     m_trayIcon->setContextMenu(menu);
-    m_trayIcon->setToolTip(kTitle);
+    m_trayIcon->setToolTip(AppNames::applicationName);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainFrame::trayIconClicked);
     m_trayIcon->setVisible(true);
 }
@@ -182,8 +182,9 @@ void MainFrame::debugText(const QString& text)
         if (!listener)
             continue;
         auto* window = qobject_cast<QWidget*>(listener->debugWindow());
-        if (window && window->isVisible()) {
-            QMetaObject::invokeMethod(window, "debugOut", Q_ARG(QString, text));
+        TrafficView* view = listener->trafficView();
+        if (window && view && window->isVisible()) {
+            view->debugOut(text);
             return;
         }
     }
@@ -235,6 +236,7 @@ bool MainFrame::listenToPort(int port)
     auto* listener = new ClientTcp(this);
     m_listener = listener;
     m_listeners.append(listener);
+    connect(listener, &ClientTcp::debugWindowClosed, this, &MainFrame::debugClose);
     listener->setDebugModus(Nwt::traceEnabled(), this);
     updateDebugTextWanted();
     // Every address: the 4GL program connects from its server, not from this workstation.
@@ -363,13 +365,14 @@ void MainFrame::closeAction()
         endProcess();
         return;
     }
-    Dialog* question = showNotice(kTitle, tr("There are open Connections.\nDo you really want to quit?"),
-                                  { { tr("Yes"), QStringLiteral("ja.png"), QStringLiteral("F12") },
-                                    { tr("No"), QStringLiteral("escape.png"), QStringLiteral("Escape") } },
-                                  [this](int index) {
-                                      if (index == 0)
-                                          closeNWT();
-                                  });
+    Dialog* question
+        = showNotice(AppNames::applicationName, tr("There are open Connections.\nDo you really want to quit?"),
+            { { tr("Yes"), QStringLiteral("ja.png"), QStringLiteral("F12") },
+                { tr("No"), QStringLiteral("escape.png"), QStringLiteral("Escape") } },
+            [this](int index) {
+                if (index == 0)
+                    closeNWT();
+            });
     question->setObjectName(QStringLiteral("quitQuestion"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/menunames.h"
 #include "messageservice.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ MessageWindow::MessageWindow(MessageService* service, QWidget* parent)
     setWindowTitle(tr("Send message to QUENDA"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    background.setBrush(QPalette::Window, QBrush(QPixmap(MenuNames::skinBackground)));
     setPalette(background);
 
     auto* layout = new QVBoxLayout(this);

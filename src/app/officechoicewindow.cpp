@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/menunames.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,7 +19,7 @@ OfficeChoiceWindow::OfficeChoiceWindow(QWidget* parent)
     setWindowTitle(tr("NWT - Office Software"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    background.setBrush(QPalette::Window, QBrush(QPixmap(MenuNames::skinBackground)));
     setPalette(background);
 
     auto* layout = new QVBoxLayout(this);

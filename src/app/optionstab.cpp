@@ -1,8 +1,10 @@
 #include "optionstab.h"
 
+#include "appnames.h"
 #include "common/settings.h"
 #include "common/trace.h"
 #include "menus/dialog.h"
+#include "menus/menunames.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -29,7 +31,7 @@ OptionsTab::OptionsTab(QWidget* parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
-    palette.setBrush(QPalette::Window, QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png")));
+    palette.setBrush(QPalette::Window, QPixmap(MenuNames::skinBackground));
     setPalette(palette);
 
     m_fontLabel = new QLabel(this);
@@ -95,7 +97,7 @@ void OptionsTab::applyFont(const QFont& font)
 void OptionsTab::reset()
 {
     NWT_TRACE("");
-    QApplication::setFont(QFont(QStringLiteral("Arial"), 8));
+    QApplication::setFont(QFont(AppNames::defaultFontFamily, AppNames::defaultFontPointSize));
     m_fontLabel->setText(QStringLiteral("Arial,8(Default)"));
     Q_EMIT showMessage(tr("Font set to Default"));
     writeSettings();

@@ -1,5 +1,7 @@
 #include "typeaheadfilter.h"
 
+#include "common/statementkind.h"
+
 #include "screen/screenhandler.h"
 #include "screenhandlerregistry.h"
 
@@ -50,7 +52,7 @@ bool TypeAheadFilter::eventFilter(QObject* watched, QEvent* event)
         // keep a held navigation key circling through the buffer for ever.
         // While the runtime waits and nothing is held, a key goes straight to the form; once one key
         // waits, the ones after it wait as well, so none overtakes another.
-        const bool formBusy = handler->currentFormState() != 1 && key->spontaneous()
+        const bool formBusy = handler->currentFormState() != Nwt::Menu && key->spontaneous()
             && (!handler->formWaitsForUser() || handler->bufferedKeyCount() > 0);
         const bool hold = key->isAutoRepeat() ? formBusy && isNavigationKey(key->key()) : formBusy;
         if (!hold)
@@ -67,7 +69,7 @@ bool TypeAheadFilter::eventFilter(QObject* watched, QEvent* event)
         // taken as the form's own key, it comes here again as a key press and is held. The replay
         // triggers its action in its turn.
         ScreenHandler* handler = m_registry->active();
-        if (handler && handler->currentFormState() != 1
+        if (handler && handler->currentFormState() != Nwt::Menu
             && (!handler->formWaitsForUser() || handler->bufferedKeyCount() > 0)) {
             event->accept();
             return true;

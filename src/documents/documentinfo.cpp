@@ -1,6 +1,7 @@
 #include "documentinfo.h"
 
 #include "common/trace.h"
+#include "documents/odfnames.h"
 #include "zipunzip.h"
 
 #include <QDir>
@@ -45,8 +46,8 @@ int DocumentInfo::check()
 
     readDescription();
     QStringList entries;
-    readVariables(m_packageFolder + QStringLiteral("/content.xml"), entries);
-    readVariables(m_packageFolder + QStringLiteral("/styles.xml"), entries);
+    readVariables(m_packageFolder + OdfNames::contentPart, entries);
+    readVariables(m_packageFolder + OdfNames::stylesPart, entries);
 
     QFile out(outputPath());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,6 +1,7 @@
 #include "reportgenerator.h"
 
 #include "common/trace.h"
+#include "documents/odfnames.h"
 #include "logger.h"
 #include "zipunzip.h"
 
@@ -13,8 +14,6 @@
 #include <QVarLengthArray>
 
 namespace {
-
-const QString kLineBreak = QStringLiteral("<line-break>");
 
 // The texts below are looked at once per text node of every record, so they are scanned by hand.
 bool isCapital(QChar c)
@@ -121,7 +120,7 @@ ReportGenerator::ReportGenerator(const QString& qs_template, const QString& qs_s
 
     m_template = std::make_unique<TemplateDocument>(m_workingFolder, templateName);
     m_data = std::make_unique<SedParser>(m_workingFolder, sedName);
-    m_ods = m_template->templateType() == QLatin1String("ods");
+    m_ods = m_template->templateType() == OdfNames::spreadsheetType;
 }
 
 ReportGenerator::~ReportGenerator() = default;
@@ -197,11 +196,11 @@ void ReportGenerator::replaceBarcodes(QDomNode node)
             frame.setAttribute(QStringLiteral("text:anchor-type"), QStringLiteral("paragraph"));
             frame.setAttribute(QStringLiteral("draw:name"), QStringLiteral("Barcode"));
             frame.setAttribute(QStringLiteral("draw:z-index"), QStringLiteral("0"));
-            QDomElement image = doc.createElement(QStringLiteral("draw:image"));
+            QDomElement image = doc.createElement(OdfNames::imageElement);
             image.setAttribute(QStringLiteral("xlink:actuate"), QStringLiteral("onLoad"));
             image.setAttribute(QStringLiteral("xlink:show"), QStringLiteral("embed"));
             image.setAttribute(QStringLiteral("xlink:type"), QStringLiteral("simple"));
-            image.setAttribute(QStringLiteral("xlink:href"), child.nodeValue());
+            image.setAttribute(OdfNames::linkAttribute, child.nodeValue());
             frame.appendChild(image);
             node.replaceChild(frame, child);
         } else {
@@ -352,7 +351,7 @@ void ReportGenerator::removeMarkers(RecordBlock& block, int node) const
 {
     // The markers go from the texts of paragraphs and spans, wherever they are in the block.
     const bool holder
-        = block.isElement(node, QLatin1String("text:p")) || block.isElement(node, QLatin1String("text:span"));
+        = block.isElement(node, OdfNames::paragraphElement) || block.isElement(node, OdfNames::spanElement);
     for (int child = block.node(node).firstChild; child >= 0; child = block.node(child).next) {
         if (block.isText(child)) {
             if (!holder)
@@ -451,9 +450,9 @@ void ReportGenerator::substituteDocument(QDomNode node)
 void ReportGenerator::lineBreaksAndNumbers(QDomNode textNode)
 {
     const QString value = textNode.nodeValue();
-    if (value.contains(kLineBreak)) {
+    if (value.contains(OdfNames::lineBreakMark)) {
         nwtDebug() << "LINEBRK";
-        const QStringList parts = value.split(kLineBreak);
+        const QStringList parts = value.split(OdfNames::lineBreakMark);
         textNode.setNodeValue(parts.first());
         QDomNode parent = textNode.parentNode();
         QDomDocument doc = textNode.ownerDocument();
@@ -478,9 +477,9 @@ void ReportGenerator::lineBreaksAndNumbers(RecordBlock& block, int textNode)
 {
     // As above, on a record.
     const QString value = block.node(textNode).value;
-    if (value.contains(kLineBreak)) {
+    if (value.contains(OdfNames::lineBreakMark)) {
         nwtDebug() << "LINEBRK";
-        const QStringList parts = value.split(kLineBreak);
+        const QStringList parts = value.split(OdfNames::lineBreakMark);
         block.node(textNode).value = parts.first();
         int anchor = textNode;
         for (qsizetype i = 1; i < parts.size(); ++i) {
@@ -595,18 +594,18 @@ QString ReportGenerator::derivedStyle(const QString& baseName, const QString& qs
 void ReportGenerator::insertPicture(RecordBlock& block, int frame, const QString& qs_key)
 {
     // As SedParser::pictureEntry does for a frame of the document model.
-    QStringList entry { QStringLiteral("image/png") };
-    const QString href = QStringLiteral("xlink:href");
+    QStringList entry { OdfNames::pngMediaType };
     for (int child = block.node(frame).firstChild; child >= 0; child = block.node(child).next) {
-        if (!block.isElement(child, QLatin1String("draw:image")))
+        if (!block.isElement(child, OdfNames::imageElement))
             continue;
-        const std::optional<QString> source = m_data->pictureSource(block.attribute(child, href), qs_key);
+        const std::optional<QString> source
+            = m_data->pictureSource(block.attribute(child, OdfNames::linkAttribute), qs_key);
         if (!source)
             continue;
         entry << *source;
         // A frame the data does not name (the template's own picture) keeps its reference.
         if (!source->isEmpty())
-            block.setAttribute(child, href, SedParser::pictureReference(*source));
+            block.setAttribute(child, OdfNames::linkAttribute, SedParser::pictureReference(*source));
     }
     copyPicture(entry);
 }
@@ -628,7 +627,7 @@ void ReportGenerator::copyPicture(const QStringList& entry)
         return;
     }
     m_copiedPictures.insert(fileName, source);
-    addManifestEntry(entry.at(0), QStringLiteral("Pictures/") + fileName);
+    addManifestEntry(entry.at(0), OdfNames::picturesFolder + fileName);
 }
 
 void ReportGenerator::addManifestEntry(const QString& qs_mediaType, const QString& qs_fullPath)
@@ -668,8 +667,8 @@ void ReportGenerator::removeUnfilledPictures(const QDomElement& root)
     QList<QDomElement> unfilled;
     for (int i = 0; i < frames.count(); ++i) {
         const QDomElement frame = frames.at(i).toElement();
-        const QDomElement image = frame.firstChildElement(QStringLiteral("draw:image"));
-        if (!image.isNull() && image.attribute(QStringLiteral("xlink:href")).startsWith(QLatin1Char('@')))
+        const QDomElement image = frame.firstChildElement(OdfNames::imageElement);
+        if (!image.isNull() && image.attribute(OdfNames::linkAttribute).startsWith(QLatin1Char('@')))
             unfilled << frame;
     }
     for (QDomElement frame : unfilled)
@@ -683,8 +682,8 @@ void ReportGenerator::removeUnfilledPictures(RecordBlock& block) const
         if (!block.isElement(frame, QLatin1String("draw:frame")))
             continue;
         for (int child = block.node(frame).firstChild; child >= 0; child = block.node(child).next) {
-            if (block.isElement(child, QLatin1String("draw:image"))) {
-                if (block.attribute(child, QStringLiteral("xlink:href")).startsWith(QLatin1Char('@')))
+            if (block.isElement(child, OdfNames::imageElement)) {
+                if (block.attribute(child, OdfNames::linkAttribute).startsWith(QLatin1Char('@')))
                     block.node(frame).removed = true;
                 break;
             }
@@ -696,7 +695,7 @@ bool ReportGenerator::writeContent(const QString& qs_positionFile)
 {
     Logger* logger = Logger::instance();
     logger->log(1, QStringLiteral("Merge Files"));
-    QFile file(m_template->packageFolder() + QStringLiteral("/content.xml"));
+    QFile file(m_template->packageFolder() + OdfNames::contentPart);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         logger->log(3, QStringLiteral("Cannot open template file for write."));
         return false;
@@ -722,7 +721,7 @@ bool ReportGenerator::writeContent(const QString& qs_positionFile)
 void ReportGenerator::replaceVarsInStylesFile()
 {
     NWT_TRACE(QString());
-    QFile file(m_template->packageFolder() + QStringLiteral("/styles.xml"));
+    QFile file(m_template->packageFolder() + OdfNames::stylesPart);
     if (!file.open(QIODevice::ReadWrite)) {
         nwtDebug() << "replaceVarsInStylesFile: failed to open";
         return;

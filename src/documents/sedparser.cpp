@@ -1,6 +1,7 @@
 #include "sedparser.h"
 
 #include "common/trace.h"
+#include "documents/odfnames.h"
 #include "logger.h"
 
 namespace {
@@ -113,7 +114,7 @@ QString SedParser::readEntry(Reading reading, const QString& qs_templateType)
         m_pendingEntry.clear();
         return entry;
     }
-    const bool ods = qs_templateType == QLatin1String("ods");
+    const bool ods = qs_templateType == OdfNames::spreadsheetType;
     QString entry;
     QByteArrayView bytes;
     while (nextLine(bytes)) {
@@ -121,7 +122,7 @@ QString SedParser::readEntry(Reading reading, const QString& qs_templateType)
         if (line.endsWith(QLatin1Char('\n'))) {
             line.chop(1);
             if (!line.endsWith(kEntryEnd))
-                line += ods ? QStringLiteral(" ") : QStringLiteral("<line-break>");
+                line += ods ? QStringLiteral(" ") : OdfNames::lineBreakMark;
         }
         // The end of an entry is decided before "<bla>" turns into a literal "@#", so a value that
         // carries one on an earlier line is not cut there.
@@ -239,19 +240,19 @@ int SedParser::subRecordNumber(QStringView key, QStringView prefix)
 QStringList SedParser::pictureEntry(QDomElement frame, const QString& qs_key) const
 {
     NWT_TRACE(qs_key);
-    QStringList result { QStringLiteral("image/png") };
+    QStringList result { OdfNames::pngMediaType };
     for (QDomNode node = frame.firstChild(); !node.isNull(); node = node.nextSibling()) {
         QDomElement image = node.toElement();
-        if (image.isNull() || image.tagName() != QLatin1String("draw:image"))
+        if (image.isNull() || image.tagName() != OdfNames::imageElement)
             continue;
-        const std::optional<QString> found = pictureSource(image.attribute(QStringLiteral("xlink:href")), qs_key);
+        const std::optional<QString> found = pictureSource(image.attribute(OdfNames::linkAttribute), qs_key);
         if (!found)
             continue;
         const QString& source = *found;
         result << source;
         // A frame the data does not name (the template's own picture) keeps its reference.
         if (!source.isEmpty())
-            image.setAttribute(QStringLiteral("xlink:href"), pictureReference(source));
+            image.setAttribute(OdfNames::linkAttribute, pictureReference(source));
     }
     return result;
 }
@@ -267,7 +268,7 @@ std::optional<QString> SedParser::pictureSource(const QString& reference, const 
 
 QString SedParser::pictureReference(const QString& source)
 {
-    return QStringLiteral("Pictures/") + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
+    return OdfNames::picturesFolder + source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 bool SedParser::isNumber(const QString& qs_text)

@@ -1,6 +1,7 @@
 #include "templatedocument.h"
 
 #include "common/trace.h"
+#include "documents/odfnames.h"
 #include "logger.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ QString TemplateDocument::templateType() const
 bool TemplateDocument::loadContent()
 {
     NWT_TRACE(m_fileName);
-    const QString path = QDir::toNativeSeparators(packageFolder() + QStringLiteral("/content.xml"));
+    const QString path = QDir::toNativeSeparators(packageFolder() + OdfNames::contentPart);
     QFile file(path);
     if (!file.exists()) {
         Logger::instance()->log(3, QStringLiteral("file doesnt exists."));
@@ -47,14 +48,14 @@ bool TemplateDocument::loadContent()
 bool TemplateDocument::qualifies(const QDomElement& element) const
 {
     const QString tag = element.tagName();
-    if (templateType() == QLatin1String("ods"))
+    if (templateType() == OdfNames::spreadsheetType)
         return tag.contains(QLatin1String("table:table-row"));
-    return tag == QLatin1String("text:p") || tag == QLatin1String("text:span");
+    return tag == OdfNames::paragraphElement || tag == OdfNames::spanElement;
 }
 
 void TemplateDocument::collectRegions(const QDomElement& parent)
 {
-    const bool ods = templateType() == QLatin1String("ods");
+    const bool ods = templateType() == OdfNames::spreadsheetType;
     bool open[kLevels] = { false, false, false, false, false };
     for (QDomElement element = parent.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const bool qualified = qualifies(element);

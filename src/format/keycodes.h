@@ -14,8 +14,11 @@ constexpr int Left = 2002;
 constexpr int Right = 2003;
 constexpr int PrevPage = 2006;
 constexpr int Help = 2008;
+constexpr int InsertRow = 2014; // a registered key that stands for the built-in insert of a row
+constexpr int DeleteRow = 2015; // the same for the delete of a row
 constexpr int Accept = 2016;
 constexpr int F1 = 3000; // function key n is F1 + n - 1
+constexpr int SortOrder = 3028; // a screen array's rows were sorted by the user
 } // namespace KeyCode
 
 // "3000" -> "f1", "2016" -> "accept", "65" -> "A", "1" -> "control-a", "9" -> "tab"; any other text

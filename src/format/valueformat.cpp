@@ -112,14 +112,14 @@ Shown shownAs(int typeCode)
     if (formatsAsNumber(typeCode))
         return Shown::Number;
     switch (typeCode) {
-    case 0:
+    case SqlChar:
     case 9:
-    case 10:
+    case SqlDateTime:
     case 12:
-    case 13:
-    case 14:
+    case SqlVarChar:
+    case SqlInterval:
         return Shown::Text;
-    case 7:
+    case SqlDate:
         return Shown::Date;
     default:
         return Shown::ByPicture;
@@ -277,8 +277,8 @@ QString ValueFormat::runtimeValue(const QString& qs_picture, const QString& qs_t
             date = dateParse(qs_text);
         return date.isValid() ? d->dbdate.format(date) : qs_text;
     }
-    if (i_typeCode == 0 && !qs_picture.isEmpty())
-        i_typeCode = 3;
+    if (i_typeCode == SqlChar && !qs_picture.isEmpty())
+        i_typeCode = SqlFloat;
     if (!formatsAsNumber(i_typeCode))
         return qs_text;
     QString value = qs_text;
@@ -330,16 +330,16 @@ bool ValueFormat::validate(int i_typeCode, const QString& qs_text, const QString
         return ok && std::isfinite(number);
     }
     switch (i_typeCode) {
-    case 0:
+    case SqlChar:
     case 9:
-    case 10:
+    case SqlDateTime:
     case 11:
     case 12:
-    case 13:
-    case 14:
+    case SqlVarChar:
+    case SqlInterval:
     case 15:
         return true;
-    case 7:
+    case SqlDate:
         if (!qs_picture.isEmpty()) {
             if (readDatePicture(qs_picture, qs_text).isValid())
                 return true;

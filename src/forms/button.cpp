@@ -1,11 +1,12 @@
 #include "forms/button.h"
 
 #include "common/trace.h"
+#include "forms/formnames.h"
 
 Button::Button(QWidget* parent)
     : QPushButton(parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setEnabled(false);
     connect(this, &QPushButton::clicked, this, &Button::buttonClicked);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A button field: its text arrives as the field value, a click sends its action.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include "forms/fieldidentity.h"
 #include <QPushButton>

@@ -1,11 +1,13 @@
 #include "forms/checkbox.h"
 
+#include "forms/formnames.h"
+
 CheckBox::CheckBox(const QString& text, QWidget* parent)
     : QCheckBox(text, parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setEnabled(false);
-    connect(this, &QCheckBox::clicked, this, [this] { setProperty("touched", 1); });
+    connect(this, &QCheckBox::clicked, this, [this] { setProperty(FormNames::touchedProperty, 1); });
 }
 
 QString CheckBox::fieldValue() const

@@ -1,9 +1,11 @@
 #include "forms/combobox.h"
 
+#include "forms/formnames.h"
+
 ComboBox::ComboBox(QWidget* parent)
     : QComboBox(parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setEditable(false);
     setEnabled(false);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, &ComboBox::isTouched);
@@ -31,5 +33,5 @@ void ComboBox::showDefaultValue()
 
 void ComboBox::isTouched()
 {
-    setProperty("touched", 1);
+    setProperty(FormNames::touchedProperty, 1);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A choice field: each entry shows a name and stands for a value (its data).
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include "forms/fieldidentity.h"
 #include <QComboBox>

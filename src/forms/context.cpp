@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tablemodel.h"
@@ -47,7 +48,7 @@ void Context::addField(QObject* field)
         // The column is listed a second time, as the runtime has always received it.
         m_fieldList.append(field);
     }
-    if (option(QStringLiteral("WITHOUT_DEFAULTS")) == 0)
+    if (option(FormNames::withoutDefaultsOption) == 0)
         FieldValues::setDefaultFieldText(field);
     if (m_type == Construct)
         if (auto* edit = qobject_cast<LineEdit*>(field))
@@ -72,8 +73,8 @@ void Context::addScreenRecord(QWidget* screenRec, bool b_input)
     if (!b_input)
         view->horizontalHeader()->setSectionsMovable(true);
     view->setEnabled(true);
-    setOption(QStringLiteral("ARRLINE"), 0);
-    setOption(QStringLiteral("SCRLINE"), 0);
+    setOption(FormNames::arrLineOption, 0);
+    setOption(FormNames::scrLineOption, 0);
     checkOptions();
     if (m_fieldList.size() != 1 || !view->model())
         return;
@@ -92,16 +93,11 @@ void Context::addScreenRecord(QWidget* screenRec, bool b_input)
     }
 }
 
-namespace {
-const QLatin1String arrCountName("ARRCOUNT");
-const QLatin1String maxArrSizeName("MAXARRSIZE");
-} // namespace
-
 int Context::option(const QString& name) const
 {
-    if (name == arrCountName)
+    if (name == FormNames::arrCountOption)
         return m_counts->count;
-    if (name == maxArrSizeName)
+    if (name == FormNames::maxArrSizeOption)
         return m_counts->maxArrSizeGiven ? m_counts->maxArrSize : 0;
     return m_options.value(name, 0);
 }
@@ -109,15 +105,15 @@ int Context::option(const QString& name) const
 void Context::setOption(const QString& name, int value)
 {
     NWT_TRACE(name + QLatin1Char('=') + QString::number(value));
-    if (name == QLatin1String("ARRLINE") && value != option(name))
+    if (name == FormNames::arrLineOption && value != option(name))
         m_arrLineChanged = true;
-    if (name == QLatin1String("SCRLINE") && value != option(name))
+    if (name == FormNames::scrLineOption && value != option(name))
         m_scrLineChanged = true;
-    if (name == arrCountName) {
+    if (name == FormNames::arrCountOption) {
         m_counts->count = value;
         if (!tables().isEmpty())
             m_rowsChanged = true;
-    } else if (name == maxArrSizeName) {
+    } else if (name == FormNames::maxArrSizeOption) {
         m_counts->maxArrSize = value;
         m_counts->maxArrSizeGiven = true;
     } else {
@@ -140,15 +136,15 @@ void Context::followCurrentRow(TableView* view, int i_viewRow)
     int modelRow = i_viewRow;
     if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model()))
         modelRow = proxy->mapToSource(proxy->index(i_viewRow, 0)).row();
-    setOption(QStringLiteral("SCRLINE"), i_viewRow);
-    setOption(QStringLiteral("ARRLINE"), modelRow);
+    setOption(FormNames::scrLineOption, i_viewRow);
+    setOption(FormNames::arrLineOption, modelRow);
     // The array grows when the user moves into a row beyond the program's rows. The table holds
     // empty rows beyond them already (page size, maximum size), so the count is the program's,
     // not the rows of the model.
     if (m_type == InputArray) {
         const int count = m_counts->countReaching(i_viewRow);
         if (count != m_counts->count)
-            setOption(arrCountName, count);
+            setOption(FormNames::arrCountOption, count);
     }
 }
 

@@ -3,7 +3,9 @@
 // fields and screen-array tables that take part, the statement's integer options (array line,
 // screen line, row count, maximum size, WITHOUT_DEFAULTS, ...) and the row values for the reply.
 // The row count and maximum size are the array counters its tables share (Nwt::ArrayCounts).
-#include "forms/fglevent.h"
+#include "common/statementkind.h"
+#include "forms/formnames.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tablestatement.h"
 
@@ -22,7 +24,8 @@ class TableView;
 class Context : public QObject, public TableStatement {
     Q_OBJECT
 public:
-    enum Type { None = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+    using Type = Nwt::StatementKind;
+    using enum Nwt::StatementKind;
 
     explicit Context(QObject* parent = nullptr);
     Context(int i_type, QObject* parent = nullptr);
@@ -41,8 +44,8 @@ public:
     // What the program allows the rows of its INPUT ARRAY: a flag it did not send allows.
     Nwt::ArrayRules arrayRules() const
     {
-        return Nwt::ArrayRules { m_options.value(QStringLiteral("ALLOWINSERT"), 1) != 0,
-            m_options.value(QStringLiteral("ALLOWDELETE"), 1) != 0, option(QStringLiteral("MAXARRSIZE")) };
+        return Nwt::ArrayRules { m_options.value(FormNames::allowInsertOption, 1) != 0,
+            m_options.value(FormNames::allowDeleteOption, 1) != 0, option(FormNames::maxArrSizeOption) };
     }
     // Makes the tables share the statement's array counters and hold the rows they ask for.
     void checkOptions();
@@ -86,7 +89,7 @@ private:
     void followCurrentRow(TableView* view, int i_viewRow);
     QList<TableView*> tables() const;
 
-    int m_type = None;
+    int m_type = NoState;
     QList<QObject*> m_fieldList;
     QMap<QString, int> m_options;
     std::shared_ptr<Nwt::ArrayCounts> m_counts = std::make_shared<Nwt::ArrayCounts>();

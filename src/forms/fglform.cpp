@@ -8,15 +8,16 @@
 #include "forms/button.h"
 #include "forms/combobox.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
+#include "forms/table/fieldeditordelegate.h"
+#include "forms/table/tableview.h"
 #include "forms/textedit.h"
 #include "forms/xmlparser.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
-#include "forms/table/fieldeditordelegate.h"
 #include "menus/ringmenu.h"
-#include "forms/table/tableview.h"
 #include "menus/toolbar.h"
 #include "menus/xml2menu.h"
 #include "menus/xml2style.h"
@@ -86,8 +87,8 @@ FglForm::FglForm(const QString& name, int x, int y, QWidget* parent)
     setCentralWidget(central);
 
     // Field widgets and tables recognise their window by this name.
-    setAccessibleName(QStringLiteral("FGLFORM"));
-    setObjectName(QStringLiteral("FGLFORM"));
+    setAccessibleName(FormNames::formWindow);
+    setObjectName(FormNames::formWindow);
 
     const QString startMenu = Nwt::setting(Nwt::Settings::startMenuPosition);
     m_startMenuPosition = startMenu.isEmpty() || startMenu == QLatin1String("-1") ? QStringLiteral("tree") : startMenu;
@@ -112,7 +113,7 @@ FglForm::~FglForm()
 void FglForm::setWindowId(const QString& id)
 {
     m_windowId = id.trimmed();
-    setProperty("windowId", m_windowId);
+    setProperty(FormNames::windowIdProperty, m_windowId);
     // The stored position belongs to the window id, which construction did not know yet.
     if (!isPlaceholder())
         readSettingsLocal();
@@ -352,8 +353,8 @@ void FglForm::sendMenuCommand(const QString& cmd)
 {
     NWT_TRACE(cmd);
     QDomDocument doc;
-    QDomElement triggered = doc.createElement(QStringLiteral("TRIGGERED"));
-    triggered.setAttribute(QStringLiteral("ID"), QStringLiteral("EXEC"));
+    QDomElement triggered = doc.createElement(FormNames::triggeredElement);
+    triggered.setAttribute(FormNames::idAttribute, QStringLiteral("EXEC"));
     triggered.setAttribute(QStringLiteral("PROGRAMNAME"), cmd);
     doc.appendChild(triggered);
     Q_EMIT sendDirect(doc.toString(-1).trimmed());
@@ -516,7 +517,7 @@ void FglForm::closeEvent(QCloseEvent* event)
         return;
     }
     if (top >= Input && top <= InputArray) {
-        addToQueue(Fgl::Event { -1, QStringLiteral("INTERRUPT"), QString(), QString() });
+        addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, FormNames::interruptId, QString(), QString() });
         event->ignore();
         return;
     }

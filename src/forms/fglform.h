@@ -5,9 +5,10 @@
 //
 // GUI thread only. The screen handler creates it, lays the form into it, starts and ends the
 // statements and sends what the queue holds; the window never talks to the protocol itself.
+#include "common/statementkind.h"
 #include "forms/context.h"
-#include "forms/fglevent.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tableowner.h"
@@ -47,8 +48,11 @@ class FglForm : public QMainWindow, public MenuOwner, public TableOwner {
     Q_PROPERTY(QString actionPanelPosition READ actionPanelPosition WRITE setActionPanelPosition)
     Q_PROPERTY(QString toolBarPosition READ toolBarPosition WRITE setToolBarPosition)
     Q_PROPERTY(QString startMenuPosition READ startMenuPosition WRITE setStartMenuPosition)
-    Q_PROPERTY(QString windowType READ windowType WRITE setWindowType)
+    Q_PROPERTY(QString windowType READ styleWindowType WRITE setStyleWindowType)
     Q_PROPERTY(QString sizable READ sizable WRITE setSizable)
+    // Read by the tables' sort (FormNames::sortAllowedProperty): cleared once the program asks to
+    // hear of a sort, since it then sorts the rows itself.
+    Q_PROPERTY(bool sortAllowed READ sortAllowed)
     // Carried by style files; the window keeps them without giving them an effect.
     Q_PROPERTY(QString windowState MEMBER m_styleWindowState)
     Q_PROPERTY(QString windowOptionClose MEMBER m_styleWindowOptionClose)
@@ -76,7 +80,8 @@ class FglForm : public QMainWindow, public MenuOwner, public TableOwner {
     Q_PROPERTY(QString ringMenuHAlign MEMBER m_styleRingMenuHAlign)
 public:
     // Statement states, also the Context types.
-    enum State { NoState = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+    using State = Nwt::StatementKind;
+    using enum Nwt::StatementKind;
 
     // The name of the invisible window every program starts with.
     static QString placeholderName() { return QStringLiteral("dummy_quenda"); }
@@ -118,7 +123,8 @@ public:
     int findFieldIdByName(const QString& fieldName) const;
     QList<QObject*> findFieldsByName(const QString& fieldName) const;
     QWidget* currentField() const { return m_currentField; }
-    void setCurrentWidget(QWidget* field) { m_currentField = field; }
+    // The field that counts as current, without moving the focus or raising an event.
+    void markCurrentField(QWidget* field) { m_currentField = field; }
     StatusBar* statusBar() const { return m_statusBar; }
     QSplitter* splitter() const { return m_splitter; }
     // The form area's background colour from the program's colour file.
@@ -219,8 +225,9 @@ public:
     void setToolBarPosition(const QString& sm);
     QString startMenuPosition() const { return m_startMenuPosition; }
     void setStartMenuPosition(const QString& sm) { m_startMenuPosition = sm; }
-    QString windowType() const { return m_windowType; }
-    void setWindowType(const QString& sm) { m_windowType = sm; }
+    // The style's "windowType" (not QWidget::windowType, the toolkit's kind of window).
+    QString styleWindowType() const { return m_windowType; }
+    void setStyleWindowType(const QString& sm) { m_windowType = sm; }
     QString sizable() const { return m_sizable; }
     void setSizable(const QString& sm) { m_sizable = sm; }
 
@@ -268,8 +275,11 @@ public Q_SLOTS:
     void createContextMenu(const QPoint& pos);
     void saveScreenshot();
     void printScreenshot();
-    void nextfield(bool change = true);
-    void prevfield(bool change = true);
+    // Tab and Backtab (and NEXT FIELD NEXT, auto-next): the next or previous field of the running
+    // statement, or inside its screen arrays the next or previous cell; with change set, the field
+    // events along the way are raised.
+    void moveToNextField(bool change = true);
+    void moveToPreviousField(bool change = true);
     void setCurrentField(const QString& fieldName, bool sendEvents);
     void checkField();
     void setLastCursor();
@@ -296,8 +306,8 @@ Q_SIGNALS:
     void processResponse();
     void sendDirect(const QString& qs_replyString);
     void accepted();
-    void setClearEvents();
-    void setArrLine(int line);
+    void clearEventsRequested();
+    void arrLineChanged(int line);
     void closeAction();
     // The user showed or hid a column of the form; the screen handler applies it.
     void fieldHiddenChanged(const QString& colName, bool hidden);
@@ -318,17 +328,23 @@ public Q_SLOTS:
     // The program's "activateinput": the user clicked a field or a screen array that takes no input
     // at the moment, asking the program to start input there.
     void sendactivateinputevent();
+    // The program's "drag" and "drop": a row of this window's screen array was dropped on a field,
+    // and a file or text was dropped on a field of this window.
+    void dragSuccess();
+    void dropSuccess();
+    // A field of this window took a drop (LineEdit::dropSuccess).
+    void fieldDropped(QWidget* dragSourceForm);
     void sendMenuCommand(const QString& cmd);
     void saveWindowPos();
     // Row navigation of the screen arrays (fglform_arrays.cpp): every enabled table of the form
     // moves; with change set, the field and row events are raised.
-    void nextrow(bool change = true);
-    void prevrow(bool change = true);
-    void firstrow();
-    void lastrow();
+    void moveToNextRow(bool change = true);
+    void moveToPreviousRow(bool change = true);
+    void moveToFirstRow();
+    void moveToLastRow();
     // The outermost folder of the form shows its next or previous page; no wrapping.
-    void nexttab();
-    void prevtab();
+    void showNextTab();
+    void showPreviousTab();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -20,41 +20,41 @@ QList<TableView*> FglForm::arrayTables() const
     return tables;
 }
 
-void FglForm::nextrow(bool change)
+void FglForm::moveToNextRow(bool change)
 {
     NWT_TRACE(QString::number(change));
     for (TableView* view : arrayTables())
         view->nextRow(change);
 }
 
-void FglForm::prevrow(bool change)
+void FglForm::moveToPreviousRow(bool change)
 {
     NWT_TRACE(QString::number(change));
     for (TableView* view : arrayTables())
         view->prevRow(change);
 }
 
-void FglForm::firstrow()
+void FglForm::moveToFirstRow()
 {
     NWT_TRACE("");
     for (TableView* view : arrayTables())
         view->firstRow();
 }
 
-void FglForm::lastrow()
+void FglForm::moveToLastRow()
 {
     NWT_TRACE("");
     for (TableView* view : arrayTables())
         view->lastRow();
 }
 
-void FglForm::nexttab()
+void FglForm::showNextTab()
 {
     NWT_TRACE("");
     switchTabs(1);
 }
 
-void FglForm::prevtab()
+void FglForm::showPreviousTab()
 {
     NWT_TRACE("");
     switchTabs(-1);
@@ -91,5 +91,6 @@ void FglForm::tableOwnerAttachEditor(QWidget* editor)
         connect(edit, &QLineEdit::cursorPositionChanged, this, qOverload<int, int>(&FglForm::setLastCursor));
         // The window's field checks run when the cell is left.
         connect(edit, &QLineEdit::editingFinished, this, &FglForm::checkField);
+        connect(edit, &LineEdit::dropSuccess, this, &FglForm::fieldDropped);
     }
 }

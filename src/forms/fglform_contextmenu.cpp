@@ -10,6 +10,7 @@
 #include "forms/textedit.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
+#include "menus/menunames.h"
 #include "menus/ringmenu.h"
 
 #include <QAbstractButton>
@@ -143,7 +144,7 @@ QMenu* FglForm::commandContextMenu(QWidget* sender)
     for (Action* command : commands) {
         if (!command)
             continue;
-        if (command->text().toLower().trimmed() == QLatin1String("fgl_exit_menu"))
+        if (command->text().toLower().trimmed() == MenuNames::exitMenuCommand)
             command->setVisible(false);
         const bool onButton = std::any_of(buttons.cbegin(), buttons.cend(), [command](QAbstractButton* button) {
             return button && !button->isHidden() && button->text().contains(command->text());

@@ -4,11 +4,13 @@
 #include "format/keycodes.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 #include "menus/action.h"
+#include "menus/menunames.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -39,7 +41,7 @@ void FglForm::addFormEvent(const Fgl::Event& event)
 {
     NWT_TRACE(QStringLiteral("%1, %2, %3").arg(event.type).arg(event.id, event.attribute));
     // The program sorts its rows itself once it asked to hear of a sort.
-    if (event.attribute == QLatin1String("3028"))
+    if (event.attribute == QString::number(Nwt::KeyCode::SortOrder))
         m_sortAllowed = false;
     m_statements.current().registerEvent(event);
 }
@@ -98,12 +100,12 @@ void FglForm::menuOwnerCommand(const QString& command)
 
 void FglForm::menuOwnerEvent(const QString& event)
 {
-    addToQueue(Fgl::Event { -1, event, QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, event, QString(), QString() });
 }
 
 void FglForm::exitMenu()
 {
-    fieldEvent(Fgl::Event { Fgl::MENU_COMMAND_EVENT, QString(), QStringLiteral("fgl_exit_menu"), QString() });
+    fieldEvent(Fgl::Event { Fgl::MENU_COMMAND_EVENT, QString(), MenuNames::exitMenuCommand, QString() });
 }
 
 // ---- accept and cancel -------------------------------------------------------------------------
@@ -149,14 +151,14 @@ void FglForm::acceptTriggered()
         error(tr("Date Field is not Valid."));
         return;
     }
-    addToQueue(Fgl::Event { -1, QStringLiteral("ACCEPT"), QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, FormNames::acceptId, QString(), QString() });
 }
 
 void FglForm::cancelTriggered()
 {
     if (state() == DisplayArray)
         fieldEvent(Fgl::Event { Fgl::AFTER_INPUT_EVENT, QString(), QString(), QString() });
-    addToQueue(Fgl::Event { -1, QStringLiteral("INTERRUPT"), QString(), QString() });
+    addToQueue(Fgl::Event { Fgl::UNTYPED_EVENT, FormNames::interruptId, QString(), QString() });
 }
 
 // ---- actions -----------------------------------------------------------------------------------
@@ -202,21 +204,21 @@ bool FglForm::handleGuiAction(Action* fAction)
         if (auto* edit = qobject_cast<QLineEdit*>(m_currentField.data()))
             edit->clear();
     } else if (name == QLatin1String("nextfield")) {
-        nextfield(true);
+        moveToNextField(true);
     } else if (name == QLatin1String("prevfield")) {
-        prevfield(true);
+        moveToPreviousField(true);
     } else if (name == QLatin1String("nextrow")) {
-        nextrow(true);
+        moveToNextRow(true);
     } else if (name == QLatin1String("prevrow")) {
-        prevrow(true);
+        moveToPreviousRow(true);
     } else if (name == QLatin1String("firstrow")) {
-        firstrow();
+        moveToFirstRow();
     } else if (name == QLatin1String("lastrow")) {
-        lastrow();
+        moveToLastRow();
     } else if (name == QLatin1String("nexttab")) {
-        nexttab();
+        showNextTab();
     } else if (name == QLatin1String("prevtab")) {
-        prevtab();
+        showPreviousTab();
     } else if (name == QLatin1String("nextpage") || name == QLatin1String("prevpage")) {
         // handled: the table pages itself
     } else {
@@ -229,11 +231,11 @@ void FglForm::runRowOperation(bool insert)
 {
     const int before = insert ? Fgl::BEFORE_INSERT_EVENT : Fgl::BEFORE_DELETE_EVENT;
     const int after = insert ? Fgl::AFTER_INSERT_EVENT : Fgl::AFTER_DELETE_EVENT;
-    const QString key = insert ? QStringLiteral("2014") : QStringLiteral("2015");
+    const QString key = QString::number(insert ? Nwt::KeyCode::InsertRow : Nwt::KeyCode::DeleteRow);
     if (m_context && m_context->type() == Context::InputArray) {
         // ALLOWINSERT, ALLOWDELETE and MAXARRSIZE: a refused operation raises no event at all.
         const Nwt::ArrayRules rules = m_context->arrayRules();
-        const int count = m_context->option(QStringLiteral("ARRCOUNT"));
+        const int count = m_context->option(FormNames::arrCountOption);
         if (insert && !rules.mayInsert(count)) {
             if (rules.allowInsert)
                 error(tr("Max rows reached. Insert row failed."));
@@ -242,9 +244,9 @@ void FglForm::runRowOperation(bool insert)
         if (!insert && !rules.mayDelete(count))
             return;
     }
-    fieldEvent(Fgl::Event { before, QStringLiteral("-1"), QString(), QString() });
+    fieldEvent(Fgl::Event { before, FormNames::builtInId, QString(), QString() });
     if (m_statements.current().registersAttribute(key)) {
-        fieldEvent(Fgl::Event { Fgl::ROW_OPERATION_KEY_EVENT, QStringLiteral("-1"), key, QString() });
+        fieldEvent(Fgl::Event { Fgl::ROW_OPERATION_KEY_EVENT, FormNames::builtInId, key, QString() });
     } else {
         QList<TableView*> done;
         for (QObject* field : std::as_const(m_fieldList)) {
@@ -259,7 +261,7 @@ void FglForm::runRowOperation(bool insert)
                 view->deleteRow();
         }
     }
-    fieldEvent(Fgl::Event { after, QStringLiteral("-1"), QString(), QString() });
+    fieldEvent(Fgl::Event { after, FormNames::builtInId, QString(), QString() });
 }
 
 // ---- input state -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "forms/edit.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/statusbar.h"
@@ -159,7 +160,7 @@ void FglForm::moveFocusToField(QWidget* target, bool sendEvents)
             checkLineEdit(edit);
     }
     const QList<QWidget*> list = navigationCandidates();
-    const bool wrap = m_context && m_context->option(QStringLiteral("WRAP")) != 0;
+    const bool wrap = m_context && m_context->option(FormNames::wrapOption) != 0;
     const int c = current ? int(list.indexOf(current)) : -1;
     QList<Nwt::MoveField> fields = moveFields(list);
     int t = int(list.indexOf(target));
@@ -260,7 +261,7 @@ void FglForm::setCurrentField(const QString& fieldName, bool sendEvents)
 
 // ---- navigation --------------------------------------------------------------------------------
 
-void FglForm::nextfield(bool change)
+void FglForm::moveToNextField(bool change)
 {
     NWT_TRACE(QString::number(change));
     if (!m_context)
@@ -274,7 +275,7 @@ void FglForm::nextfield(bool change)
     }
     const QList<QWidget*> fields = navigationCandidates();
     const int at = m_currentField ? int(fields.indexOf(m_currentField)) : -1;
-    const bool wrap = m_context->option(QStringLiteral("WRAP")) != 0;
+    const bool wrap = m_context->option(FormNames::wrapOption) != 0;
     const Nwt::NextFieldMove move = Nwt::FieldMoves::next(moveFields(fields), at, wrap, isFieldStatement(top));
     if (move.accepts) {
         accept();
@@ -288,7 +289,7 @@ void FglForm::nextfield(bool change)
         moveFocusToField(fields.at(move.target), change);
 }
 
-void FglForm::prevfield(bool change)
+void FglForm::moveToPreviousField(bool change)
 {
     NWT_TRACE(QString::number(change));
     if (!m_context)
@@ -319,8 +320,8 @@ void FglForm::connectFieldChecks(QObject* field)
 {
     if (auto* edit = qobject_cast<LineEdit*>(field)) {
         connect(edit, &QLineEdit::editingFinished, this, &FglForm::checkField, Qt::UniqueConnection);
-        connect(
-            edit, &LineEdit::nextField, this, [this] { nextfield(true); });
+        connect(edit, &LineEdit::dropSuccess, this, &FglForm::fieldDropped, Qt::UniqueConnection);
+        connect(edit, &LineEdit::nextFieldChosen, this, [this] { moveToNextField(true); });
     } else if (auto* text = qobject_cast<TextEdit*>(field)) {
         connect(
             text, &QTextEdit::cursorPositionChanged, this, qOverload<>(&FglForm::setLastCursor), Qt::UniqueConnection);
@@ -474,12 +475,12 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
 
     switch (key) {
     case Qt::Key_Backtab:
-        prevfield(true);
+        moveToPreviousField(true);
         return true;
     case Qt::Key_Tab:
         if (textEdit && textEdit->wantTabs())
             return false;
-        nextfield(true);
+        moveToNextField(true);
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {
@@ -491,14 +492,14 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
             if (!fields.isEmpty() && fields.last() == textEdit)
                 return false;
         }
-        up ? prevfield(true) : nextfield(true);
+        up ? moveToPreviousField(true) : moveToNextField(true);
         return true;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (textEdit && ((event->modifiers() & Qt::ShiftModifier) || textEdit->wantReturns()))
             return false;
-        nextfield(true);
+        moveToNextField(true);
         return true;
     case Qt::Key_Insert:
         if (m_statusBar)
@@ -524,7 +525,7 @@ bool FglForm::filterFieldKey(QWidget* widget, QKeyEvent* event)
         }
         if (moveOn)
             QMetaObject::invokeMethod(
-                this, [this] { nextfield(true); }, Qt::QueuedConnection);
+                this, [this] { moveToNextField(true); }, Qt::QueuedConnection);
     }
 
     const bool overwrite = m_statusBar && m_statusBar->overwriteMode();
@@ -563,7 +564,7 @@ void FglForm::overwriteKey(QWidget* widget, QKeyEvent* event)
     }
     edit->setText(shown);
     edit->setCursorPosition(qMin(at + int(typed.size()), int(shown.size())));
-    edit->setProperty("touched", 1);
+    edit->setProperty(FormNames::touchedProperty, 1);
     setBufferTouched();
 }
 
@@ -610,7 +611,7 @@ bool FglForm::filterFieldMouse(QWidget* widget, QMouseEvent* event)
                 this,
                 [this, chosen] {
                     if (chosen && chosen == m_currentField && !chosen->view()->isVisible())
-                        nextfield(true);
+                        moveToNextField(true);
                 },
                 Qt::QueuedConnection);
         }

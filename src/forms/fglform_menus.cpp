@@ -4,9 +4,10 @@
 #include "format/keycodes.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/formnames.h"
+#include "forms/lineedit.h"
 #include "forms/table/tableview.h"
 #include "forms/textedit.h"
-#include "forms/lineedit.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/actions.h"
@@ -435,7 +436,7 @@ bool FglForm::isProgramKey(const QKeyEvent* event) const
             continue;
         for (const Fgl::Event& registered : events) {
             if ((registered.type == Fgl::KEY_EVENT || registered.type == Fgl::ACTION_EVENT)
-                && registered.attribute == action->name() && registered.id != QLatin1String("-1"))
+                && registered.attribute == action->name() && registered.id != FormNames::builtInId)
                 return true;
         }
     }
@@ -445,6 +446,24 @@ bool FglForm::isProgramKey(const QKeyEvent* event) const
 void FglForm::sendactivateinputevent()
 {
     fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("activateinput"), QString() });
+}
+
+void FglForm::dragSuccess()
+{
+    fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("drag"), QString() });
+}
+
+void FglForm::dropSuccess()
+{
+    fieldEvent(Fgl::Event { Fgl::ACTION_EVENT, QString(), QStringLiteral("drop"), QString() });
+}
+
+void FglForm::fieldDropped(QWidget* dragSourceForm)
+{
+    // The window the row was dragged out of first, then the one it was dropped in (they may be one).
+    if (auto* source = qobject_cast<FglForm*>(dragSourceForm))
+        source->dragSuccess();
+    dropSuccess();
 }
 
 void FglForm::checkActivateInputClick(QWidget* widget, const QMouseEvent* event)

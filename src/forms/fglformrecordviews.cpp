@@ -1,6 +1,7 @@
 #include "forms/fglformrecordviews.h"
 
 #include "common/trace.h"
+#include "forms/formnames.h"
 
 #include "forms/fieldidentity.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -106,7 +107,8 @@ QList<int> FglFormRecordViews::indexesOf(const QString& fieldName, const QList<Q
             int index = -1;
             if (link.fieldIdRef >= 0) {
                 for (int i = 0; i < fieldList.size() && index < 0; ++i) {
-                    if (fieldList.at(i) && fieldList.at(i)->property("fieldId").toInt() == link.fieldIdRef)
+                    if (fieldList.at(i)
+                        && fieldList.at(i)->property(FormNames::fieldIdProperty).toInt() == link.fieldIdRef)
                         index = i;
                 }
                 if (index < 0)

@@ -13,6 +13,7 @@
 #include "forms/dateedit.h"
 #include "forms/edit.h"
 #include "forms/formfield.h"
+#include "forms/formnames.h"
 #include "forms/formwindowid.h"
 #include "forms/label.h"
 #include "forms/progressbar.h"
@@ -129,7 +130,7 @@ void setLineEditAttributes(LineEdit* edit, const QDomElement& f, const QDomEleme
     edit->setNoshow(noshow);
     const bool noEntry = boolAttribute(f, QStringLiteral("noEntry"));
     edit->setNoEntry(noEntry);
-    edit->setProperty("noEntry", noEntry);
+    edit->setProperty(FormNames::noEntryProperty, noEntry);
     const int width = intAttribute(w, QStringLiteral("width"));
     edit->setFieldWidth(width);
     edit->setShift(textAttribute(w, QStringLiteral("shift")));
@@ -333,12 +334,12 @@ QWidget* createTextEdit(const QDomElement& f, QWidget* parent)
     setIdentity(edit, f, w);
     const bool noEntry = boolAttribute(f, QStringLiteral("noEntry"));
     edit->setNoEntry(noEntry);
-    edit->setProperty("noEntry", noEntry);
+    edit->setProperty(FormNames::noEntryProperty, noEntry);
     edit->setSqlType(textAttribute(f, QStringLiteral("sqlType")));
     edit->setAutoNext(boolAttribute(w, QStringLiteral("autoNext")));
     edit->setWantTabs(boolAttribute(w, QStringLiteral("wantTabs")));
     edit->setWantReturns(intAttribute(w, QStringLiteral("wantReturns"), 1) != 0);
-    edit->setProperty("style", textAttribute(w, QStringLiteral("style")));
+    edit->setProperty(FormNames::styleProperty, textAttribute(w, QStringLiteral("style")));
 
     QString stretch = textAttribute(w, QStringLiteral("stretch")).toLower();
     if (stretch.isEmpty())

@@ -4,6 +4,8 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "format/sqltype.h"
+#include "forms/formnames.h"
+#include "forms/formwindowid.h"
 #include "forms/lowercasevalidator.h"
 #include "forms/uppercasevalidator.h"
 
@@ -24,7 +26,7 @@
 LineEdit::LineEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setAcceptDrops(true);
     setEnabled(false);
     connect(this, &QLineEdit::textEdited, this, &LineEdit::isTouched);
@@ -168,12 +170,12 @@ void LineEdit::showDefaultValue()
     // A default the program gives is not the user's change: shown like a value the program
     // writes, not typed (typing would mark the window's buffer touched).
     setText(defaultValue());
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
 }
 
 void LineEdit::isTouched()
 {
-    setProperty("touched", 1);
+    setProperty(FormNames::touchedProperty, 1);
 }
 
 void LineEdit::markup()
@@ -215,16 +217,13 @@ void LineEdit::dragMoveEvent(QDragMoveEvent* event)
 void LineEdit::dropEvent(QDropEvent* event)
 {
     NWT_TRACE("");
-    // A row dragged out of a screen array tells its form, so the form can end the drag there.
+    // A row dragged out of a screen array: its form window hears of the drop too.
+    QWidget* dragSourceForm = nullptr;
     if (auto* table = qobject_cast<QTableView*>(event->source())) {
-        QWidget* form = table->parentWidget();
-        while (form && form->accessibleName() != QLatin1String("FGLFORM"))
-            form = form->parentWidget();
-        if (form)
-            QMetaObject::invokeMethod(form, "dragSuccess", Qt::QueuedConnection);
+        dragSourceForm = table->parentWidget();
+        while (dragSourceForm && !isFormWindow(dragSourceForm))
+            dragSourceForm = dragSourceForm->parentWidget();
     }
-    if (parentWidget() && parentWidget()->metaObject()->indexOfMethod("dropSuccess()") >= 0)
-        QMetaObject::invokeMethod(parentWidget(), "dropSuccess", Qt::QueuedConnection);
 
     const QMimeData* mime = event->mimeData();
     QString source;
@@ -257,5 +256,5 @@ void LineEdit::dropEvent(QDropEvent* event)
     fieldEvent_.type = Fgl::AFTER_FIELD_EVENT;
     fieldEvent_.attribute = objectName();
     Q_EMIT fieldEvent(fieldEvent_);
-    Q_EMIT dropSuccess();
+    Q_EMIT dropSuccess(dragSourceForm);
 }

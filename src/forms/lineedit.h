@@ -1,7 +1,7 @@
 #pragma once
 // The one-line field of a form. It knows its column, its SQL type and display format, and installs
 // the validator that fits the type and the case shift. Values go in and out through FieldValues.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include "forms/fieldidentity.h"
 #include "format/numbernotation.h"
@@ -70,9 +70,12 @@ public:
 
 Q_SIGNALS:
     void fieldEvent(Fgl::Event event);
-    void nextField();
+    // The field asks to go on to the next field.
+    void nextFieldChosen();
     void error(const QString& qs_message);
-    void dropSuccess();
+    // A file or text dropped on the field was taken; dragSourceForm: the form window of the screen
+    // array it was dragged out of, if any.
+    void dropSuccess(QWidget* dragSourceForm);
     void widgetOpen();
 
 public Q_SLOTS:

@@ -1,9 +1,11 @@
 #include "forms/progressbar.h"
 
+#include "forms/formnames.h"
+
 ProgressBar::ProgressBar(QWidget* parent)
     : QProgressBar(parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setTextVisible(false);
     setEnabled(false);
 }

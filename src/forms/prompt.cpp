@@ -1,6 +1,7 @@
 #include "forms/prompt.h"
 
 #include "common/trace.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/promptfield.h"
 
@@ -58,18 +59,18 @@ void Prompt::keyPressEvent(QKeyEvent* event)
 QString Prompt::replyText(bool accepted, const QString& text)
 {
     QDomDocument doc;
-    QDomElement triggered = doc.createElement(QStringLiteral("TRIGGERED"));
+    QDomElement triggered = doc.createElement(FormNames::triggeredElement);
     doc.appendChild(triggered);
     if (accepted) {
-        triggered.setAttribute(QStringLiteral("ID"), QStringLiteral("ACCEPT"));
-        QDomElement svs = doc.createElement(QStringLiteral("SVS"));
-        QDomElement sv = doc.createElement(QStringLiteral("SV"));
+        triggered.setAttribute(FormNames::idAttribute, FormNames::acceptId);
+        QDomElement svs = doc.createElement(FormNames::valuesElement);
+        QDomElement sv = doc.createElement(FormNames::valueElement);
         if (!text.isEmpty())
             sv.appendChild(doc.createTextNode(text));
         svs.appendChild(sv);
         triggered.appendChild(svs);
     } else {
-        triggered.setAttribute(QStringLiteral("ID"), QStringLiteral("INTERRUPT"));
+        triggered.setAttribute(FormNames::idAttribute, FormNames::interruptId);
     }
     return doc.toString(1);
 }

@@ -4,6 +4,7 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
 #include "menus/statementmenu.h"
@@ -29,9 +30,9 @@ QString Response::encodeLineFeeds(const QString& value)
 namespace {
 int attributeRank(const QString& name)
 {
-    static const QStringList order { QStringLiteral("ID"), QStringLiteral("CNT"), QStringLiteral("MAXCNT"),
+    static const QStringList order { FormNames::idAttribute, QStringLiteral("CNT"), QStringLiteral("MAXCNT"),
         QStringLiteral("ENVELOPEID"), QStringLiteral("INFIELD"), QStringLiteral("BUFFERTOUCHED"),
-        QStringLiteral("LASTCURSOR"), QStringLiteral("ARRCOUNT"), QStringLiteral("SCRLINE"), QStringLiteral("ARRLINE"),
+        QStringLiteral("LASTCURSOR"), FormNames::arrCountOption, FormNames::scrLineOption, FormNames::arrLineOption,
         QStringLiteral("SUBSCRIPT"), QStringLiteral("FN"), QStringLiteral("T") };
     const qsizetype at = order.indexOf(name);
     return at < 0 ? int(order.size()) : int(at);
@@ -106,7 +107,7 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
     const bool array = state == FglForm::DisplayArray || state == FglForm::InputArray;
 
     QString id = event.id;
-    if (id != QLatin1String("ACCEPT") && id != QLatin1String("INTERRUPT")) {
+    if (id != FormNames::acceptId && id != FormNames::interruptId) {
         bool found = false;
         const QList<Fgl::Event> events = form->currentEvents();
         for (const Fgl::Event& registered : events) {
@@ -124,9 +125,9 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
         }
     }
 
-    m_root = m_document.createElement(QStringLiteral("TRIGGERED"));
+    m_root = m_document.createElement(FormNames::triggeredElement);
     m_document.appendChild(m_root);
-    m_root.setAttribute(QStringLiteral("ID"), id);
+    m_root.setAttribute(FormNames::idAttribute, id);
     m_root.setAttribute(QStringLiteral("BUFFERTOUCHED"), form->bufferTouched() ? 1 : 0);
     m_root.setAttribute(QStringLiteral("LASTCURSOR"), form->lastCursor());
     if (event.type == Fgl::AFTER_FIELD_EVENT)
@@ -138,9 +139,9 @@ Response::Response(const Fgl::Event& event, FglForm* p_currForm, bool cursorPos)
         m_root.setAttribute(QStringLiteral("INFIELD"), infield);
 
     if (array && context) {
-        m_root.setAttribute(QStringLiteral("ARRCOUNT"), qMax(1, context->option(QStringLiteral("ARRCOUNT"))));
-        m_root.setAttribute(QStringLiteral("SCRLINE"), plusOne(context->option(QStringLiteral("SCRLINE"))));
-        m_root.setAttribute(QStringLiteral("ARRLINE"), plusOne(context->option(QStringLiteral("ARRLINE"))));
+        m_root.setAttribute(FormNames::arrCountOption, qMax(1, context->option(FormNames::arrCountOption)));
+        m_root.setAttribute(FormNames::scrLineOption, plusOne(context->option(FormNames::scrLineOption)));
+        m_root.setAttribute(FormNames::arrLineOption, plusOne(context->option(FormNames::arrLineOption)));
     }
     if (!form->sendValues())
         return;
@@ -155,17 +156,17 @@ void Response::addSyncValues()
     Context* context = m_form ? m_form->currentContext() : nullptr;
     if (!context)
         return;
-    QDomElement values = m_document.createElement(QStringLiteral("SVS"));
+    QDomElement values = m_document.createElement(FormNames::valuesElement);
     m_root.appendChild(values);
     const QList<QObject*> fields = context->fieldList();
     for (QObject* field : fields) {
-        QDomElement value = m_document.createElement(QStringLiteral("SV"));
+        QDomElement value = m_document.createElement(FormNames::valueElement);
         if (qobject_cast<FieldEditorDelegate*>(field)) {
             value.setAttribute(QStringLiteral("FN"), field->objectName());
             value.setAttribute(QStringLiteral("T"), 0);
         } else {
             value.setAttribute(QStringLiteral("FN"), field->objectName());
-            value.setAttribute(QStringLiteral("T"), field->property("touched").toInt());
+            value.setAttribute(QStringLiteral("T"), field->property(FormNames::touchedProperty).toInt());
             const QString text = encodeLineFeeds(FieldValues::fieldText(field));
             if (!text.isEmpty())
                 value.appendChild(m_document.createTextNode(text));
@@ -179,17 +180,17 @@ void Response::addScreenRecSyncValues(const QString& id)
     Context* context = m_form ? m_form->currentContext() : nullptr;
     if (!context || context->type() != Context::InputArray)
         return;
-    const int count = context->option(QStringLiteral("ARRCOUNT"));
-    const int line = plusOne(context->option(QStringLiteral("SCRLINE")));
+    const int count = context->option(FormNames::arrCountOption);
+    const int line = plusOne(context->option(FormNames::scrLineOption));
     QDomElement rows = m_document.createElement(QStringLiteral("SYNCROWS"));
     m_root.appendChild(rows);
     const auto addRow = [this, &rows, context](int row) {
         QDomElement element = m_document.createElement(QStringLiteral("ROW"));
         element.setAttribute(QStringLiteral("SUBSCRIPT"), row + 1);
-        QDomElement values = m_document.createElement(QStringLiteral("SVS"));
+        QDomElement values = m_document.createElement(FormNames::valuesElement);
         const QStringList texts = context->getScreenRecordValues(row);
         for (const QString& text : texts) {
-            QDomElement value = m_document.createElement(QStringLiteral("SV"));
+            QDomElement value = m_document.createElement(FormNames::valueElement);
             if (!text.isEmpty())
                 value.appendChild(m_document.createTextNode(encodeLineFeeds(text)));
             values.appendChild(value);
@@ -197,7 +198,7 @@ void Response::addScreenRecSyncValues(const QString& id)
         element.appendChild(values);
         rows.appendChild(element);
     };
-    if (id == QLatin1String("ACCEPT") || id == QLatin1String("INTERRUPT")) {
+    if (id == FormNames::acceptId || id == FormNames::interruptId) {
         for (int row = 0; row < count; ++row)
             addRow(row);
     } else if (context->rowsChanged()) {

@@ -3,7 +3,7 @@
 // and window, and the values of the running statement's fields (or the rows of an INPUT ARRAY).
 //
 // GUI thread: it reads the window's widgets. The screen handler adds ENVELOPEID and sends it.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include <QDomDocument>
 #include <QPointer>

@@ -3,11 +3,12 @@
 #include "common/trace.h"
 #include "format/formatting.h"
 #include "format/sqltype.h"
+#include "forms/formnames.h"
 
 TextEdit::TextEdit(QWidget* parent)
     : QTextEdit(parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setTabChangesFocus(true);
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -67,7 +68,7 @@ void TextEdit::copyText()
 void TextEdit::isTouched()
 {
     if (!m_programChange)
-        setProperty("touched", 1);
+        setProperty(FormNames::touchedProperty, 1);
 }
 
 void TextEdit::setFieldValue(const QString& qs_value)

@@ -1,7 +1,7 @@
 #pragma once
 // The multi-line field. Its length limit is kept by checkLength; its stretch mode says in which
 // directions it grows with the form.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 #include "forms/fieldidentity.h"
 #include <QTextEdit>

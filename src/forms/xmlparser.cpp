@@ -5,6 +5,7 @@
 #include "common/trace.h"
 #include "forms/fieldfactory.h"
 #include "forms/formfield.h"
+#include "forms/formnames.h"
 #include "forms/formwindowid.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
@@ -99,10 +100,10 @@ void XmlParser::orderByFieldId(QList<QObject*>& list)
     // its id names. Duplicate or missing ids from a faulty definition keep document order among
     // themselves instead of sending the ordering round in circles.
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [](QObject* o) { return !o || o->property("fieldId").toInt() < 0; }),
-               list.end());
+                   [](QObject* o) { return !o || o->property(FormNames::fieldIdProperty).toInt() < 0; }),
+        list.end());
     std::stable_sort(list.begin(), list.end(), [](QObject* a, QObject* b) {
-        return a->property("fieldId").toInt() < b->property("fieldId").toInt();
+        return a->property(FormNames::fieldIdProperty).toInt() < b->property(FormNames::fieldIdProperty).toInt();
     });
 }
 
@@ -177,7 +178,7 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
             m_formFieldList.append(formField);
             QWidget* widget = FieldFactory::createFormWidget(element, m_form);
             formField->addField(widget);
-            widget->setProperty("fieldId", intAttribute(element, QStringLiteral("fieldId")));
+            widget->setProperty(FormNames::fieldIdProperty, intAttribute(element, QStringLiteral("fieldId")));
             const QDomElement w = element.firstChildElement();
             addWidgets(widget, true, intAttribute(w, QStringLiteral("posY")), intAttribute(w, QStringLiteral("posX")),
                        intAttribute(w, QStringLiteral("gridWidth")), 1);
@@ -191,7 +192,7 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
                 widget->setMinimumHeight(height);
             else
                 widget->setFixedHeight(height);
-            widget->setProperty("fieldId", intAttribute(element, QStringLiteral("fieldId")));
+            widget->setProperty(FormNames::fieldIdProperty, intAttribute(element, QStringLiteral("fieldId")));
             const QDomElement w = element.firstChildElement();
             addWidgets(widget, true, intAttribute(w, QStringLiteral("posY")), intAttribute(w, QStringLiteral("posX")),
                        intAttribute(w, QStringLiteral("gridWidth")), pageSize);
@@ -214,8 +215,8 @@ void XmlParser::parseElement(const QDomNode& xmlNode)
             label->setEnabled(true);
             const int posX = intAttribute(element, QStringLiteral("posX"));
             const int posY = intAttribute(element, QStringLiteral("posY"));
-            label->setProperty("fieldId", posY);
-            label->setProperty("posX", posX);
+            label->setProperty(FormNames::fieldIdProperty, posY);
+            label->setProperty(FormNames::posXProperty, posX);
             if (tag == QLatin1String("BlankLine"))
                 label->setObjectName(QStringLiteral("BlankLine"));
             addWidgets(label, false, posY, posX, intAttribute(element, QStringLiteral("gridWidth")), 1);
@@ -393,7 +394,7 @@ void XmlParser::handleTable(const QDomNode& xmlNode)
 
         auto* delegate = new FieldEditorDelegate(column, view, view);
         delegate->setObjectName(column.attribute(QStringLiteral("name")));
-        delegate->setProperty("fieldId", intAttribute(column, QStringLiteral("fieldId")));
+        delegate->setProperty(FormNames::fieldIdProperty, intAttribute(column, QStringLiteral("fieldId")));
         delegate->setForm(m_form);
         delegate->setColumn(i);
         view->setItemDelegateForColumn(i, delegate);

@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "menus/action.h"
 #include "menus/menubuttons.h"
+#include "menus/menunames.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -26,7 +27,7 @@ QPushButton* ActionMenu::createButton(int id, const QString& text, const QString
     auto* button = new QPushButton(qs_text, this);
     button->setFocusPolicy(Qt::NoFocus);
     button->setShortcut(QKeySequence(shortcut));
-    button->setIcon(QIcon(QStringLiteral("pics:blank.png")));
+    button->setIcon(QIcon(MenuNames::blankIcon));
     button->setIconSize(MenuButtons::iconSize());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_palettes.insert(qs_text, button->palette());

@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "menus/action.h"
 #include "menus/menubuttons.h"
+#include "menus/menunames.h"
 #include "menus/menuowner.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ QPushButton* Dialog::createButton(int id, const QString& text, const QString& to
     auto* action = Action::menuCommand(text.trimmed().toLower(), text.trimmed(), this);
     action->setComment(tooltip);
     action->setImage(image);
-    const QString qs_icon = image.isEmpty() ? QStringLiteral("pics:blank.png") : QStringLiteral("pics:") + image;
+    const QString qs_icon = image.isEmpty() ? MenuNames::blankIcon : QStringLiteral("pics:") + image;
     QPushButton* button = addButton(id, text, qs_icon, action, true);
     button->setToolTip(tooltip);
     return button;
@@ -75,8 +76,8 @@ QPushButton* Dialog::createAction(int id, const QString& text)
 {
     NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
     auto* action = Action::menuCommand(text.trimmed().toLower(), text.trimmed(), this);
-    action->setImage(QStringLiteral("blank.png"));
-    QPushButton* button = addButton(id, text, QStringLiteral("pics:blank.png"), action, false);
+    action->setImage(MenuNames::blankPicture);
+    QPushButton* button = addButton(id, text, MenuNames::blankIcon, action, false);
     button->hide();
     return button;
 }
@@ -204,7 +205,7 @@ void Dialog::applySkin()
 {
     NWT_TRACE("");
     QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral("pics:QUENDA_9_alu_1080p.png"))));
+    pal.setBrush(QPalette::Window, QBrush(QPixmap(MenuNames::skinBackground)));
     setPalette(pal);
     setAutoFillBackground(true);
     const QString qs_sheet = skinButtonStyleSheet();
@@ -246,15 +247,15 @@ void Dialog::closeEvent(QCloseEvent* event)
         return;
     }
     const int state = owner->menuOwnerState();
-    if (state == 1) {
+    if (state == Nwt::Menu) {
         if (QAbstractButton* exit = exitCommand())
             exit->animateClick();
         else
-            owner->menuOwnerCommand(QStringLiteral("fgl_exit_menu"));
+            owner->menuOwnerCommand(MenuNames::exitMenuCommand);
         event->ignore();
         return;
     }
-    if (state >= 2 && state <= 5) {
+    if (state >= Nwt::Input && state <= Nwt::InputArray) {
         owner->menuOwnerEvent(QStringLiteral("INTERRUPT"));
         event->ignore();
         return;

@@ -1,6 +1,7 @@
 #include "menus/menubuttons.h"
 
 #include "menus/action.h"
+#include "menus/menunames.h"
 
 #include <QAbstractButton>
 #include <QMetaObject>
@@ -85,7 +86,7 @@ Action* MenuButtons::actionNamed(const QList<Action*>& actions, const QString& n
 
 QList<QAbstractButton*> MenuButtons::commandsToHide(const QList<QAbstractButton*>& buttons, const QString& name)
 {
-    if (name.toLower() == QLatin1String("_all_"))
+    if (name.toLower() == MenuNames::allCommands)
         return buttons;
     for (QAbstractButton* button : buttons) {
         if (withoutMnemonic(button->text()) == name)
@@ -96,11 +97,11 @@ QList<QAbstractButton*> MenuButtons::commandsToHide(const QList<QAbstractButton*
 
 QList<QAbstractButton*> MenuButtons::commandsToShow(const QList<QAbstractButton*>& buttons, const QString& name)
 {
-    const bool all = name.toLower() == QLatin1String("_all_");
+    const bool all = name.toLower() == MenuNames::allCommands;
     QList<QAbstractButton*> shown;
     for (QAbstractButton* button : buttons) {
         const QString text = withoutMnemonic(button->text());
-        if (all ? text.toLower() != QLatin1String("fgl_exit_menu") : text == name)
+        if (all ? text.toLower() != MenuNames::exitMenuCommand : text == name)
             shown.append(button);
     }
     return shown;

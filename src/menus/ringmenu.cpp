@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "menus/action.h"
 #include "menus/menubuttons.h"
+#include "menus/menunames.h"
 #include "menus/menuowner.h"
 
 #include <QApplication>
@@ -77,14 +78,14 @@ QPushButton* RingMenu::createButton(int id, const QString& text, const QString& 
     }
     QFile iconFile(QLatin1String("pics:") + qs_icon);
     if (!iconFile.open(QIODevice::ReadOnly))
-        qs_icon = QStringLiteral("blank.png");
+        qs_icon = MenuNames::blankPicture;
 
     auto* button = new QPushButton(qs_label, this);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setToolTip(tooltip);
     button->setFlat(true);
     button->installEventFilter(this);
-    button->setStyleSheet(QStringLiteral("QPushButton {text-align:left;}"));
+    button->setStyleSheet(MenuNames::commandButtonStyle);
     button->setIcon(QIcon(QLatin1String("pics:") + qs_icon));
     button->setIconSize(MenuButtons::iconSize());
     // The bare letter chooses the command; Alt plus the letter answers to the mnemonic as usual.
@@ -108,12 +109,12 @@ QPushButton* RingMenu::createAction(int id, const QString& text)
 {
     NWT_TRACE(QString::number(id) + QLatin1String(", ") + text);
     auto* button = new QPushButton(text.trimmed(), this);
-    button->setIcon(QIcon(QStringLiteral("pics:blank.png")));
+    button->setIcon(QIcon(MenuNames::blankIcon));
     button->setIconSize(MenuButtons::iconSize());
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setProperty(kInvisibleCommand, true);
     auto* action = Action::menuCommand(text.toLower(), text, this);
-    action->setImage(QStringLiteral("blank.png"));
+    action->setImage(MenuNames::blankPicture);
     button->hide();
     m_layout->addWidget(button);
     addCommandButton(id, button, action);
@@ -147,7 +148,7 @@ void RingMenu::present(const QRect&)
 {
     // Only while its MENU runs: the focus goes back to the command the user last used.
     auto* owner = dynamic_cast<MenuOwner*>(m_form.data());
-    if (owner && owner->menuOwnerState() != 1)
+    if (owner && owner->menuOwnerState() != Nwt::Menu)
         return;
     if (!m_currentText.isEmpty())
         selectButton(m_currentText);

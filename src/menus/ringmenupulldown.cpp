@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "menus/action.h"
 #include "menus/menubuttons.h"
+#include "menus/menunames.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -50,7 +51,7 @@ QPushButton* RingMenuPulldown::createButton(int id, const QString& text, const Q
     button->setToolTip(tooltip);
     button->setFlat(true);
     button->installEventFilter(this);
-    button->setStyleSheet(QStringLiteral("QPushButton {text-align:left;}"));
+    button->setStyleSheet(MenuNames::commandButtonStyle);
     button->setIcon(QIcon(qs_label == kEnde ? QStringLiteral("pics:pulldown-abbrechen.png") : numberIconName(id)));
     button->setIconSize(MenuButtons::iconSize());
     button->setShortcut(QKeySequence(QStringLiteral("&%1").arg(id)));
@@ -59,7 +60,7 @@ QPushButton* RingMenuPulldown::createButton(int id, const QString& text, const Q
     action->setComment(tooltip);
     action->setImage(commandMark(id) + QLatin1String(".png"));
 
-    if (text.toLower().trimmed() == QLatin1String("fgl_exit_menu"))
+    if (text.toLower().trimmed() == MenuNames::exitMenuCommand)
         button->hide();
     m_layout->addWidget(button);
     addCommandButton(id, button, action);

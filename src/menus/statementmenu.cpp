@@ -2,10 +2,7 @@
 
 #include "common/trace.h"
 #include "menus/action.h"
-#include "menus/dialog.h"
 #include "menus/menubuttons.h"
-#include "menus/ringmenu.h"
-#include "menus/ringmenupulldown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,24 +17,6 @@ StatementMenu::Look StatementMenu::lookOf(const QString& style)
     if (style == QLatin1String("pulldown"))
         return Look::Pulldown;
     return Look::Ring;
-}
-
-StatementMenu* StatementMenu::create(
-    const QString& title, const QString& comment, const QString& style, const QString& image, QWidget* form)
-{
-    switch (lookOf(style)) {
-    case Look::Dialog:
-        return new Dialog(title, comment, style, image, form);
-    case Look::Pulldown: {
-        auto* pulldown = new RingMenuPulldown(title, comment, style, image, form);
-        if (form)
-            pulldown->setStyleSheet(form->styleSheet());
-        return pulldown;
-    }
-    case Look::Ring:
-        break;
-    }
-    return new RingMenu(title, form, style, form);
 }
 
 StatementMenu* StatementMenu::of(QWidget* widget)

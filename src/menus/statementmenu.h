@@ -25,12 +25,9 @@ class StatementMenu {
 public:
     enum class Look { Dialog, Pulldown, Ring };
 
-    // "dialog" and "pulldown" are windows of their own; any other style is the ring menu.
+    // "dialog" and "pulldown" are windows of their own; any other style is the ring menu. The menu
+    // of a look is made by StatementMenuFactory::create.
     static Look lookOf(const QString& style);
-    // The menu a MENU with that style shows for form (its parent). A ring menu still has to be
-    // placed in its form window; the menu windows wait hidden until the program first waits.
-    static StatementMenu* create(
-        const QString& title, const QString& comment, const QString& style, const QString& image, QWidget* form);
     // The statement menu a widget is, or none.
     static StatementMenu* of(QWidget* widget);
 

@@ -51,11 +51,11 @@ QString selectorFor(const QString& styleName)
 bool XML2Style::readXML(const QDomDocument& doc)
 {
     NWT_TRACE("");
-    outputTree(doc);
+    readStyleElements(doc);
     return true;
 }
 
-void XML2Style::outputTree(const QDomNode& domNode)
+void XML2Style::readStyleElements(const QDomNode& domNode)
 {
     for (QDomElement element = domNode.firstChildElement(); !element.isNull();
          element = element.nextSiblingElement()) {
@@ -86,6 +86,6 @@ void XML2Style::outputTree(const QDomNode& domNode)
                 m_styleSheet += QStringLiteral("%1 { %2: %3 } ").arg(m_selector, qs_name, qs_value) + QLatin1Char('\n');
             }
         }
-        outputTree(element);
+        readStyleElements(element);
     }
 }

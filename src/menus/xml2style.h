@@ -11,7 +11,6 @@ public:
     XML2Style() = default;
 
     bool readXML(const QDomDocument& doc);
-    void outputTree(const QDomNode& domNode);
     QString styleSheet() const { return m_styleSheet; }
     // The fonts of the window styles once more, for every widget inside such a window: a style
     // sheet's font reaches only the widgets its selector names, not their children, so without
@@ -19,6 +18,9 @@ public:
     QString childFontSheet() const { return m_childFontSheet; }
 
 private:
+    // The Style and StyleAttribute elements below domNode, in document order.
+    void readStyleElements(const QDomNode& domNode);
+
     QString m_selector;
     QString m_styleSheet;
     QString m_childFontSheet;

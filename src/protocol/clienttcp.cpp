@@ -47,9 +47,13 @@ void ClientTcp::setDebugModus(bool debugModus, QWidget* parent)
     // of the factory, since a factory may install another one while it runs.
     const DebugWindowFactory factory = installedDebugWindowFactory();
     if (!m_debugWindow && debugModus && factory)
-        m_debugWindow = factory(parent);
-    if (m_debugWindow && debugModus)
-        QMetaObject::invokeMethod(m_debugWindow, "show");
+        m_debugWindow = factory(parent, [listener = QPointer<ClientTcp>(this)] {
+            // The window may outlive the listener: its parent is the main window.
+            if (listener)
+                Q_EMIT listener->debugWindowClosed();
+        });
+    if (TrafficView* view = trafficView(); view && debugModus)
+        view->showTraffic();
 }
 
 QList<ClientSocket*> ClientTcp::sockets() const
@@ -163,8 +167,9 @@ void ClientTcp::accept(ClientSocket* socket)
     m_sockets.append(socket);
     m_lastSocket = socket;
     ++m_connectionCount;
-    if (m_debugWindow)
-        connect(handler, SIGNAL(debugtext(QString)), m_debugWindow, SLOT(debugOut(QString)));
+    if (TrafficView* view = trafficView())
+        connect(
+            handler, &ProtocolHandler::debugtext, m_debugWindow, [view](const QString& text) { view->debugOut(text); });
     connect(socket, &ClientSocket::makeResponse, this, &ClientTcp::clientReturn);
     connect(socket, &QTcpSocket::disconnected, this, &ClientTcp::socketDisconnected);
     handler->applyDebugSwitches(QCoreApplication::arguments());

@@ -10,6 +10,7 @@
 
 #include "clientsocket.h"
 #include "peertrust.h"
+#include "trafficview.h"
 
 #include <QHash>
 class QWidget;
@@ -21,15 +22,16 @@ public:
     ~ClientTcp() override;
 
     // The debug window lives in the widget layer. It registers a factory that creates it with the
-    // given parent (and connects its debugClose() to the parent); the window must offer the slot
-    // debugOut(QString) and the slot show().
-    using DebugWindowFactory = std::function<QObject*(QWidget* parent)>;
+    // given parent and calls closed whenever the user closes it; the window is a TrafficView.
+    using DebugWindowFactory = std::function<QObject*(QWidget* parent, std::function<void()> closed)>;
     static void setDebugWindowFactory(DebugWindowFactory factory);
     static DebugWindowFactory debugWindowFactory();
 
     // Creates the debug window (once, when it is first shown) and shows it when debugModus is set.
     void setDebugModus(bool debugModus, QWidget* parent);
     QObject* debugWindow() const { return m_debugWindow; }
+    // The debug window as the traffic it shows; none before it is made.
+    TrafficView* trafficView() const { return qobject_cast<TrafficView*>(m_debugWindow.data()); }
 
     ClientSocket* lastSocket() const { return m_lastSocket; }
     QList<ClientSocket*> sockets() const;
@@ -48,6 +50,10 @@ public:
     static void setPeerQuestion(PeerQuestion question);
     // Connections waiting for the user's answer.
     int heldCount() const;
+
+Q_SIGNALS:
+    // The user closed the debug window.
+    void debugWindowClosed();
 
 public Q_SLOTS:
     void clientReturn(QString qs_returnString);

@@ -6,6 +6,7 @@
 #include "common/updatestartrule.h"
 #include "frontcalldispatcher.h"
 #include "platform/systeminfo.h"
+#include "protocol/protocolnames.h"
 #include "screenoperations.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ const QHash<QString, CommandDispatcher::Command>& CommandDispatcher::commands()
             if (resource != Resource::Colors && resource != Resource::Definitions)
                 d.applyResource(resource, decodeBase64File(e.text()));
         } },
-        { "FILE", [](D& d, const QDomElement& e) { d.handleFile(e); } },
+        { ProtocolNames::fileElement, [](D& d, const QDomElement& e) { d.handleFile(e); } },
         { "RUNINFO", [](D& d, const QDomElement& e) {
             const bool startStop = intAttr(e, "STARTSTOP") != 0;
             const QString cmd = attr(e, "CMD");
@@ -665,7 +666,7 @@ void CommandDispatcher::handleDisplayArrayElement(const QDomNode& domNode)
                     queue([field, isInput](S* s) { s->setScreenRecordEnabled(field, true, isInput); });
                 }
             }
-        } else if (c.tagName() == QLatin1String("ROWS")) {
+        } else if (c.tagName() == ProtocolNames::rowsElement) {
             // One queued call for all rows keeps the order and spares a posted event per row; the
             // rows move on to the screen, which keeps them.
             ArrayRows rows = m_envelope ? m_envelope->takeRows(c) : ParsedEnvelope().takeRows(c);
@@ -731,7 +732,7 @@ void CommandDispatcher::handleWaitForEventElement(const QDomNode& domNode)
     }
     const int changed = e.tagName() == QLatin1String("WAITFOREVENT") ? intAttr(e, "CHANGED") : -1;
     const QDomElement first = e.firstChildElement();
-    if (!first.isNull() && first.tagName() == QLatin1String("ROWS"))
+    if (!first.isNull() && first.tagName() == ProtocolNames::rowsElement)
         handleDisplayArrayElement(e);
     if (!first.isNull() && first.tagName() == QLatin1String("VS") && changed > 0)
         handleDisplayToElement(e);

@@ -1,6 +1,7 @@
 #include "envelopereader.h"
 
 #include "common/trace.h"
+#include "protocol/protocolnames.h"
 
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -496,7 +497,7 @@ private:
     // Positioned on a start element; builds it with its subtree and returns after its end element.
     QDomElement readElement()
     {
-        if (m_reader.name() == QLatin1String("ROWS"))
+        if (m_reader.name() == ProtocolNames::rowsElement)
             return readRows();
         QDomElement element = startElement();
         while (!m_reader.atEnd()) {
@@ -618,7 +619,7 @@ private:
 
     QDomElement readRows()
     {
-        QDomElement element = m_envelope.document.createElement(QStringLiteral("ROWS"));
+        QDomElement element = m_envelope.document.createElement(ProtocolNames::rowsElement);
         std::shared_ptr<ArrayRows> rows;
         const auto marker = m_reader.attributes().value(QLatin1String(kPrereadMarker));
         if (!marker.isNull()) {

@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "common/trace.h"
+#include "protocol/protocolnames.h"
 
 #include <QDir>
 #include <QDomElement>
@@ -24,7 +25,7 @@ QString inTempFolder(const QString& name) { return QDir::tempPath() + QLatin1Cha
 QString FileTransfer::saveTarget(const QString& nameAttribute)
 {
     const QString name = lastComponent(nameAttribute.trimmed());
-    if (name.contains(QLatin1String("settings.ini")))
+    if (name.contains(ProtocolNames::userSettingsFile))
         return Nwt::settingsFolder() + name;
     return inTempFolder(name);
 }
@@ -33,7 +34,7 @@ bool FileTransfer::saveFile(const QDomNode& domNode, const QString& fileName, QS
 {
     NWT_TRACE(fileName);
     const QDomElement element = domNode.toElement();
-    if (element.isNull() || element.tagName() != QLatin1String("FILE"))
+    if (element.isNull() || element.tagName() != ProtocolNames::fileElement)
         return false;
     const QString path = fileName.isEmpty() ? saveTarget(element.attribute(QStringLiteral("NAME"))) : fileName;
     if (target)
@@ -54,7 +55,7 @@ QByteArray FileTransfer::requestedContent(const QString& name)
     QString source = name;
     if (!QFileInfo::exists(source))
         source = inTempFolder(name);
-    if (name == QLatin1String("settings.ini"))
+    if (name == ProtocolNames::userSettingsFile)
         source = Nwt::settingsFilePath();
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly)) {

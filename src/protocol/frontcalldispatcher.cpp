@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "common/trace.h"
 #include "platform/desktopcommands.h"
+#include "protocol/protocolnames.h"
 #include "screenoperations.h"
 
 #include <QCoreApplication>
@@ -254,7 +255,7 @@ void md5HashFile(Call& c)
 {
     const QString name = c.p(0);
     QString path;
-    if (name == QLatin1String("settings.ini"))
+    if (name == ProtocolNames::userSettingsFile)
         path = Nwt::settingsFilePath();
     else if (QFile::exists(name))
         path = name;

@@ -14,6 +14,7 @@
 #include "commanddispatcher.h"
 #include "envelopeframer.h"
 #include "protocolrecorder.h"
+#include "replysink.h"
 #include "screenlifetime.h"
 #include "screenoperations.h"
 
@@ -31,8 +32,9 @@
 class ScreenOperations;
 class Tunnel;
 
-class ProtocolHandler : public QObject {
+class ProtocolHandler : public QObject, public ReplySink {
     Q_OBJECT
+    Q_INTERFACES(ReplySink)
 public:
     explicit ProtocolHandler(
         QObject* parent = nullptr, const QString& name = {}, const QString& password = {}, const QString& program = {});
@@ -87,7 +89,7 @@ public:
 
 public Q_SLOTS:
     // One reply of a screen handler (GUI thread).
-    void fglFormResponse(const QString& qs_id);
+    void fglFormResponse(const QString& qs_id) override;
     // Deletes the screen handlers of every program of this connection (any thread).
     void closeAllScreenHandler();
 

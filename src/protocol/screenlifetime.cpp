@@ -1,7 +1,6 @@
 #include "screenlifetime.h"
 
-#include "screenoperations.h"
-
+#include <QObject>
 #include <QTimer>
 
 ScreenLifetime::Use::Use(std::shared_ptr<ScreenLifetime> lifetime)
@@ -48,7 +47,7 @@ void ScreenLifetime::Use::reset()
             // Not deleteLater(): Qt drops a second deferred deletion of the same object. The timer,
             // not the handler, receives the event, so deleting the handler in it is safe.
             std::shared_ptr<ScreenLifetime> lifetime = m_lifetime;
-            QTimer::singleShot(0, m_lifetime->m_screen, [lifetime] { lifetime->deleteNow(); });
+            QTimer::singleShot(0, m_lifetime->m_object, [lifetime] { lifetime->deleteNow(); });
         }
     }
     m_lifetime.reset();
@@ -76,17 +75,18 @@ void ScreenLifetime::destroyed()
 {
     QMutexLocker locker(&m_lock);
     m_screen = nullptr;
+    m_object = nullptr;
     m_retired = true;
 }
 
 void ScreenLifetime::deleteNow()
 {
-    ScreenOperations* screen;
+    QObject* object;
     {
         QMutexLocker locker(&m_lock);
-        if (!m_screen || m_users > 0)
+        if (!m_object || m_users > 0)
             return;
-        screen = m_screen;
+        object = m_object;
     }
-    delete screen;
+    delete object;
 }

@@ -13,12 +13,16 @@
 #include <QMutex>
 #include <memory>
 
+class QObject;
 class ScreenOperations;
 
 class ScreenLifetime {
 public:
-    explicit ScreenLifetime(ScreenOperations* screen)
+    // screen: the handler as the worker uses it; object: the same handler as the object that is
+    // deleted (and receives the deferred deletion).
+    ScreenLifetime(ScreenOperations* screen, QObject* object)
         : m_screen(screen)
+        , m_object(object)
     {
     }
 
@@ -62,6 +66,7 @@ public:
 private:
     mutable QMutex m_lock;
     ScreenOperations* m_screen;
+    QObject* m_object;
     int m_users = 0;
     bool m_retired = false;
     bool m_deletionDeferred = false;

@@ -27,7 +27,7 @@ class ScreenOperations : public QObject, public FrontCallOperations {
 public:
     explicit ScreenOperations(QObject* parent = nullptr)
         : QObject(parent)
-        , m_lifetime(std::make_shared<ScreenLifetime>(this))
+        , m_lifetime(std::make_shared<ScreenLifetime>(this, this))
     {
     }
     ~ScreenOperations() override { m_lifetime->destroyed(); }
@@ -127,8 +127,8 @@ public:
     virtual void setFieldFocus(const QString& name) = 0;
 
     // ---- reply path ----
-    // When set (SSH tunnel connections), replies are handed to the target's
-    // fglFormResponse(QString) slot by direct call instead of through the signal.
+    // When set (SSH tunnel connections), replies are handed to the target's ReplySink by direct
+    // call instead of through the signal.
     void setReplyTarget(QObject* target) { m_replyTarget = target; }
     QObject* replyTarget() const { return m_replyTarget; }
     // Writes a text straight to the connection, past fglFormResponse (FILEREQUEST chunks): the

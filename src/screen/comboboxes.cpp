@@ -5,6 +5,7 @@
 #include "forms/fglform.h"
 #include "forms/fieldidentity.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "screen/replypath.h"
 
 #include <QComboBox>
@@ -26,7 +27,7 @@ int ComboBoxes::fieldIdByName(const QString& name) const
         const QString column = name.section(QLatin1Char('.'), -1);
         const QList<QObject*> fields = currentForm()->fieldList();
         for (QObject* candidate : fields) {
-            if (candidate && candidate->property("fieldId").toInt() >= 0
+            if (candidate && candidate->property(FormNames::fieldIdProperty).toInt() >= 0
                 && (FieldValues::getWidgetName(candidate) == name
                     || FieldValues::getWidgetColName(candidate) == column)) {
                 field = candidate;
@@ -37,7 +38,7 @@ int ComboBoxes::fieldIdByName(const QString& name) const
     if (!field)
         return -1;
     bool ok = false;
-    const int id = field->property("fieldId").toInt(&ok);
+    const int id = field->property(FormNames::fieldIdProperty).toInt(&ok);
     return ok ? id : -1;
 }
 
@@ -49,11 +50,12 @@ QComboBox* ComboBoxes::comboBoxById(int fieldId, const char* call) const
     }
     const QList<QObject*> fields = currentForm()->fieldList();
     for (QObject* field : fields) {
-        if (!field || field->property("fieldId").toInt() != fieldId)
+        if (!field || field->property(FormNames::fieldIdProperty).toInt() != fieldId)
             continue;
         if (auto* combo = qobject_cast<QComboBox*>(field))
             return combo;
-        nwtWarning().noquote() << call << "field" << fieldId << "is no combo box but" << field->metaObject()->className();
+        nwtWarning().noquote() << call << "field" << fieldId << "is no combo box but"
+                               << field->metaObject()->className();
         return nullptr;
     }
     nwtWarning().noquote() << call << ": no field" << fieldId << "in window" << currentForm()->windowName();

@@ -4,6 +4,7 @@
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fieldvalues.h"
+#include "forms/formnames.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -135,7 +136,7 @@ void FieldBuffers::setFieldEnabled(const QString& name, bool enabled, int attrib
     }
     const QList<QObject*> inStatement = context->fieldList();
     if (inStatement.size() == 1)
-        form->setCurrentWidget(qobject_cast<QWidget*>(inStatement.first()));
+        form->markCurrentField(qobject_cast<QWidget*>(inStatement.first()));
 }
 
 void FieldBuffers::setFieldOrder(const QStringList& names)
@@ -197,9 +198,9 @@ void FieldBuffers::setFieldFocus(const QString& name)
     form->setDeferredClick(nullptr);
     const QString upper = fieldName.toUpper();
     if (upper == QLatin1String("NEXT")) {
-        form->nextfield(false);
+        form->moveToNextField(false);
     } else if (upper == QLatin1String("PREVIOUS")) {
-        form->prevfield(true);
+        form->moveToPreviousField(true);
     } else if (upper == QLatin1String("CURRENT")) {
         if (QWidget* current = form->currentField())
             form->jumpToField(current);
@@ -238,10 +239,10 @@ void FieldBuffers::displayAt(int y, int x, bool clearLine, const QString& text)
     int column = x;
     const QList<QLabel*> labels = form->formWidget()->findChildren<QLabel*>();
     for (QLabel* label : labels) {
-        const QVariant id = label->property("fieldId");
+        const QVariant id = label->property(FormNames::fieldIdProperty);
         if (!id.isValid() || id.toInt() != row)
             continue;
-        const int posX = label->property("posX").toInt();
+        const int posX = label->property(FormNames::posXProperty).toInt();
         auto* grid = qobject_cast<QGridLayout*>(label->parentWidget() ? label->parentWidget()->layout() : nullptr);
         if (column < posX) {
             QLayoutItem* item = grid ? grid->itemAtPosition(row, column) : nullptr;
@@ -254,8 +255,8 @@ void FieldBuffers::displayAt(int y, int x, bool clearLine, const QString& text)
             }
             if (grid && posX > 1) {
                 auto* before = new QLabel(text.left(posX - 1), label->parentWidget());
-                before->setProperty("fieldId", row);
-                before->setProperty("posX", column);
+                before->setProperty(FormNames::fieldIdProperty, row);
+                before->setProperty(FormNames::posXProperty, column);
                 grid->addWidget(before, row, column, 1, posX - 1);
             }
             column = posX;

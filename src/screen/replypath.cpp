@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "protocol/frontcalldispatcher.h"
+#include "protocol/replysink.h"
 #include "screen/screenparts.h"
 
 #include <QThread>
@@ -19,8 +20,8 @@ void ReplyPath::sendReply(const QString& text)
 {
     NWT_TRACE(text);
     Q_EMIT replyLeaving();
-    if (QObject* target = m_replyTarget ? m_replyTarget() : nullptr)
-        QMetaObject::invokeMethod(target, "fglFormResponse", Qt::DirectConnection, Q_ARG(QString, text));
+    if (auto* target = qobject_cast<ReplySink*>(m_replyTarget ? m_replyTarget() : nullptr))
+        target->fglFormResponse(text);
     else
         Q_EMIT replyReady(text);
 }

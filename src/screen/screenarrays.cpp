@@ -296,7 +296,7 @@ void ScreenArrays::setScreenRecordEnabled(const QString& name, bool enabled, boo
         last = view;
     }
     if (last && context->fieldList().size() == 1)
-        currentForm()->setCurrentWidget(last);
+        currentForm()->markCurrentField(last);
 }
 
 void ScreenArrays::setArrLine(int line)

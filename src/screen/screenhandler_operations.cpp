@@ -92,8 +92,8 @@ void ScreenHandler::connectWindow(FglForm* form)
     form->installEventFilter(&m_start);
     connect(form, &FglForm::processResponse, &m_statements, &Statements::processResponse);
     connect(form, &FglForm::sendDirect, this, [this](const QString& text) { sendDirect(text); });
-    connect(form, &FglForm::setClearEvents, &m_statements, &Statements::setClearEvents);
-    connect(form, &FglForm::setArrLine, this, &ScreenHandler::setArrLine);
+    connect(form, &FglForm::clearEventsRequested, &m_statements, &Statements::setClearEvents);
+    connect(form, &FglForm::arrLineChanged, this, &ScreenHandler::setArrLine);
     connect(form, &FglForm::fieldHiddenChanged, this, &ScreenHandler::setFieldHidden);
 }
 

@@ -5,6 +5,7 @@
 #include "format/programenvironment.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/response.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -12,6 +13,7 @@
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "menus/statementmenu.h"
+#include "menus/statementmenufactory.h"
 #include "screen/replypath.h"
 
 #include <QApplication>
@@ -127,7 +129,7 @@ void Statements::freeContext(int i_context)
             widget->setEnabled(false);
             widget->clearFocus();
             if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-                widget->setProperty("touched", false);
+                widget->setProperty(FormNames::touchedProperty, false);
                 // A field out of the statement shows no leftover selection.
                 edit->deselect();
             } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
@@ -151,7 +153,7 @@ void Statements::freeContext(int i_context)
     Context* previous = currentContext();
     if (!previous) {
         currentForm()->setCurrentContext(nullptr);
-        currentForm()->setCurrentWidget(nullptr);
+        currentForm()->markCurrentField(nullptr);
         return;
     }
     currentForm()->addToQueue(previous->savedEvents());
@@ -160,12 +162,12 @@ void Statements::freeContext(int i_context)
     // The field of the ended statement is no longer current: a MENU has none, and keys must not
     // reach a field that takes no input any more.
     QWidget* saved = previous->savedField();
-    currentForm()->setCurrentWidget(saved && saved->window() == currentForm() ? saved : nullptr);
+    currentForm()->markCurrentField(saved && saved->window() == currentForm() ? saved : nullptr);
     const QList<QObject*> fields = previous->fieldList();
     const QSet<QObject*> alive = liveFields();
     for (QObject* field : fields) {
         if (auto* widget = alive.contains(field) ? qobject_cast<QWidget*>(field) : nullptr)
-            widget->setEnabled(!widget->property("noEntry").toBool());
+            widget->setEnabled(!widget->property(FormNames::noEntryProperty).toBool());
     }
 }
 
@@ -380,7 +382,7 @@ void Statements::createMenu(const QString& title, const QString& comment, const 
     // A ring menu is a panel of a real window.
     if (StatementMenu::lookOf(menuStyle) == StatementMenu::Look::Ring && !realWindowOpen())
         return;
-    StatementMenu* menu = StatementMenu::create(title, comment, menuStyle, image, form);
+    StatementMenu* menu = StatementMenuFactory::create(title, comment, menuStyle, image, form);
     form->setStatementMenu(menu);
     if (menu->hasOwnWindow())
         connect(menu->widget(), &QObject::destroyed, this, [this] { m_windows.activeFocus(); });
@@ -579,7 +581,7 @@ void Statements::waitForEvent()
         auto* view = qobject_cast<TableView*>(currentForm()->currentField());
         const QModelIndex at = view ? view->currentIndex() : QModelIndex();
         if (at.isValid() && (view->isColumnHidden(at.column()) || view->isReadOnlyColumn(at.column()))) {
-            currentForm()->nextfield(true);
+            currentForm()->moveToNextField(true);
             if (!currentForm()->serverWaiting())
                 return;
         }

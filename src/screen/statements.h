@@ -11,7 +11,7 @@
 // window's queued event leaves as <TRIGGERED ID="1" ENVELOPEID="5" .../> through the reply path;
 // startOrEndStatement("MENU", false, 0) ends the statement and frees context 0.
 #include "format/clientenvironment.h"
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "screen/screenparts.h"
 
 #include <QList>
@@ -53,7 +53,7 @@ public:
     void free(const QString& type);
     void setEvent(const QString& name, const QString& attribute, const QString& id);
     void clearEvents() override;
-    // The window's setClearEvents signal.
+    // The window's clearEventsRequested signal.
     void setClearEvents() { m_clearEvents = true; }
 
     // ---- menus and the action panel ----

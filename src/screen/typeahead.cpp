@@ -120,22 +120,22 @@ void TypeAhead::replayKey(FglForm* form, QKeyEvent* event)
         if ((takesReturn && key != Qt::Key_Tab) || combo || (array && cellEditor))
             post();
         else
-            form->nextfield(!(event->modifiers() & Qt::ShiftModifier));
+            form->moveToNextField(!(event->modifiers() & Qt::ShiftModifier));
         return;
     case Qt::Key_Backtab:
         if (array && cellEditor)
             post();
         else
-            form->prevfield(true);
+            form->moveToPreviousField(true);
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (array || takesReturn || combo)
             post();
         else if (key == Qt::Key_Up)
-            form->prevfield(true);
+            form->moveToPreviousField(true);
         else
-            form->nextfield(true);
+            form->moveToNextField(true);
         return;
     default:
         break;

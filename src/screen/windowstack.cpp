@@ -3,6 +3,7 @@
 #include "common/trace.h"
 #include "format/programenvironment.h"
 #include "forms/fglform.h"
+#include "forms/formnames.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/table/tableview.h"
@@ -103,7 +104,7 @@ void WindowStack::createWindow(
     form->setWindowName(name);
     // The style first: it may place the start menu ("startMenuPosition") and the tool bar.
     if (!form->isHiddenWindow())
-        form->setProperty("style", style.isEmpty() ? QStringLiteral("default") : style);
+        form->setProperty(FormNames::styleProperty, style.isEmpty() ? QStringLiteral("default") : style);
     form->setStyles(m_styles);
     if (!form->isHiddenWindow()) {
         form->setStartMenu(m_startMenu);

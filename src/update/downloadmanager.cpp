@@ -1,5 +1,6 @@
 #include "update/downloadmanager.h"
 #include "common/trace.h"
+#include "update/updatenames.h"
 
 #include "common/fileutils.h"
 #include "common/settings.h"
@@ -63,7 +64,7 @@ bool DownloadManager::compareVersions()
         = VersionCheck::compare(server, installed, Nwt::setting(Nwt::Settings::a4glVersion),
             Nwt::setting(Nwt::Settings::xmlVersion));
     m_forced = verdict.forced;
-    Nwt::setSetting(Nwt::Settings::lastNwtUpdate, installed.value(QStringLiteral("NWT_RELEASE_DATE")));
+    Nwt::setSetting(Nwt::Settings::lastNwtUpdate, installed.value(UpdateNames::releaseDateEntry));
 
     QString message;
     switch (verdict.outcome) {
@@ -98,7 +99,7 @@ void DownloadManager::start(const QString& user, const QString& password, const 
     m_user = user;
     m_password = password;
     m_server = server;
-    ScpConnector reader(user, password, server, QStringLiteral("nwtupdate.xml"));
+    ScpConnector reader(user, password, server, UpdateNames::versionDescriptionFile);
     if (m_sshPort > 0)
         reader.setPort(m_sshPort);
     // The window stays live while the reader works in its own thread.
@@ -107,7 +108,7 @@ void DownloadManager::start(const QString& user, const QString& password, const 
         readVersionXml(nullptr);
         return;
     }
-    QNetworkRequest request(UpdateServer::fileUrl(QStringLiteral("nwtupdate.xml")));
+    QNetworkRequest request(UpdateServer::fileUrl(UpdateNames::versionDescriptionFile));
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { readVersionXml(reply); });

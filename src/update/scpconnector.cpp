@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "common/trace.h"
+#include "update/updatenames.h"
 
 #include <QEventLoop>
 #include <QDebug>
@@ -72,7 +73,7 @@ int ScpConnector::readServingEvents()
 
 QString ScpConnector::localName(const QString& fileName)
 {
-    return fileName == QLatin1String("nwtupdate.xml") ? QStringLiteral("nwt.xml") : fileName;
+    return fileName == UpdateNames::versionDescriptionFile ? QStringLiteral("nwt.xml") : fileName;
 }
 
 QString ScpConnector::localPath() const

@@ -1,10 +1,11 @@
 #include "update/versioncheck.h"
 
 #include "common/updatestartrule.h"
+#include "update/updatenames.h"
 
 QDate VersionCheck::releaseDate(const VersionDescription::Entries& entries)
 {
-    return QDate::fromString(entries.value(QStringLiteral("NWT_RELEASE_DATE")), QStringLiteral("dd.MM.yyyy"));
+    return QDate::fromString(entries.value(UpdateNames::releaseDateEntry), QStringLiteral("dd.MM.yyyy"));
 }
 
 VersionCheck::Verdict VersionCheck::compare(const VersionDescription::Entries& server,

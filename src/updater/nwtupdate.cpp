@@ -6,6 +6,7 @@
 #include "update/packageverifier.h"
 #include "update/scpconnector.h"
 #include "update/updateinstaller.h"
+#include "update/updatenames.h"
 #include "update/updateserver.h"
 #include "update/versioncheck.h"
 
@@ -144,7 +145,7 @@ void NWTUpdate::startUpdate()
 {
     m_running = true;
     setStatus(tr("Trying to Download from local mirror."));
-    ScpConnector reader(m_user, m_password, m_server, QStringLiteral("nwtupdate.xml"));
+    ScpConnector reader(m_user, m_password, m_server, UpdateNames::versionDescriptionFile);
     if (m_sshPort > 0)
         reader.setPort(m_sshPort);
     // The window stays live while the reader works in its own thread.
@@ -164,7 +165,7 @@ void NWTUpdate::fetchVersionFromWebServer()
 {
     writeLog(QStringLiteral("[DEBUG] Hole nwtupdate.xml vom Server"));
     setStatus(tr("Trying to Download from remote mirror."));
-    QNetworkRequest request(UpdateServer::fileUrl(QStringLiteral("nwtupdate.xml")));
+    QNetworkRequest request(UpdateServer::fileUrl(UpdateNames::versionDescriptionFile));
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { loadServerXmlFinished(reply); });

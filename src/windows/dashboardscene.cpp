@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "windows/dashboarditem.h"
 #include "windows/dashboardwidgetlist.h"
+#include "windows/windownames.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
@@ -69,7 +70,7 @@ DashboardWidgetList* DashboardScene::openWidgetList()
     }
     QStringList hidden;
     for (const QString& activity : m_activities) {
-        if (activity != QLatin1String("neue-aufgabe") && !Nwt::dashboardSubscribed(activity))
+        if (activity != WindowNames::newTaskActivity && !Nwt::dashboardSubscribed(activity))
             hidden << activity;
     }
     QWidget* owner = views().isEmpty() ? nullptr : views().first()->window();
@@ -86,7 +87,7 @@ void DashboardScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
     DashboardItem* item = tileAt(event->scenePos());
     if (!item)
         return;
-    if (item->command() == QLatin1String("neue-aufgabe")) {
+    if (item->command() == WindowNames::newTaskActivity) {
         openWidgetList();
         return;
     }

@@ -4,6 +4,7 @@
 #include "common/trace.h"
 #include "windows/dashboarditem.h"
 #include "windows/dashboardscene.h"
+#include "windows/windownames.h"
 
 #include <QDebug>
 #include <QGraphicsProxyWidget>
@@ -45,14 +46,14 @@ QString DashboardView::execReply(const QString& command)
 void DashboardView::addItem(const QString& activity, const QString& icon, const QString& text, const QString& command)
 {
     NWT_TRACE(activity + QLatin1String(", ") + icon + QLatin1String(", ") + text + QLatin1String(", ") + command);
-    const bool special = activity == QLatin1String("neue-aufgabe");
+    const bool special = activity == WindowNames::newTaskActivity;
     if (DashboardItem* existing = m_scene->tile(activity)) {
         existing->setText(text);
         if (!special)
             existing->setCommand(command);
         return;
     }
-    auto* item = new DashboardItem(activity, icon, text, special ? QStringLiteral("neue-aufgabe") : command);
+    auto* item = new DashboardItem(activity, icon, text, special ? WindowNames::newTaskActivity : command);
     QGraphicsProxyWidget* proxy = m_scene->addTile(item);
     const bool shown = special || Nwt::dashboardSubscribed(activity);
     proxy->setVisible(shown);
@@ -76,7 +77,7 @@ void DashboardView::refreshItems()
     for (DashboardItem* item : m_scene->tiles()) {
         QGraphicsProxyWidget* proxy = m_scene->proxyOf(item);
         const bool shown
-            = item->activity() == QLatin1String("neue-aufgabe") || Nwt::dashboardSubscribed(item->activity());
+            = item->activity() == WindowNames::newTaskActivity || Nwt::dashboardSubscribed(item->activity());
         proxy->setVisible(shown);
         if (!shown)
             continue;

@@ -45,10 +45,10 @@ DebugWindow::DebugWindow(QWidget* parent)
 
 void DebugWindow::registerWithClientTcp()
 {
-    ClientTcp::setDebugWindowFactory([](QWidget* parent) -> QObject* {
+    ClientTcp::setDebugWindowFactory([](QWidget* parent, std::function<void()> closed) -> QObject* {
         auto* window = new DebugWindow(parent);
-        if (parent && parent->metaObject()->indexOfSlot("debugClose()") >= 0)
-            connect(window, SIGNAL(debugClose()), parent, SLOT(debugClose()));
+        if (closed)
+            connect(window, &DebugWindow::debugClose, window, std::move(closed));
         return window;
     });
 }

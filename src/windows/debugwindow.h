@@ -1,6 +1,8 @@
 #pragma once
 // Shows the protocol traffic of the connections ("<< " received, ">> " sent) for diagnosis, with a
 // search in both directions and a way to clear it.
+#include "protocol/trafficview.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,8 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-class DebugWindow : public QDialog {
+class DebugWindow : public QDialog, public TrafficView {
     Q_OBJECT
+    Q_INTERFACES(TrafficView)
 public:
     explicit DebugWindow(QWidget* parent = nullptr);
 
@@ -21,8 +24,10 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QTextEdit* log() const { return m_log; }
 
+    void showTraffic() override { show(); }
+
 public Q_SLOTS:
-    void debugOut(const QString& debugtext);
+    void debugOut(const QString& debugtext) override;
     void forwardsearch();
     void backwardsearch();
     void clear();

@@ -7,6 +7,7 @@
 #include "windows/htmlstyles.h"
 #include "windows/questionkeys.h"
 #include "windows/webbrowser.h"
+#include "windows/windownames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,7 +240,7 @@ void HtmlEditor::closeEditor()
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtDebug() << "cannot open html file for save.";
         // The window stays open with the text, so nothing the user wrote is lost.
-        Nwt::showInformation(this, QStringLiteral("saveNotice"),
+        Nwt::showInformation(this, WindowNames::saveNotice,
             tr("The file %1 could not be saved (%2). Your text is kept in the editor.")
                 .arg(m_fileName, file.errorString()));
         return;
@@ -283,7 +284,7 @@ void HtmlEditor::askBeforeClosing()
     auto* question = new Dialog(tr("File is modified"), tr("Do you want to save changes?"), QString(),
         QStringLiteral("critical"), this, Qt::Dialog);
     question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setObjectName(QStringLiteral("modifiedQuestion"));
+    question->setObjectName(WindowNames::modifiedQuestion);
     question->applySkin();
     m_question = question;
     QPushButton* ok = question->createButton(1, tr("Ok"), tr("Ok"), QStringLiteral("ok_gruen.png"));

@@ -1,9 +1,7 @@
 #include "windows/linenumberarea.h"
 
-#include "windows/texteditor.h"
-
-LineNumberArea::LineNumberArea(TextEditor* editor)
-    : QWidget(editor)
+LineNumberArea::LineNumberArea(Editor* editor, QWidget* parent)
+    : QWidget(parent)
     , m_editor(editor)
 {
 }

@@ -1,18 +1,26 @@
 #pragma once
-// The strip left of a TextEditor that shows the line numbers; the editor paints it.
+// The strip left of a text editor that shows the line numbers; the editor paints it.
 #include <QWidget>
-
-class TextEditor;
 
 class LineNumberArea : public QWidget {
     Q_OBJECT
 public:
-    explicit LineNumberArea(TextEditor* editor);
+    // What the strip asks of the editor it stands in: its width, and to paint it.
+    class Editor {
+    public:
+        virtual int lineNumberAreaWidth() const = 0;
+        virtual void lineNumberAreaPaintEvent(QPaintEvent* event) = 0;
+
+    protected:
+        ~Editor() = default;
+    };
+
+    LineNumberArea(Editor* editor, QWidget* parent);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TextEditor* m_editor;
+    Editor* m_editor;
 };

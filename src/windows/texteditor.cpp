@@ -1,14 +1,12 @@
 #include "windows/texteditor.h"
 
-#include "windows/linenumberarea.h"
-
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 
 TextEditor::TextEditor(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_lineNumberArea(new LineNumberArea(this))
+    , m_lineNumberArea(new LineNumberArea(this, this))
 {
     connect(this, &QPlainTextEdit::blockCountChanged, this, &TextEditor::updateLineNumberAreaWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &TextEditor::updateLineNumberArea);

@@ -11,6 +11,7 @@
 #include "windows/latin9.h"
 #include "windows/questionkeys.h"
 #include "windows/texteditor.h"
+#include "windows/windownames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -59,7 +60,7 @@ TextEditorWidget::TextEditorWidget(const QString& fileName, bool iso, QWidget* p
     add(tr("&Quit"), QStringLiteral("editor-beenden-ohne-speichern.png"), &QWidget::close);
 
     m_searchBar = new QToolBar(tr("Search"), this);
-    m_searchBar->setObjectName(QStringLiteral("searchBar"));
+    m_searchBar->setObjectName(WindowNames::searchBar);
     m_searchField = new QLineEdit(m_searchBar);
     m_searchBar->addWidget(m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this, &TextEditorWidget::searchTextChanged);
@@ -126,7 +127,7 @@ bool TextEditorWidget::saveFile()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit()) {
         nwtWarning() << "Kann Datei nicht zum schreiben oeffnen" << filePath() << file.errorString();
         // The text stays in the window, so the user can try again or keep it with Save as.
-        Nwt::showInformation(this, QStringLiteral("saveNotice"),
+        Nwt::showInformation(this, WindowNames::saveNotice,
             tr("The file %1 could not be saved (%2). Your text is kept in the editor.")
                 .arg(m_fileName, file.errorString()));
         return false;
@@ -215,7 +216,7 @@ void TextEditorWidget::askBeforeClosing()
         = new Dialog(tr("File is modified"), tr("Do you want to apply the changes before the Editor will be closed?"),
             QString(), QStringLiteral("stop"), this, Qt::Dialog);
     question->setAttribute(Qt::WA_DeleteOnClose);
-    question->setObjectName(QStringLiteral("modifiedQuestion"));
+    question->setObjectName(WindowNames::modifiedQuestion);
     question->applySkin();
     m_question = question;
     QPushButton* apply = question->createButton(1, tr("Apply"), tr("Apply"), QStringLiteral("ok_gruen.png"));
@@ -308,7 +309,7 @@ bool TextEditorWidget::saveAs(const QString& target)
         ? Nwt::writeFileAtomically(target, m_iso ? Nwt::toLatin9(text) : text.toUtf8())
         : Nwt::saveTextAs(text, target);
     if (!saved)
-        Nwt::showInformation(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+        Nwt::showInformation(this, WindowNames::saveNotice, tr("The file %1 could not be saved.").arg(target));
     return saved;
 }
 

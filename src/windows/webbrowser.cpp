@@ -7,6 +7,7 @@
 #include "windows/browserview.h"
 #include "windows/editorfiles.h"
 #include "windows/latin9.h"
+#include "windows/windownames.h"
 
 #include <QAction>
 #include <QDebug>
@@ -82,7 +83,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     addAction(search);
 
     m_searchBar = new QToolBar(tr("Search"), this);
-    m_searchBar->setObjectName(QStringLiteral("searchBar"));
+    m_searchBar->setObjectName(WindowNames::searchBar);
     m_searchField = new QLineEdit(m_searchBar);
     m_searchBar->addWidget(m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this, &WebBrowser::searchForward);
@@ -281,7 +282,7 @@ bool WebBrowser::saveAs(const QString& target)
     // A web page has no file of its own; a failed save must not pass for a saved one.
     if (!currentFile().isEmpty() && Nwt::saveReportAs(currentFile(), target))
         return true;
-    Nwt::showInformation(this, QStringLiteral("saveNotice"), tr("The file %1 could not be saved.").arg(target));
+    Nwt::showInformation(this, WindowNames::saveNotice, tr("The file %1 could not be saved.").arg(target));
     return false;
 }
 

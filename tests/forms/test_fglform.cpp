@@ -1,12 +1,16 @@
 // The form window: field look-up through the screen records, event matching and the queue,
-// accept and cancel, the program's own actions, one key per command, the reply's field values,
-// and what closing the window does while a statement runs.
+// accept and cancel, the program's own actions, one key per command, the reply's field values, a
+// drop on a field, the program's own sort of its rows, and what closing the window does while a
+// statement runs.
 #include "common/settings.h"
 #include "forms/context.h"
 #include "forms/fglform.h"
 #include "forms/fglformrecordviews.h"
+#include "forms/fieldvalues.h"
+#include "forms/lineedit.h"
 #include "forms/response.h"
-#include "forms/widgethelper.h"
+#include "forms/table/tablemodel.h"
+#include "forms/table/tableview.h"
 #include "menus/action.h"
 #include "menus/ringmenu.h"
 #include "menus/xml2menu.h"
@@ -16,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -184,11 +190,51 @@ private Q_SLOTS:
         form.pushState(FglForm::Input);
         form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "5", "name", "" });
         form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "6", "nr", "" });
-        form.setCurrentWidget(fieldWidget(form, "kopf.name"));
+        form.markCurrentField(fieldWidget(form, "kopf.name"));
         form.initActions();
         form.checkActions();
         form.formAction("accept")->trigger();
         QCOMPARE(queuedIds(form), (QStringList { "5", "ACCEPT" }));
+    }
+
+    // A file dropped on a field becomes the field's value, its AFTER FIELD follows, and a program
+    // that registered the action "drop" hears of the drop after it.
+    void dropOnAFieldTellsTheProgram_data()
+    {
+        QTest::addColumn<bool>("dropRegistered");
+        QTest::addColumn<QStringList>("queued");
+        QTest::newRow("drop registered") << true << QStringList { "5", "7" };
+        QTest::newRow("after field only") << false << QStringList { "5" };
+    }
+
+    void dropOnAFieldTellsTheProgram()
+    {
+        QFETCH(bool, dropRegistered);
+        QFETCH(QStringList, queued);
+        QTemporaryDir source;
+        QFile file(source.filePath(QStringLiteral("brief.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Inhalt");
+        file.close();
+        FglForm form(QStringLiteral("w"), 0, 0);
+        form.setFormLayout(fixture(QStringLiteral("input.xml")));
+        form.pushState(FglForm::Input);
+        form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "5", "name", "" });
+        if (dropRegistered)
+            form.addFormEvent({ Fgl::ACTION_EVENT, "7", "drop", "" });
+        auto* edit = qobject_cast<LineEdit*>(fieldWidget(form, "art.name"));
+        QVERIFY(edit);
+        edit->setEnabled(true);
+        QMimeData mime;
+        mime.setUrls({ QUrl::fromLocalFile(file.fileName()) });
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        struct DropReceiver : LineEdit {
+            using LineEdit::dropEvent;
+        };
+        (edit->*(&DropReceiver::dropEvent))(&drop);
+        QVERIFY(QFile::exists(edit->text()));
+        QFile::remove(edit->text());
+        QCOMPARE(queuedIds(form), queued);
     }
 
     void cancelAndTheProgramsOwnAction_data()
@@ -239,6 +285,38 @@ private Q_SLOTS:
         QCOMPARE(form.eventQueue().first().type, int(Fgl::KEY_EVENT));
     }
 
+    // A program that asked to hear of the user's sort (the key 3028) sorts the rows itself and sends
+    // them again: the table leaves them in the order they came.
+    void programThatSortsItselfKeepsItsRows_data()
+    {
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("the client sorts") << false << QStringList { "a", "b", "c" };
+        QTest::newRow("the program sorts") << true << QStringList { "c", "a", "b" };
+    }
+
+    void programThatSortsItselfKeepsItsRows()
+    {
+        QFETCH(bool, registered);
+        QFETCH(QStringList, shown);
+        FglForm form(QStringLiteral("w"), 0, 0);
+        form.setFormLayout(fixture(QStringLiteral("order.xml")));
+        auto* view = form.findChild<TableView*>(QStringLiteral("s_pos"));
+        QVERIFY(view);
+        form.pushState(FglForm::DisplayArray);
+        if (registered)
+            form.addFormEvent({ Fgl::KEY_EVENT, "9", "3028", "" });
+        const QStringList sent { "c", "a", "b" };
+        view->setArrCount(int(sent.size()));
+        for (int row = 0; row < sent.size(); ++row)
+            view->tableModel()->setData(view->tableModel()->index(row, 0), sent.at(row));
+        view->sortByColumn(0, Qt::AscendingOrder);
+        QStringList texts;
+        for (int row = 0; row < int(sent.size()); ++row)
+            texts << view->model()->index(row, 0).data().toString();
+        QCOMPARE(texts, shown);
+    }
+
     void oneKeyOneCommand()
     {
         FglForm form(QStringLiteral("w"), 0, 0);
@@ -271,7 +349,7 @@ private Q_SLOTS:
         context.addField(total);
         form.setCurrentContext(&context);
         form.addFormEvent({ Fgl::AFTER_FIELD_EVENT, "5", "name", "" });
-        WidgetHelper::setFieldText(name, QStringLiteral("Meier"));
+        FieldValues::setFieldText(name, QStringLiteral("Meier"));
         name->setProperty("touched", 1);
         form.setBufferTouched();
 

@@ -1,8 +1,8 @@
 #include "forms/browser/webview.h"
+#include "forms/fieldvalues.h"
 #include "forms/formfield.h"
 #include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
-#include "forms/widgethelper.h"
 #include "forms/xmlparser.h"
 
 #include <QApplication>
@@ -123,8 +123,8 @@ void TestFormFixtures::customerForm()
     QCOMPARE(ort->parentWidget(), folder->widget(1));
     QCOMPARE(gridPosition(ort), (QList<int>{1, 19, 1, 30}));
     screenshot(QStringLiteral("customer-kunde"));
-    WidgetHelper::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("strasse")), QStringLiteral("Hauptstrasse 7"));
-    WidgetHelper::setFieldText(ort, QStringLiteral("Bremen"));
+    FieldValues::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("strasse")), QStringLiteral("Hauptstrasse 7"));
+    FieldValues::setFieldText(ort, QStringLiteral("Bremen"));
     folder->setCurrentIndex(1);
     screenshot(QStringLiteral("customer-adresse"));
 }
@@ -145,10 +145,10 @@ void TestFormFixtures::orderForm()
     view->setText(QStringLiteral("80"), 1, 1);
     view->setText(QStringLiteral("0.1"), 1, 2);
     auto* button = m_form->findChild<QWidget*>(QStringLiteral("speichern"));
-    WidgetHelper::setDefaultFieldText(button);
-    WidgetHelper::setFieldText(button, QStringLiteral("Speichern"));
+    FieldValues::setDefaultFieldText(button);
+    FieldValues::setFieldText(button, QStringLiteral("Speichern"));
     QCOMPARE(gridPosition(button), (QList<int>{1, 40, 1, 10}));
-    WidgetHelper::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("nr")), QStringLiteral("4711"));
+    FieldValues::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("nr")), QStringLiteral("4711"));
     screenshot(QStringLiteral("order"));
     // The table sits below the head grid in the form's box.
     QVERIFY(view->geometry().top() > button->mapTo(view->parentWidget(), QPoint(0, button->height())).y());
@@ -166,12 +166,13 @@ void TestFormFixtures::everyWidgetKind()
     auto* matrix = m_form->findChild<QWidget*>(QStringLiteral("matrix"));
     QCOMPARE(gridPosition(matrix), (QList<int>{12, 14, 3, 10}));
     for (QObject* o : parser->getFieldList())
-        WidgetHelper::setDefaultFieldText(o);
-    WidgetHelper::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("label")), QStringLiteral("angezeigter Wert"));
-    WidgetHelper::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("combo")), QStringLiteral("g"));
-    WidgetHelper::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("text")), QStringLiteral("Zeile eins\nZeile zwei"));
-    WidgetHelper::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("dateedit")), QStringLiteral("12/14/2026"));
-    WidgetHelper::applyDisplayAttributes(0x4100, m_form->findChild<QWidget*>(QStringLiteral("edit")));
+        FieldValues::setDefaultFieldText(o);
+    FieldValues::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("label")), QStringLiteral("angezeigter Wert"));
+    FieldValues::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("combo")), QStringLiteral("g"));
+    FieldValues::setFieldText(
+        m_form->findChild<QWidget*>(QStringLiteral("text")), QStringLiteral("Zeile eins\nZeile zwei"));
+    FieldValues::setFieldText(m_form->findChild<QWidget*>(QStringLiteral("dateedit")), QStringLiteral("12/14/2026"));
+    FieldValues::applyDisplayAttributes(0x4100, m_form->findChild<QWidget*>(QStringLiteral("edit")));
     auto* browser = m_form->findChild<QWebEngineView*>(QStringLiteral("browser"));
     QVERIFY(browser);
     browser->setHtml(QStringLiteral("<body style='background:#dfe'><b>Browserfeld</b></body>"));

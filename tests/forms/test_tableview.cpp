@@ -444,7 +444,7 @@ void TestTableView::cellEditorKeepsTheCursorInTheCell()
     auto* editor = qobject_cast<LineEdit*>(view->openEditor());
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("abc"));
-    QSignalSpy previous(view, &TableView::prevfield);
+    QSignalSpy previous(view, &TableView::previousFieldChosen);
 
     editor->setCursorPosition(2);
     QTest::keyClick(editor, Qt::Key_Left);
@@ -600,7 +600,7 @@ void TestTableView::insertBeyondTheMaximumIsRefused()
 void TestTableView::doubleClickAccepts()
 {
     TableView* view = inputArray(2, 10);
-    QSignalSpy next(view, &TableView::nextfield);
+    QSignalSpy next(view, &TableView::nextFieldChosen);
     QSignalSpy events(view, &TableView::fieldEvent);
     view->accept();
     QCOMPARE(next.count(), 1);

@@ -1,4 +1,6 @@
 #include "common/settings.h"
+#include "forms/fieldfactory.h"
+#include "forms/fieldvalues.h"
 #include "forms/formfield.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
@@ -6,7 +8,6 @@
 #include "forms/table/tablemodel.h"
 #include "forms/table/tableview.h"
 #include "forms/tabwidget.h"
-#include "forms/widgethelper.h"
 #include "forms/xmlparser.h"
 
 #include <QAbstractItemModelTester>
@@ -342,7 +343,7 @@ void TestXmlParser::tableColumnsAndHeaders()
     QVERIFY(delegate);
     QCOMPARE(delegate->objectName(), QStringLiteral("pos.preis"));
     QCOMPARE(qobject_cast<LineEdit*>(delegate->fieldWidget())->sqlTypeCode(), 5);
-    QCOMPARE(view->horizontalHeader()->sectionSize(2), WidgetHelper::fieldPixelWidth(view, 10) - 5 + 1);
+    QCOMPARE(view->horizontalHeader()->sectionSize(2), FieldFactory::fieldPixelWidth(view, 10) - 5 + 1);
 
     // Field list: head fields, then the columns by fieldId; labels with id -1 are not in it.
     QStringList names;
@@ -429,7 +430,7 @@ void TestXmlParser::tableTextIsFormattedLikeTheColumn()
     QCOMPARE(view->model()->index(1, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
     QCOMPARE(view->model()->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft, Qt::AlignLeft);
     view->setCurrentIndex(view->model()->index(1, 1));
-    QCOMPARE(WidgetHelper::getWidgetColName(view), QStringLiteral("name"));
+    QCOMPARE(FieldValues::getWidgetColName(view), QStringLiteral("name"));
 }
 
 void TestXmlParser::formWithoutBrowserStartsNoWebEngine()

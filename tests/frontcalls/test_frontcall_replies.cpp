@@ -1,8 +1,9 @@
 // The screen handler's reply path: replies held while the program is busy and released by the
 // next waitForEvent, asynchronous front-call values, and file chunks written past it all.
+#include "common/settings.h"
 #include "protocol/filetransfer.h"
 #include "protocol/frontcalldispatcher.h"
-#include "common/settings.h"
+#include "protocol/replysink.h"
 #include "protocol/screenregistry.h"
 #include "screen/screenhandler.h"
 
@@ -17,12 +18,13 @@
 
 namespace {
 
-class ReplyTarget : public QObject {
+class ReplyTarget : public QObject, public ReplySink {
     Q_OBJECT
+    Q_INTERFACES(ReplySink)
 public:
     QStringList got;
 public Q_SLOTS:
-    void fglFormResponse(const QString& text) { got << text; }
+    void fglFormResponse(const QString& text) override { got << text; }
 };
 
 // Records the notice boxes the screen handler asks the main frame for.

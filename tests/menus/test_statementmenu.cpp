@@ -2,6 +2,7 @@
 // window and the ring menu in its form window.
 #include "menus/action.h"
 #include "menus/statementmenu.h"
+#include "menus/statementmenufactory.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -55,7 +56,7 @@ struct Window {
 std::unique_ptr<Window> menuWindow(Look look)
 {
     auto window = std::make_unique<Window>();
-    window->menu = StatementMenu::create(
+    window->menu = StatementMenuFactory::create(
         QStringLiteral("Kunden"), QStringLiteral("Kundenpflege"), styleOf(look), QString(), &window->form);
     window->menuWidget = window->menu->widget();
     window->menu->addCommand(1, QStringLiteral("Suchen"), QStringLiteral("Kunden suchen"), true);
@@ -141,7 +142,7 @@ void TestStatementMenu::styleChoosesLook()
     QFETCH(bool, ownWindow);
     QCOMPARE(StatementMenu::lookOf(style), look);
     QWidget form;
-    StatementMenu* menu = StatementMenu::create(QStringLiteral("T"), QString(), style, QString(), &form);
+    StatementMenu* menu = StatementMenuFactory::create(QStringLiteral("T"), QString(), style, QString(), &form);
     QCOMPARE(menu->look(), look);
     QCOMPARE(menu->hasOwnWindow(), ownWindow);
     QCOMPARE(menu->widget()->isWindow(), ownWindow);

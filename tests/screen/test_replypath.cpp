@@ -2,6 +2,7 @@
 // go out, where they go (the connection's target or the signal), and the thread rule of
 // sendDirect, over a stand-in for the current window's wait flag.
 #include "protocol/frontcalldispatcher.h"
+#include "protocol/replysink.h"
 #include "screen/replypath.h"
 #include "screenpartsupport.h"
 
@@ -11,13 +12,14 @@
 #include <QtTest>
 
 // What a connection sets as the reply target: it is called directly, on the sender's thread.
-class Target : public QObject {
+class Target : public QObject, public ReplySink {
     Q_OBJECT
+    Q_INTERFACES(ReplySink)
 public:
     QStringList replies;
     QList<QThread*> threads;
 public Q_SLOTS:
-    void fglFormResponse(const QString& text)
+    void fglFormResponse(const QString& text) override
     {
         replies << text;
         threads << QThread::currentThread();

@@ -4,8 +4,8 @@
 #include "common/settings.h"
 #include "format/programenvironment.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
-#include "forms/widgethelper.h"
 #include "protocol/protocolhandler.h"
 #include "protocol/screenregistry.h"
 #include "screen/screenhandler.h"
@@ -77,7 +77,7 @@ QString readBack(ScreenHandler& screen, const QString& field)
 {
     FglForm* form = screen.currForm();
     QObject* widget = form ? form->findFieldByName(field) : nullptr;
-    return widget ? WidgetHelper::fieldText(widget) : QStringLiteral("(no field)");
+    return widget ? FieldValues::fieldText(widget) : QStringLiteral("(no field)");
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include "forms/buttonedit.h"
 #include "forms/combobox.h"
 #include "forms/fglform.h"
+#include "forms/fieldvalues.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/textedit.h"
-#include "forms/widgethelper.h"
 #include "menus/action.h"
 #include "menus/actionmenu.h"
 #include "screen/screenhandler.h"
@@ -168,7 +168,7 @@ private Q_SLOTS:
         program.screen.setFieldBuffer(QStringList { field }, QStringList { value }, 0);
         QCOMPARE(program.field<LineEdit>(field)->text(), shown);
         // What the user leaves untouched goes back as the program sent it.
-        QCOMPARE(WidgetHelper::fieldText(program.field(field)), value.trimmed());
+        QCOMPARE(FieldValues::fieldText(program.field(field)), value.trimmed());
     }
 
     void displayAttributesChangeTheLookNotTheValue_data()

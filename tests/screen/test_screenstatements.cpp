@@ -409,7 +409,7 @@ private Q_SLOTS:
         program.screen.waitForEvent();
         QCOMPARE(static_cast<QObject*>(program.form()->currentField()), program.form()->findFieldByName("ort"));
         program.replies.clear();
-        program.form()->nextfield(true);
+        program.form()->moveToNextField(true);
         QCOMPARE(static_cast<QObject*>(program.form()->currentField()), program.form()->findFieldByName(field));
         QStringList ids;
         for (const QList<QVariant>& reply : std::as_const(program.replies))

@@ -5,6 +5,7 @@
 #include "forms/lineedit.h"
 #include "menus/action.h"
 #include "menus/statementmenu.h"
+#include "menus/statementmenufactory.h"
 #include "screen/typeahead.h"
 #include "screen/windowstack.h"
 
@@ -55,7 +56,7 @@ struct Program {
         auto* name = qobject_cast<LineEdit*>(form->findFieldByName("name"));
         name->setEnabled(true);
         form->pushState(FglForm::Input);
-        form->setCurrentWidget(name);
+        form->markCurrentField(name);
         form->setServerWaiting(waiting);
         return name;
     }
@@ -151,7 +152,7 @@ private Q_SLOTS:
         Program program;
         program.openPlaceholder();
         FglForm* form = program.openForm();
-        StatementMenu* menu = StatementMenu::create("Kunden", QString(), QString(), QString(), form);
+        StatementMenu* menu = StatementMenuFactory::create("Kunden", QString(), QString(), QString(), form);
         form->setStatementMenu(menu);
         menu->addCommand(1, "Suchen", QString(), true);
         menu->addCommand(2, "Beenden", QString(), true);

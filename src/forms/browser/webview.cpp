@@ -1,11 +1,13 @@
 #include "forms/browser/webview.h"
 
+#include "forms/formnames.h"
+
 #include <QWebEnginePage>
 
 WebView::WebView(QWidget* parent)
     : QWebEngineView(parent)
 {
-    setProperty("touched", 0);
+    setProperty(FormNames::touchedProperty, 0);
     setEnabled(false);
 }
 

@@ -4,7 +4,7 @@
 // move raises on its way, and which cell of an INPUT ARRAY row may hold the cursor.
 //
 // Pure functions over plain values; any thread.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 
 #include <QList>

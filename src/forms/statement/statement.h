@@ -5,7 +5,8 @@
 // The form window keeps a StatementStack of them and is the view the running one drives.
 //
 // Plain values; used on the GUI thread only.
-#include "forms/fglevent.h"
+#include "common/statementkind.h"
+#include "forms/statement/fglevent.h"
 
 #include <QList>
 #include <QString>
@@ -15,8 +16,8 @@ namespace Nwt {
 
 class Statement {
 public:
-    // The numbers are the window states the runtime's statements have always been known by.
-    enum Kind : int { NoState = 0, Menu = 1, Input = 2, Construct = 3, DisplayArray = 4, InputArray = 5 };
+    using Kind = StatementKind;
+    using enum StatementKind;
 
     explicit Statement(int kind = NoState)
         : m_kind(kind)

@@ -2,6 +2,7 @@
 
 #include "common/fileutils.h"
 #include "format/formatting.h"
+#include "format/sqltype.h"
 #include "forms/buttonedit.h"
 #include "forms/combobox.h"
 #include "forms/fieldfactory.h"
@@ -74,7 +75,7 @@ void FieldEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
         if (value.isEmpty()) {
             value = FieldValues::fieldText(edit);
             const int code = edit->sqlTypeCode();
-            if (code <= 2 || code == 7 || code == 10)
+            if (code <= Nwt::SqlInteger || code == Nwt::SqlDate || code == Nwt::SqlDateTime)
                 value = Nwt::programFormat(edit).displayFormat(edit->format(), value, code);
         }
         model->setData(index, value, Qt::EditRole);
@@ -122,7 +123,7 @@ bool FieldEditorDelegate::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Backtab) {
             if (m_view) {
-                Q_EMIT m_view->prevfield();
+                Q_EMIT m_view->previousFieldChosen();
                 m_view->prevField(true);
             }
             return true;

@@ -3,7 +3,7 @@
 // matches one of its row or field events, the running statement's context, and the error line.
 // The form window implements this; the table finds it as its form and stays free of the form's
 // own classes.
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 
 class QString;
 class TableStatement;

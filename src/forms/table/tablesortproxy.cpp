@@ -2,6 +2,7 @@
 
 #include "format/programenvironment.h"
 #include "format/sqltype.h"
+#include "forms/formnames.h"
 #include "forms/table/tablemodel.h"
 
 #include <QDate>
@@ -74,7 +75,8 @@ void TableSortProxy::setSourceModel(QAbstractItemModel* sourceModel)
 void TableSortProxy::sort(int column, Qt::SortOrder order)
 {
     // The program forbids sorting on the client by registering the sort key itself.
-    if (m_form && m_form->property("sortAllowed").isValid() && !m_form->property("sortAllowed").toBool())
+    if (m_form && m_form->property(FormNames::sortAllowedProperty).isValid()
+        && !m_form->property(FormNames::sortAllowedProperty).toBool())
         return;
     // The proxy keeps an order it already has.
     const bool unchanged = dynamicSortFilter() && column == sortColumn() && order == sortOrder();
@@ -132,17 +134,17 @@ TableSortProxy::KeyKind TableSortProxy::kindOf(int i_column) const
     // Beyond the types a form names, the runtime's codes 11, 12 and 15 have always sorted as
     // texts, 16 and 17 as whole numbers.
     switch (code) {
-    case 0:
+    case Nwt::SqlChar:
     case 11:
     case 12:
-    case 13:
+    case Nwt::SqlVarChar:
     case 15:
         return KeyKind::Text;
     case 16:
     case 17:
         return KeyKind::Integer;
-    case 7:
-    case 10:
+    case Nwt::SqlDate:
+    case Nwt::SqlDateTime:
         return KeyKind::Date;
     default:
         return KeyKind::Standard;

@@ -1,6 +1,6 @@
 #pragma once
 // The running statement as a screen-array table and its cell editors see it: its kind (the
-// numbers of Nwt::Statement::Kind) and its integer options, of which a table reads and writes
+// numbers of Nwt::StatementKind) and its integer options, of which a table reads and writes
 // ARRCOUNT, ARRLINE and SCRLINE. The statement's context implements it, so the table classes do
 // not include the context, which includes them.
 #include <QString>

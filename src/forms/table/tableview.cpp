@@ -2,6 +2,9 @@
 
 #include "common/trace.h"
 #include "format/formatting.h"
+#include "format/keycodes.h"
+#include "forms/formnames.h"
+#include "forms/lineedit.h"
 #include "forms/statement/fieldmoves.h"
 #include "forms/table/columneditor.h"
 #include "forms/table/tableclipboard.h"
@@ -45,7 +48,7 @@ TableView::TableView(QWidget* p_form)
     connect(m_headerSettings, &TableHeaderSettings::sortOrderSaved, this, [this] {
         Fgl::Event event;
         event.type = Fgl::KEY_EVENT;
-        event.attribute = QStringLiteral("3028");
+        event.attribute = QString::number(Nwt::KeyCode::SortOrder);
         Q_EMIT fieldEvent(event);
     });
     // The order of an input array's columns is the program's while it runs.
@@ -163,8 +166,8 @@ void TableView::setText(const QString& qs_text, int i_row, int i_column)
     if (column.lineEdit)
         text = Nwt::programFormat(this).displayFormat(column.displayPicture(text), text, column.sqlTypeCode);
     source->setData(index, text, Qt::DisplayRole);
-    if (index == currentModelIndex() && m_openEditor)
-        QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
+    if (index == currentModelIndex())
+        markOpenEditor();
 }
 
 void TableView::setRowTexts(int i_row, const QStringList& values, const Nwt::ValueFormat& format)
@@ -178,8 +181,15 @@ void TableView::setRowTexts(int i_row, Nwt::TextRow values, const Nwt::ValueForm
     if (!source || i_row < 0)
         return;
     source->setRowValues(i_row, std::move(values), format);
-    if (m_openEditor && currentModelIndex().row() == i_row)
-        QMetaObject::invokeMethod(m_openEditor, "markup", Qt::QueuedConnection);
+    if (currentModelIndex().row() == i_row)
+        markOpenEditor();
+}
+
+void TableView::markOpenEditor()
+{
+    // Queued: the editor shows the new value first, then marks it as a field the cursor enters.
+    if (auto* edit = qobject_cast<LineEdit*>(m_openEditor.data()))
+        QMetaObject::invokeMethod(edit, &LineEdit::markup, Qt::QueuedConnection);
 }
 
 void TableView::setInputEnabled(bool b_enable)
@@ -322,8 +332,8 @@ void TableView::fieldChanged(const QModelIndex& current, const QModelIndex& came
         m_lastIndex = current;
         if (TableStatement* c = context(); c && current.isValid()) {
             auto* proxy = qobject_cast<QSortFilterProxyModel*>(model());
-            c->setOption(QStringLiteral("SCRLINE"), current.row());
-            c->setOption(QStringLiteral("ARRLINE"), proxy ? proxy->mapToSource(current).row() : current.row());
+            c->setOption(FormNames::scrLineOption, current.row());
+            c->setOption(FormNames::arrLineOption, proxy ? proxy->mapToSource(current).row() : current.row());
         }
     } else {
         queueJoined(after);
@@ -340,7 +350,7 @@ void TableView::insertRow()
     TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
-        counts.count = c->option(QStringLiteral("ARRCOUNT"));
+        counts.count = c->option(FormNames::arrCountOption);
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
         NWT_TRACE(QStringLiteral("NO INDEX FOUND!"));
@@ -394,7 +404,7 @@ void TableView::deleteRow()
     TableStatement* c = context();
     Nwt::ArrayCounts counts = *m_counts;
     if (c)
-        counts.count = c->option(QStringLiteral("ARRCOUNT"));
+        counts.count = c->option(FormNames::arrCountOption);
     setProgramCount(c, counts.countAfterDelete());
     QList<Fgl::Event> events;
     collectEvent(Fgl::BEFORE_ROW_EVENT, QString(), events);
@@ -411,7 +421,7 @@ void TableView::setProgramCount(TableStatement* context, int i_count)
 {
     // Through the context: its reply then carries the rows that changed.
     if (context)
-        context->setOption(QStringLiteral("ARRCOUNT"), i_count);
+        context->setOption(FormNames::arrCountOption, i_count);
     else
         m_counts->count = i_count;
 }
@@ -422,7 +432,7 @@ void TableView::accept()
     TableModel* source = tableModel();
     if (source && source->isInput()) {
         m_rowEntered = true;
-        Q_EMIT nextfield();
+        Q_EMIT nextFieldChosen();
         nextField(true);
         return;
     }

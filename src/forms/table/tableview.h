@@ -3,7 +3,7 @@
 // delegate per column; the view keeps the column labels and names and shares the array counters
 // with the statement that shows it.
 #include "common/textrow.h"
-#include "forms/fglevent.h"
+#include "forms/statement/fglevent.h"
 #include "forms/statement/statement.h"
 #include "forms/table/tableheadersettings.h"
 
@@ -135,8 +135,10 @@ Q_SIGNALS:
     void addToQueue(Fgl::Event event);
     void accepted();
     void error(const QString& qs_message);
-    void nextfield();
-    void prevfield();
+    // The user moved on from the cell (double click, Return) or back (Backtab); the table moves
+    // itself, the form hears of it.
+    void nextFieldChosen();
+    void previousFieldChosen();
     void dragSuccess();
 
 public Q_SLOTS:
@@ -167,6 +169,8 @@ private:
     void resizeModel(int i_rows);
     // The row count after an insert or delete: the running statement's when there is one.
     void setProgramCount(TableStatement* context, int i_count);
+    // The open cell editor shows a value the program wrote into its cell.
+    void markOpenEditor();
 
     QPointer<QWidget> m_form;
     TableHeaderSettings* m_headerSettings = nullptr;

@@ -1,5 +1,6 @@
 #include "common/settings.h"
 #include "format/programenvironment.h"
+#include "format/sqltype.h"
 #include "forms/button.h"
 #include "forms/buttonedit.h"
 #include "forms/calendar.h"
@@ -7,12 +8,13 @@
 #include "forms/combobox.h"
 #include "forms/dateedit.h"
 #include "forms/edit.h"
+#include "forms/fieldfactory.h"
+#include "forms/fieldvalues.h"
 #include "forms/formfield.h"
 #include "forms/label.h"
 #include "forms/popupcalendar.h"
 #include "forms/progressbar.h"
 #include "forms/textedit.h"
-#include "forms/widgethelper.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -25,7 +27,7 @@
 #include <QtTest>
 
 // Field widgets built from form definition elements, and their values.
-class TestWidgetHelper : public QObject {
+class TestFieldWidgets : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -79,14 +81,14 @@ private:
     QDomDocument m_doc;
 };
 
-std::shared_ptr<Nwt::ClientEnvironment> TestWidgetHelper::programOf(QWidget* widget)
+std::shared_ptr<Nwt::ClientEnvironment> TestFieldWidgets::programOf(QWidget* widget)
 {
     auto environment = std::make_shared<Nwt::ClientEnvironment>();
     Nwt::setProgramEnvironment(widget, environment);
     return environment;
 }
 
-QDomElement TestWidgetHelper::element(const QString& xml)
+QDomElement TestFieldWidgets::element(const QString& xml)
 {
     static QList<QDomDocument> keep;
     QDomDocument doc;
@@ -96,19 +98,19 @@ QDomElement TestWidgetHelper::element(const QString& xml)
     return doc.documentElement();
 }
 
-void TestWidgetHelper::initTestCase()
+void TestFieldWidgets::initTestCase()
 {
     qputenv("NWT_SETTINGS_DIR", m_settings.path().toUtf8());
     QDir::addSearchPath(QStringLiteral("pics"), QStringLiteral(NWT_SOURCE_DIR "/resources/pics"));
 }
 
-void TestWidgetHelper::init()
+void TestFieldWidgets::init()
 {
     QFile::remove(Nwt::settingsFilePath());
     QFile::remove(Nwt::localSettingsFilePath());
 }
 
-void TestWidgetHelper::lengthBySqlType_data()
+void TestFieldWidgets::lengthBySqlType_data()
 {
     QTest::addColumn<QString>("sqlType");
     QTest::addColumn<int>("length");
@@ -120,14 +122,14 @@ void TestWidgetHelper::lengthBySqlType_data()
     QTest::newRow("unclosed") << "CHAR(12" << 0;
 }
 
-void TestWidgetHelper::lengthBySqlType()
+void TestFieldWidgets::lengthBySqlType()
 {
     QFETCH(QString, sqlType);
     QFETCH(int, length);
-    QCOMPARE(WidgetHelper::getLengthBySqlType(sqlType), length);
+    QCOMPARE(Nwt::sqlTypeLength(sqlType), length);
 }
 
-void TestWidgetHelper::typingFollowsTypeAndShift_data()
+void TestFieldWidgets::typingFollowsTypeAndShift_data()
 {
     QTest::addColumn<QString>("sqlType");
     QTest::addColumn<QString>("widgetAttributes");
@@ -145,13 +147,13 @@ void TestWidgetHelper::typingFollowsTypeAndShift_data()
     QTest::newRow("DATE has no validator") << "DATE" << "width=\"3\"" << "01.02.2026" << "01.02.2026";
 }
 
-void TestWidgetHelper::typingFollowsTypeAndShift()
+void TestFieldWidgets::typingFollowsTypeAndShift()
 {
     QFETCH(QString, sqlType);
     QFETCH(QString, widgetAttributes);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
-    QWidget* w = WidgetHelper::createFormWidget(
+    QWidget* w = FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField name=\"f\" colName=\"c\" sqlType=\"%1\"><Edit %2/></FormField>")
                             .arg(sqlType, widgetAttributes)),
             nullptr);
@@ -163,7 +165,7 @@ void TestWidgetHelper::typingFollowsTypeAndShift()
     delete w;
 }
 
-void TestWidgetHelper::alignmentBySqlType_data()
+void TestFieldWidgets::alignmentBySqlType_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("sqlType");
@@ -176,19 +178,19 @@ void TestWidgetHelper::alignmentBySqlType_data()
     QTest::newRow("button edit INTEGER right") << "ButtonEdit" << "INTEGER" << true;
 }
 
-void TestWidgetHelper::alignmentBySqlType()
+void TestFieldWidgets::alignmentBySqlType()
 {
     QFETCH(QString, kind);
     QFETCH(QString, sqlType);
     QFETCH(bool, right);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"%1\"><%2 width=\"8\"/></FormField>").arg(sqlType, kind)), nullptr));
     auto* edit = qobject_cast<LineEdit*>(w.get());
     QVERIFY(edit);
     QCOMPARE(bool(edit->alignment() & Qt::AlignRight), right);
 }
 
-void TestWidgetHelper::numericFormat_data()
+void TestFieldWidgets::numericFormat_data()
 {
     QTest::addColumn<QString>("screenFormat");
     QTest::addColumn<QString>("kind");
@@ -204,7 +206,7 @@ void TestWidgetHelper::numericFormat_data()
     QTest::newRow("integers have none") << "-" << "Edit" << "INTEGER" << "";
 }
 
-void TestWidgetHelper::numericFormat()
+void TestFieldWidgets::numericFormat()
 {
     QFETCH(QString, screenFormat);
     QFETCH(QString, kind);
@@ -212,7 +214,7 @@ void TestWidgetHelper::numericFormat()
     QFETCH(QString, format);
     if (!screenFormat.isEmpty())
         Nwt::writeLocalSetting(QString(), QStringLiteral("screenFormat"), screenFormat);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"%1\"><%2 width=\"8\" format=\"###&amp;.&amp;&amp;\"/></FormField>")
                             .arg(sqlType, kind)),
             nullptr));
@@ -221,7 +223,7 @@ void TestWidgetHelper::numericFormat()
     QCOMPARE(edit->format(), format);
 }
 
-void TestWidgetHelper::numberShownByChoice_data()
+void TestFieldWidgets::numberShownByChoice_data()
 {
     QTest::addColumn<QString>("screenFormat");
     QTest::addColumn<QString>("dbmoney");
@@ -247,7 +249,7 @@ void TestWidgetHelper::numberShownByChoice_data()
     QTest::newRow("1234.56: float") << "--" << "." << floating << "12.5" << "12.50" << "12.50";
 }
 
-void TestWidgetHelper::numberShownByChoice()
+void TestFieldWidgets::numberShownByChoice()
 {
     QFETCH(QString, screenFormat);
     QFETCH(QString, dbmoney);
@@ -257,17 +259,17 @@ void TestWidgetHelper::numberShownByChoice()
     QFETCH(QString, readBack);
     if (!screenFormat.isEmpty())
         Nwt::writeLocalSetting(QString(), QStringLiteral("screenFormat"), screenFormat);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField ") + field + QStringLiteral("</FormField>")), nullptr));
     programOf(w.get())->setEnv(QStringLiteral("DBMONEY"), dbmoney);
     auto* edit = qobject_cast<LineEdit*>(w.get());
     QVERIFY(edit);
-    WidgetHelper::setFieldText(w.get(), value);
+    FieldValues::setFieldText(w.get(), value);
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(WidgetHelper::fieldText(w.get()), readBack);
+    QCOMPARE(FieldValues::fieldText(w.get()), readBack);
 }
 
-void TestWidgetHelper::widgetKindByElementName_data()
+void TestFieldWidgets::widgetKindByElementName_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("className");
@@ -288,23 +290,23 @@ void TestWidgetHelper::widgetKindByElementName_data()
     QTest::newRow("case matters") << "<FormField><edit/></FormField>" << "QWidget";
 }
 
-void TestWidgetHelper::widgetKindByElementName()
+void TestFieldWidgets::widgetKindByElementName()
 {
     QFETCH(QString, xml);
     QFETCH(QString, className);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(element(xml), nullptr));
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(element(xml), nullptr));
     QVERIFY(w);
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
 }
 
-void TestWidgetHelper::identityAndStartState()
+void TestFieldWidgets::identityAndStartState()
 {
     QWidget form;
     form.setAccessibleName(QStringLiteral("FGLFORM"));
     const QString definition = QStringLiteral(
             "<FormField name=\"customer.name\" colName=\"name\" sqlTabName=\"customer\" sqlType=\"CHAR(30)\" "
             "noEntry=\"1\" defaultValue=\"x\"><Edit width=\"30\" comments=\"Name of the customer\" autoNext=\"1\"/></FormField>");
-    auto* edit = qobject_cast<Edit*>(WidgetHelper::createFormWidget(element(definition), &form));
+    auto* edit = qobject_cast<Edit*>(FieldFactory::createFormWidget(element(definition), &form));
     QVERIFY(edit);
     QCOMPARE(edit->objectName(), QStringLiteral("name"));
     QCOMPARE(edit->accessibleName(), QStringLiteral("customer.name"));
@@ -320,9 +322,9 @@ void TestWidgetHelper::identityAndStartState()
     QVERIFY(!edit->isEnabled());
     // In a form window a field has a fixed width from its characters.
     QCOMPARE(edit->minimumWidth(), edit->maximumWidth());
-    QCOMPARE(edit->width(), WidgetHelper::fieldPixelWidth(edit, 30));
+    QCOMPARE(edit->width(), FieldFactory::fieldPixelWidth(edit, 30));
 
-    auto* image = WidgetHelper::createFormWidget(
+    auto* image = FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField><Image image=\"ok.png\" pixelWidth=\"40\" pixelHeight=\"30\"/></FormField>")), &form);
     QVERIFY(image->isEnabled());
     QCOMPARE(image->size(), QSize(40, 30));
@@ -330,15 +332,15 @@ void TestWidgetHelper::identityAndStartState()
     QVERIFY(!qobject_cast<Label*>(image)->pixmap().isNull());
 
     // A field touched by typing says so.
-    auto* typed = qobject_cast<Edit*>(WidgetHelper::createFormWidget(element(QStringLiteral("<FormField><Edit width=\"5\"/></FormField>")), &form));
+    auto* typed = qobject_cast<Edit*>(FieldFactory::createFormWidget(element(QStringLiteral("<FormField><Edit width=\"5\"/></FormField>")), &form));
     typed->setEnabled(true);
     QTest::keyClicks(typed, QStringLiteral("a"));
     QCOMPARE(typed->property("touched").toInt(), 1);
 }
 
-void TestWidgetHelper::formFieldDescriptor()
+void TestFieldWidgets::formFieldDescriptor()
 {
-    std::unique_ptr<FormField> field(WidgetHelper::createFormField(
+    std::unique_ptr<FormField> field(FieldFactory::createFormField(
             element(QStringLiteral("<FormField name=\"o.nr\" colName=\"nr\" sqlTabName=\"o\" sqlType=\"SERIAL\" "
                                    "defaultValue=\"7\" hidden=\"0\" noshow=\"1\" noEntry=\"1\" notNull=\"1\" required=\"2\" "
                                    "fieldId=\"4\" tabIndex=\"3\"><Edit/></FormField>")),
@@ -357,11 +359,11 @@ void TestWidgetHelper::formFieldDescriptor()
     QCOMPARE(xml.attribute(QStringLiteral("tabIndex")), QStringLiteral("3"));
     QCOMPARE(xml.attribute(QStringLiteral("sqlTabName")), QStringLiteral("o"));
     // A bad number reads as 0.
-    std::unique_ptr<FormField> bad(WidgetHelper::createFormField(element(QStringLiteral("<FormField fieldId=\"x\"/>")), nullptr));
+    std::unique_ptr<FormField> bad(FieldFactory::createFormField(element(QStringLiteral("<FormField fieldId=\"x\"/>")), nullptr));
     QCOMPARE(bad->fieldId(), 0);
 }
 
-void TestWidgetHelper::columnHiding_data()
+void TestFieldWidgets::columnHiding_data()
 {
     QTest::addColumn<QString>("hideColumn"); // stored setting, empty for none
     QTest::addColumn<QString>("fieldAttributes");
@@ -377,7 +379,7 @@ void TestWidgetHelper::columnHiding_data()
     QTest::newRow("combo boxes ignore the setting") << "1" << "" << "ComboBox" << false;
 }
 
-void TestWidgetHelper::columnHiding()
+void TestFieldWidgets::columnHiding()
 {
     QFETCH(QString, hideColumn);
     QFETCH(QString, fieldAttributes);
@@ -388,44 +390,44 @@ void TestWidgetHelper::columnHiding()
     form.setProperty("windowId", QStringLiteral(" w_customer "));
     if (!hideColumn.isEmpty())
         Nwt::writeSetting(QStringLiteral("w_customer"), QStringLiteral("city/hideColumn"), hideColumn);
-    QWidget* w = WidgetHelper::createFormWidget(
+    QWidget* w = FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField colName=\"city\" %1><%2 width=\"5\"/></FormField>").arg(fieldAttributes, kind)), &form);
     form.show();
     QCOMPARE(w->isHidden(), hidden);
 }
 
-void TestWidgetHelper::checkBoxStates()
+void TestFieldWidgets::checkBoxStates()
 {
-    std::unique_ptr<QWidget> plain(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> plain(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField><CheckBox text=\"Aktiv\" width=\"6\"/></FormField>")), nullptr));
     auto* box = qobject_cast<CheckBox*>(plain.get());
     QVERIFY(box->isTristate());
     QCOMPARE(box->checkState(), Qt::PartiallyChecked);
     QCOMPARE(box->text(), QStringLiteral("Aktiv"));
-    QCOMPARE(WidgetHelper::fieldText(box), QString());
+    QCOMPARE(FieldValues::fieldText(box), QString());
     box->setCheckState(Qt::Checked);
-    QCOMPARE(WidgetHelper::fieldText(box), QStringLiteral("1"));
+    QCOMPARE(FieldValues::fieldText(box), QStringLiteral("1"));
     box->setCheckState(Qt::Unchecked);
-    QCOMPARE(WidgetHelper::fieldText(box), QStringLiteral("0"));
+    QCOMPARE(FieldValues::fieldText(box), QStringLiteral("0"));
 
-    std::unique_ptr<QWidget> notNull(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> notNull(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField notNull=\"1\"><CheckBox valueChecked=\"J\" valueUnchecked=\"N\" height=\"2\"/></FormField>")),
             nullptr));
     box = qobject_cast<CheckBox*>(notNull.get());
     QVERIFY(!box->isTristate());
     QCOMPARE(box->height(), 42);
-    QCOMPARE(WidgetHelper::fieldText(box), QStringLiteral("N"));
+    QCOMPARE(FieldValues::fieldText(box), QStringLiteral("N"));
     box->setEnabled(true);
     QTest::mouseClick(box, Qt::LeftButton);
-    QCOMPARE(WidgetHelper::fieldText(box), QStringLiteral("J"));
+    QCOMPARE(FieldValues::fieldText(box), QStringLiteral("J"));
     QTest::mouseClick(box, Qt::LeftButton);
-    QCOMPARE(WidgetHelper::fieldText(box), QStringLiteral("N"));
+    QCOMPARE(FieldValues::fieldText(box), QStringLiteral("N"));
     // The program's values set the box.
-    WidgetHelper::setFieldText(box, QStringLiteral("J"));
+    FieldValues::setFieldText(box, QStringLiteral("J"));
     QCOMPARE(box->checkState(), Qt::Checked);
 }
 
-void TestWidgetHelper::textEditSizing_data()
+void TestFieldWidgets::textEditSizing_data()
 {
     QTest::addColumn<QString>("stretch");
     QTest::addColumn<int>("height");
@@ -438,13 +440,13 @@ void TestWidgetHelper::textEditSizing_data()
     QTest::newRow("both") << "both" << 0 << false << true;
 }
 
-void TestWidgetHelper::textEditSizing()
+void TestFieldWidgets::textEditSizing()
 {
     QFETCH(QString, stretch);
     QFETCH(int, height);
     QFETCH(bool, fixedHeight);
     QFETCH(bool, grows);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"CHAR(100)\"><TextEdit width=\"20\" height=\"%1\" %2/></FormField>")
                             .arg(height)
                             .arg(stretch.isEmpty() ? QString() : QStringLiteral("stretch=\"%1\"").arg(stretch))),
@@ -463,9 +465,9 @@ void TestWidgetHelper::textEditSizing()
     QCOMPARE(edit->minimumHeight() == edit->maximumHeight(), fixedHeight);
 }
 
-void TestWidgetHelper::textEditKeepsLength()
+void TestFieldWidgets::textEditKeepsLength()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"CHAR(5)\"><TextEdit width=\"20\" height=\"2\" wantTabs=\"1\"/></FormField>")),
             nullptr));
     auto* edit = qobject_cast<TextEdit*>(w.get());
@@ -479,51 +481,51 @@ void TestWidgetHelper::textEditKeepsLength()
     QCOMPARE(edit->toPlainText(), QStringLiteral("01234"));
 }
 
-void TestWidgetHelper::lineEditValueRoundTrip()
+void TestFieldWidgets::lineEditValueRoundTrip()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"DECIMAL(8,2)\"><Edit width=\"10\"/></FormField>")), nullptr));
     programOf(w.get())->setEnv(QStringLiteral("DBMONEY"), QStringLiteral("DM,"));
-    WidgetHelper::setFieldText(w.get(), QStringLiteral("12.50"));
+    FieldValues::setFieldText(w.get(), QStringLiteral("12.50"));
     auto* edit = qobject_cast<Edit*>(w.get());
     QCOMPARE(edit->text(), QStringLiteral("12,50"));
-    QCOMPARE(WidgetHelper::fieldText(w.get()), QStringLiteral("12.50"));
+    QCOMPARE(FieldValues::fieldText(w.get()), QStringLiteral("12.50"));
     // A disabled field shows the start of a long value.
-    WidgetHelper::setFieldText(w.get(), QStringLiteral("123456.75"));
+    FieldValues::setFieldText(w.get(), QStringLiteral("123456.75"));
     QCOMPARE(edit->cursorPosition(), 0);
 }
 
-void TestWidgetHelper::sameValueTwiceDoesNotTouchLineEdit()
+void TestFieldWidgets::sameValueTwiceDoesNotTouchLineEdit()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"CHAR(10)\"><Edit width=\"10\"/></FormField>")), nullptr));
     QSignalSpy changes(qobject_cast<QLineEdit*>(w.get()), &QLineEdit::textChanged);
-    WidgetHelper::setFieldText(w.get(), QStringLiteral("Meier"));
-    WidgetHelper::setFieldText(w.get(), QStringLiteral("Meier"));
-    WidgetHelper::setFieldText(w.get(), QStringLiteral("Meier   "));
+    FieldValues::setFieldText(w.get(), QStringLiteral("Meier"));
+    FieldValues::setFieldText(w.get(), QStringLiteral("Meier"));
+    FieldValues::setFieldText(w.get(), QStringLiteral("Meier   "));
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(WidgetHelper::fieldText(w.get()), QStringLiteral("Meier"));
+    QCOMPARE(FieldValues::fieldText(w.get()), QStringLiteral("Meier"));
 }
 
-void TestWidgetHelper::defaultValueIsTypedThroughValidator()
+void TestFieldWidgets::defaultValueIsTypedThroughValidator()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"CHAR(10)\" defaultValue=\"berlin\"><Edit width=\"10\" shift=\"up\"/></FormField>")),
             nullptr));
-    QCOMPARE(WidgetHelper::defaultFieldText(w.get()), QStringLiteral("berlin"));
-    WidgetHelper::setDefaultFieldText(w.get());
-    QCOMPARE(WidgetHelper::fieldText(w.get()), QStringLiteral("BERLIN"));
+    QCOMPARE(FieldValues::defaultFieldText(w.get()), QStringLiteral("berlin"));
+    FieldValues::setDefaultFieldText(w.get());
+    QCOMPARE(FieldValues::fieldText(w.get()), QStringLiteral("BERLIN"));
 
-    std::unique_ptr<QWidget> bar(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> bar(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField defaultValue=\"40\"><ProgressBar valueMin=\"0\" valueMax=\"200\"/></FormField>")), nullptr));
-    WidgetHelper::setDefaultFieldText(bar.get());
-    QCOMPARE(WidgetHelper::fieldText(bar.get()), QStringLiteral("40"));
+    FieldValues::setDefaultFieldText(bar.get());
+    QCOMPARE(FieldValues::fieldText(bar.get()), QStringLiteral("40"));
     QVERIFY(!qobject_cast<ProgressBar*>(bar.get())->isTextVisible());
 }
 
-void TestWidgetHelper::comboBoxValues()
+void TestFieldWidgets::comboBoxValues()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField defaultValue=\"Rot\"><ComboBox width=\"8\" height=\"1\">"
                                    "<Item name=\"Rot\" text=\"r\"/><Item name=\"Gruen\" text=\"g\"/><Item name=\"Blau\" text=\"b\"/>"
                                    "</ComboBox></FormField>")),
@@ -532,48 +534,48 @@ void TestWidgetHelper::comboBoxValues()
     QCOMPARE(combo->count(), 3);
     QVERIFY(!combo->isEditable());
     QCOMPARE(combo->height(), 21);
-    WidgetHelper::setFieldText(combo, QStringLiteral(" g "));
+    FieldValues::setFieldText(combo, QStringLiteral(" g "));
     QCOMPARE(combo->currentText(), QStringLiteral("Gruen"));
-    QCOMPARE(WidgetHelper::fieldText(combo), QStringLiteral("g"));
-    WidgetHelper::setFieldText(combo, QString());
-    QCOMPARE(WidgetHelper::fieldText(combo), QStringLiteral("g"));
-    WidgetHelper::setFieldText(combo, QStringLiteral("G"));
+    QCOMPARE(FieldValues::fieldText(combo), QStringLiteral("g"));
+    FieldValues::setFieldText(combo, QString());
+    QCOMPARE(FieldValues::fieldText(combo), QStringLiteral("g"));
+    FieldValues::setFieldText(combo, QStringLiteral("G"));
     QCOMPARE(combo->currentIndex(), -1);
-    QCOMPARE(WidgetHelper::fieldText(combo), QString());
-    WidgetHelper::setDefaultFieldText(combo);
-    QCOMPARE(WidgetHelper::fieldText(combo), QStringLiteral("r"));
+    QCOMPARE(FieldValues::fieldText(combo), QString());
+    FieldValues::setDefaultFieldText(combo);
+    QCOMPARE(FieldValues::fieldText(combo), QStringLiteral("r"));
 }
 
-void TestWidgetHelper::labelShowsPictures()
+void TestFieldWidgets::labelShowsPictures()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(element(QStringLiteral("<FormField><Label width=\"10\"/></FormField>")), nullptr));
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(element(QStringLiteral("<FormField><Label width=\"10\"/></FormField>")), nullptr));
     auto* label = qobject_cast<Label*>(w.get());
-    WidgetHelper::setFieldText(label, QStringLiteral("Hallo"));
-    QCOMPARE(WidgetHelper::fieldText(label), QStringLiteral("Hallo"));
+    FieldValues::setFieldText(label, QStringLiteral("Hallo"));
+    QCOMPARE(FieldValues::fieldText(label), QStringLiteral("Hallo"));
     QVERIFY(label->pixmap().isNull());
-    WidgetHelper::setFieldText(label, QStringLiteral("ok.png"));
+    FieldValues::setFieldText(label, QStringLiteral("ok.png"));
     QVERIFY(!label->pixmap().isNull());
     QCOMPARE(label->currentSource(), QStringLiteral("pics:ok.png"));
     // Once a picture, a plain word names a picture too.
-    WidgetHelper::setFieldText(label, QStringLiteral("ja"));
+    FieldValues::setFieldText(label, QStringLiteral("ja"));
     QCOMPARE(label->currentSource(), QDir::tempPath() + QStringLiteral("/ja"));
     QVERIFY(label->text().isEmpty());
     // An animation plays.
-    WidgetHelper::setFieldText(label, QStringLiteral("progressbar.gif"));
+    FieldValues::setFieldText(label, QStringLiteral("progressbar.gif"));
     QVERIFY(label->movie());
     QCOMPARE(label->currentSource(), QStringLiteral("pics:progressbar.gif"));
 }
 
-void TestWidgetHelper::otherWidgetsHaveNoValue()
+void TestFieldWidgets::otherWidgetsHaveNoValue()
 {
     QWidget container;
-    QCOMPARE(WidgetHelper::fieldText(&container), QStringLiteral("Widget not found"));
-    QCOMPARE(WidgetHelper::defaultFieldText(&container), QStringLiteral("Widget not found"));
-    WidgetHelper::setFieldText(&container, QStringLiteral("x"));
-    QVERIFY(!WidgetHelper::isFieldWidget(&container));
+    QCOMPARE(FieldValues::fieldText(&container), QStringLiteral("Widget not found"));
+    QCOMPARE(FieldValues::defaultFieldText(&container), QStringLiteral("Widget not found"));
+    FieldValues::setFieldText(&container, QStringLiteral("x"));
+    QVERIFY(!FieldValues::isFieldWidget(&container));
 }
 
-void TestWidgetHelper::displayAttributes_data()
+void TestFieldWidgets::displayAttributes_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("attributes");
@@ -587,18 +589,18 @@ void TestWidgetHelper::displayAttributes_data()
     QTest::newRow("magenta label bold") << "Label" << 0x10500 << QColor("magenta") << true << false;
 }
 
-void TestWidgetHelper::displayAttributes()
+void TestFieldWidgets::displayAttributes()
 {
     QFETCH(QString, kind);
     QFETCH(int, attributes);
     QFETCH(QColor, colour);
     QFETCH(bool, bold);
     QFETCH(bool, underline);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField><%1 width=\"5\"/></FormField>").arg(kind)), nullptr));
     // A previous attribute must not stick.
-    QVERIFY(WidgetHelper::applyDisplayAttributes(0x16100, w.get()));
-    QVERIFY(WidgetHelper::applyDisplayAttributes(attributes, w.get()));
+    QVERIFY(FieldValues::applyDisplayAttributes(0x16100, w.get()));
+    QVERIFY(FieldValues::applyDisplayAttributes(attributes, w.get()));
     const QPalette::ColorRole role = kind == QLatin1String("Label") ? QPalette::WindowText : QPalette::Text;
     QCOMPARE(w->palette().color(QPalette::Active, role), colour);
     QCOMPARE(w->palette().color(QPalette::Inactive, role), colour);
@@ -606,21 +608,21 @@ void TestWidgetHelper::displayAttributes()
     QCOMPARE(w->font().underline(), underline);
     if (auto* edit = qobject_cast<LineEdit*>(w.get())) {
         QCOMPARE(edit->echoMode(), QLineEdit::Normal);
-        WidgetHelper::applyDisplayAttributes(0x20000, edit);
+        FieldValues::applyDisplayAttributes(0x20000, edit);
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
     }
 }
 
-void TestWidgetHelper::buttonSendsItsAction()
+void TestFieldWidgets::buttonSendsItsAction()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField name=\"b1\" colName=\"b1\" defaultValue=\"Speichern\"><Button action=\"save\" width=\"10\"/></FormField>")),
             nullptr));
     auto* button = qobject_cast<Button*>(w.get());
     QCOMPARE(button->action(), QStringLiteral("save"));
-    WidgetHelper::setDefaultFieldText(button);
-    QCOMPARE(WidgetHelper::fieldText(button), QStringLiteral("Speichern"));
-    QCOMPARE(button->width(), WidgetHelper::fieldPixelWidth(button, 10) - 10);
+    FieldValues::setDefaultFieldText(button);
+    QCOMPARE(FieldValues::fieldText(button), QStringLiteral("Speichern"));
+    QCOMPARE(button->width(), FieldFactory::fieldPixelWidth(button, 10) - 10);
     button->setEnabled(true);
     QSignalSpy events(button, &Button::fieldEvent);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -630,9 +632,9 @@ void TestWidgetHelper::buttonSendsItsAction()
     QCOMPARE(event.attribute, QStringLiteral("save"));
 }
 
-void TestWidgetHelper::buttonEditSendsItsKey()
+void TestFieldWidgets::buttonEditSendsItsKey()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField name=\"o.kunde\" colName=\"kunde\" sqlType=\"INTEGER\"><ButtonEdit image=\"vor\" width=\"8\"/></FormField>")),
             nullptr));
     auto* edit = qobject_cast<ButtonEdit*>(w.get());
@@ -650,11 +652,11 @@ void TestWidgetHelper::buttonEditSendsItsKey()
     QCOMPARE(event.type, int(Fgl::ACTION_EVENT));
     QCOMPARE(event.attribute, QStringLiteral("3001"));
     QCOMPARE(event.extra, QStringLiteral("o.kunde"));
-    std::unique_ptr<QWidget> plain(WidgetHelper::createFormWidget(element(QStringLiteral("<FormField><ButtonEdit/></FormField>")), nullptr));
+    std::unique_ptr<QWidget> plain(FieldFactory::createFormWidget(element(QStringLiteral("<FormField><ButtonEdit/></FormField>")), nullptr));
     QVERIFY(!qobject_cast<ButtonEdit*>(plain.get())->button());
 }
 
-void TestWidgetHelper::datePopupWritesDayInDbdateOrder_data()
+void TestFieldWidgets::datePopupWritesDayInDbdateOrder_data()
 {
     QTest::addColumn<QString>("dbdate");
     QTest::addColumn<QString>("otherDbdate"); // another program's, started after this one
@@ -664,15 +666,15 @@ void TestWidgetHelper::datePopupWritesDayInDbdateOrder_data()
     QTest::newRow("MDY4/") << "MDY4/" << "DMY4." << "12/14/2026" << "03/05/2026";
 }
 
-void TestWidgetHelper::datePopupWritesDayInDbdateOrder()
+void TestFieldWidgets::datePopupWritesDayInDbdateOrder()
 {
     QFETCH(QString, dbdate);
     QFETCH(QString, otherDbdate);
     QFETCH(QString, text);
     QFETCH(QString, written);
     const QDomElement date = element(QStringLiteral("<FormField sqlType=\"DATE\"><DateEdit width=\"10\"/></FormField>"));
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(date, nullptr));
-    std::unique_ptr<QWidget> other(WidgetHelper::createFormWidget(date, nullptr));
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(date, nullptr));
+    std::unique_ptr<QWidget> other(FieldFactory::createFormWidget(date, nullptr));
     programOf(w.get())->setEnv(QStringLiteral("DBDATE"), dbdate);
     programOf(other.get())->setEnv(QStringLiteral("DBDATE"), otherDbdate);
     auto* edit = qobject_cast<DateEdit*>(w.get());
@@ -697,7 +699,7 @@ static int cursorX(QLineEdit* edit)
     return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
 }
 
-void TestWidgetHelper::innerButtonLeavesTheValueVisible_data()
+void TestFieldWidgets::innerButtonLeavesTheValueVisible_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("value");
@@ -707,7 +709,7 @@ void TestWidgetHelper::innerButtonLeavesTheValueVisible_data()
             << "<FormField sqlType=\"CHAR(8)\"><ButtonEdit width=\"8\" image=\"vor\"/></FormField>" << "12345678";
 }
 
-void TestWidgetHelper::innerButtonLeavesTheValueVisible()
+void TestFieldWidgets::innerButtonLeavesTheValueVisible()
 {
     QFETCH(QString, xml);
     QFETCH(QString, value);
@@ -718,7 +720,7 @@ void TestWidgetHelper::innerButtonLeavesTheValueVisible()
     font.setFixedPitch(true);
     QApplication::setFont(font);
     const auto restoreFont = qScopeGuard([&before] { QApplication::setFont(before); });
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(element(xml), nullptr));
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(element(xml), nullptr));
     auto* edit = qobject_cast<LineEdit*>(w.get());
     QVERIFY(edit);
     QVERIFY(edit->innerButtonWidth() > 0);
@@ -738,7 +740,7 @@ void TestWidgetHelper::innerButtonLeavesTheValueVisible()
     QVERIFY2(cursorX(edit) <= button->x(), "the value runs under the button");
 }
 
-void TestWidgetHelper::droppedFileIsCopied()
+void TestFieldWidgets::droppedFileIsCopied()
 {
     QTemporaryDir source;
     const QString path = source.filePath(QStringLiteral("Angebot 7.tar.gz"));
@@ -747,7 +749,7 @@ void TestWidgetHelper::droppedFileIsCopied()
     file.write("inhalt");
     file.close();
 
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField colName=\"anhang\" sqlType=\"CHAR(200)\"><Edit width=\"30\"/></FormField>")), nullptr));
     auto* edit = qobject_cast<Edit*>(w.get());
     edit->setEnabled(true);
@@ -779,13 +781,13 @@ void TestWidgetHelper::droppedFileIsCopied()
     QCOMPARE(drops.count(), 1);
 }
 
-void TestWidgetHelper::droppedFileThatCannotBeCopied()
+void TestFieldWidgets::droppedFileThatCannotBeCopied()
 {
     QTemporaryDir source;
     // Gone by the time it is dropped (a file manager's stale entry, a file on an unplugged share).
     const QString path = source.filePath(QStringLiteral("verschwunden.pdf"));
 
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField colName=\"anhang\" sqlType=\"CHAR(200)\"><Edit width=\"30\"/></FormField>")), nullptr));
     auto* edit = qobject_cast<Edit*>(w.get());
     edit->setEnabled(true);
@@ -810,20 +812,20 @@ void TestWidgetHelper::droppedFileThatCannotBeCopied()
     QVERIFY2(message.section(path, 1).size() > 3, qPrintable(message));
 }
 
-void TestWidgetHelper::copyTakesWholeText()
+void TestFieldWidgets::copyTakesWholeText()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField sqlType=\"CHAR(20)\"><Edit width=\"20\"/></FormField>")), nullptr));
-    WidgetHelper::setFieldText(w.get(), QStringLiteral("Kundennummer"));
-    WidgetHelper::copy(w.get());
+    FieldValues::setFieldText(w.get(), QStringLiteral("Kundennummer"));
+    FieldValues::copy(w.get());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Kundennummer"));
-    std::unique_ptr<QWidget> t(WidgetHelper::createFormWidget(element(QStringLiteral("<FormField><TextEdit/></FormField>")), nullptr));
+    std::unique_ptr<QWidget> t(FieldFactory::createFormWidget(element(QStringLiteral("<FormField><TextEdit/></FormField>")), nullptr));
     t->setEnabled(true);
-    WidgetHelper::paste(t.get());
-    QCOMPARE(WidgetHelper::fieldText(t.get()), QStringLiteral("Kundennummer"));
+    FieldValues::paste(t.get());
+    QCOMPARE(FieldValues::fieldText(t.get()), QStringLiteral("Kundennummer"));
 }
 
-void TestWidgetHelper::fieldIdentification_data()
+void TestFieldWidgets::fieldIdentification_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("fieldWidget"); // counts as a field and is found by its names
@@ -844,29 +846,29 @@ void TestWidgetHelper::fieldIdentification_data()
     QTest::newRow("unknown kind") << "Slider" << false << "" << "" << none;
 }
 
-void TestWidgetHelper::fieldIdentification()
+void TestFieldWidgets::fieldIdentification()
 {
     QFETCH(QString, kind);
     QFETCH(bool, fieldWidget);
     QFETCH(QString, name);
     QFETCH(QString, colName);
     QFETCH(QString, defaultValue);
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField name=\"customer.city\" colName=\"city\" defaultValue=\"Berlin\"><%1/></FormField>")
                             .arg(kind)),
             nullptr));
-    QCOMPARE(WidgetHelper::isFieldWidget(w.get()), fieldWidget);
-    QCOMPARE(WidgetHelper::isFieldWidget(w.get(), QStringLiteral("customer.city")), fieldWidget);
-    QCOMPARE(WidgetHelper::isFieldWidget(w.get(), QStringLiteral("city")), fieldWidget);
-    QVERIFY(!WidgetHelper::isFieldWidget(w.get(), QStringLiteral("City")));
-    QCOMPARE(WidgetHelper::getWidgetName(w.get()), name);
-    QCOMPARE(WidgetHelper::getWidgetColName(w.get()), colName);
-    QCOMPARE(WidgetHelper::defaultFieldText(w.get()), defaultValue);
+    QCOMPARE(FieldValues::isFieldWidget(w.get()), fieldWidget);
+    QCOMPARE(FieldValues::isFieldWidget(w.get(), QStringLiteral("customer.city")), fieldWidget);
+    QCOMPARE(FieldValues::isFieldWidget(w.get(), QStringLiteral("city")), fieldWidget);
+    QVERIFY(!FieldValues::isFieldWidget(w.get(), QStringLiteral("City")));
+    QCOMPARE(FieldValues::getWidgetName(w.get()), name);
+    QCOMPARE(FieldValues::getWidgetColName(w.get()), colName);
+    QCOMPARE(FieldValues::defaultFieldText(w.get()), defaultValue);
 }
 
-void TestWidgetHelper::imageThatDoesNotExist()
+void TestFieldWidgets::imageThatDoesNotExist()
 {
-    std::unique_ptr<QWidget> w(WidgetHelper::createFormWidget(
+    std::unique_ptr<QWidget> w(FieldFactory::createFormWidget(
             element(QStringLiteral("<FormField><Image image=\"nirgends.png\" pixelWidth=\"20\" pixelHeight=\"20\" autoScale=\"1\"/></FormField>")),
             nullptr));
     auto* label = qobject_cast<Label*>(w.get());
@@ -875,5 +877,5 @@ void TestWidgetHelper::imageThatDoesNotExist()
     QCOMPARE(label->size(), QSize(20, 20));
 }
 
-QTEST_MAIN(TestWidgetHelper)
-#include "test_widgethelper.moc"
+QTEST_MAIN(TestFieldWidgets)
+#include "test_fieldwidgets.moc"

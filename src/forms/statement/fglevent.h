@@ -6,6 +6,8 @@
 namespace Fgl {
 
 enum EventType : int {
+    // No kind: a statement's ACCEPT and INTERRUPT, and a record made empty.
+    UNTYPED_EVENT = -1,
     BEFORE_FIELD_EVENT = 0,
     AFTER_FIELD_EVENT = 1,
     BEFORE_ROW_EVENT = 2,
@@ -29,7 +31,7 @@ enum EventType : int {
 };
 
 struct Event {
-    int type = -1;
+    int type = UNTYPED_EVENT;
     QString id;
     QString attribute;
     QString extra;
