@@ -12,7 +12,11 @@
 #include <QDir>
 #include <QMutexLocker>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +34,36 @@ constexpr qsizetype kShellTailSize = 4096;
 constexpr int kIdleWakeMs = 100;
 // A server that takes no more data does not get a goodbye.
 constexpr int kGoodbyeWaitMs = 500;
+// How long a server has to close its half of the connection once it has the goodbye.
+constexpr int kCloseWaitMs = 500;
+
+// Reads and drops what the server still sends after the goodbye until it closes its half of the
+// connection, then closes the socket (whose sending half is shut already). A socket closed while
+// bytes of the server wait in it unread (its answers to the closing channels are still on the
+// way) resets the connection instead of closing it: the kernel drops what it had not sent yet, the
+// goodbye with it, and the server finds the connection broken.
+void closeAfterGoodbye(int socket, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    char sink[4096];
+    for (;;) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            break;
+        pollfd fd { socket, POLLIN, 0 };
+        const int ready = ::poll(&fd, 1, int(remaining));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t n = ::recv(socket, sink, sizeof sink, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n <= 0)
+            break; // the server's end, or the connection is gone
+    }
+    ::close(socket);
+}
 
 // Every VSSH alive in the process, for endAllSessions.
 QMutex& sessionsLock()
@@ -559,8 +593,11 @@ void VSSH::stopTunnels()
 void VSSH::endSession()
 {
     stopTunnels();
-    QMutexLocker locker(&m_sessionLock);
-    if (m_session) {
+    int socket = -1;
+    {
+        QMutexLocker locker(&m_sessionLock);
+        if (!m_session)
+            return;
         if (ssh_is_connected(m_session)) {
             // libssh writes the goodbye only when it knows the socket takes data; it learns that
             // from its own poll, which this session never runs. Without it the message stays in
@@ -568,9 +605,18 @@ void VSSH::endSession()
             pollfd fd { ssh_get_fd(m_session), POLLOUT, 0 };
             if (fd.fd >= 0 && ::poll(&fd, 1, kGoodbyeWaitMs) > 0 && (fd.revents & POLLOUT))
                 ssh_set_fd_towrite(m_session);
+            // libssh closes its socket right after writing the goodbye; a handle of our own keeps
+            // the connection until it is closed in order (closeAfterGoodbye). Our end of the data
+            // follows the goodbye at once and takes with it what the kernel still held back.
+            if (fd.fd >= 0)
+                socket = ::fcntl(fd.fd, F_DUPFD_CLOEXEC, 0);
             ssh_disconnect(m_session);
+            if (socket >= 0)
+                ::shutdown(socket, SHUT_WR);
         }
         ssh_free(m_session);
         m_session = nullptr;
     }
+    if (socket >= 0)
+        closeAfterGoodbye(socket, kCloseWaitMs);
 }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <libssh/libssh.h>
@@ -59,6 +60,31 @@ QList<pid_t> serverProcesses(const SshdFixture& sshd)
     }
     return result;
 }
+
+// Whether the connection between two ports on loopback was closed in order, as the kernel tells:
+// the side that closed first keeps it in TIME_WAIT for a minute. A socket closed with bytes it
+// never read resets the connection instead, and neither side keeps anything.
+bool closedInOrder(int clientPort, int serverPort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const auto address = [](int port) {
+        return QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    };
+    const QByteArray client = address(clientPort);
+    const QByteArray server = address(serverPort);
+    const QByteArray timeWait("06");
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        // "sl local_address rem_address st ..."
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && fields.at(3) == timeWait
+            && ((fields.at(1) == client && fields.at(2) == server)
+                || (fields.at(1) == server && fields.at(2) == client)))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 class TestSshShutdown : public QObject {
@@ -70,10 +96,10 @@ private:
 
     // A session as the login window makes it (deleted when its thread ends), with the program
     // running and its window open.
-    QPointer<VSSH> startProgram(const SshdFixture& sshd, TestRegistry& registry)
+    QPointer<VSSH> startProgram(const SshdFixture& sshd, TestRegistry& registry, const QString& application)
     {
         auto* session = new VSSH(
-            QStringLiteral("127.0.0.1"), SshdFixture::user(), SshdFixture::password(), m_application.arg(sshd.dir()));
+            QStringLiteral("127.0.0.1"), SshdFixture::user(), SshdFixture::password(), application.arg(sshd.dir()));
         session->setPort(sshd.port());
         connect(session, &QThread::finished, session, &QObject::deleteLater);
         session->start();
@@ -101,17 +127,31 @@ private Q_SLOTS:
     void initTestCase()
     {
         qputenv("NWT_SETTINGS_DIR", m_settings.path().toLocal8Bit());
+        // The session logs the shell's output as debug lines: the program that floods its
+        // terminal would fill the test's log with them.
+        QLoggingCategory::setFilterRules(QStringLiteral("nwt.ssh.debug=false"));
         QVERIFY(QFile::exists(runtimeBinary()));
         m_application = QStringLiteral("%1/demo-runtime --script %1/waits.txt");
     }
 
+    void exitEndsRunningSession_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::newRow("quiet program") << m_application;
+        // Its output is still on the way when the client ends: bytes the client never reads wait
+        // in its socket as it closes.
+        QTest::newRow("program flooding its terminal") << QStringLiteral("yes tick & ") + m_application;
+    }
+
     void exitEndsRunningSession()
     {
-        SshdFixture sshd;
+        QFETCH(QString, application);
+        // At this level sshd also logs a connection that was reset ("Connection reset by peer").
+        SshdFixture sshd(QStringLiteral("LogLevel VERBOSE"));
         QVERIFY(sshd.start());
         QVERIFY(installProgram(sshd));
         TestRegistry registry;
-        QPointer<VSSH> session = startProgram(sshd, registry);
+        QPointer<VSSH> session = startProgram(sshd, registry, application);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(session);
@@ -136,6 +176,12 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(sshd.log().contains(QLatin1String("Disconnected from user ") + SshdFixture::user()),
             qPrintable(sshd.log()), 10000);
         QVERIFY(!session);
+        // The connection was closed, not reset: a reset drops whatever the kernel had not sent yet,
+        // and the goodbye arrives only by luck.
+        const QRegularExpression login(QStringLiteral("Accepted password for \\S+ from 127.0.0.1 port (\\d+)"));
+        const int clientPort = login.match(sshd.log()).captured(1).toInt();
+        QVERIFY(clientPort > 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(closedInOrder(clientPort, sshd.port()), qPrintable(sshd.log()), 5000);
     }
 
     void hungServerDoesNotHoldTheExit()
@@ -144,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(sshd.start());
         QVERIFY(installProgram(sshd));
         TestRegistry registry;
-        QPointer<VSSH> session = startProgram(sshd, registry);
+        QPointer<VSSH> session = startProgram(sshd, registry, m_application);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(session);
