@@ -90,8 +90,8 @@ QStringList ProcessRest::atWork(const Look& before, const Look& now)
     for (QString& thread : threads) {
         const QString pid = thread.section(QLatin1Char('/'), 0, 0);
         const QString tid = thread.section(QLatin1Char('/'), 1, 1);
-        thread += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(
-                      readProcFile(QStringLiteral("/proc/%1/task/%2/comm").arg(pid, tid)).trimmed()));
+        thread += QStringLiteral(" (%1)").arg(
+            QString::fromLocal8Bit(readProcFile(QStringLiteral("/proc/%1/task/%2/comm").arg(pid, tid)).trimmed()));
     }
     return threads;
 }
@@ -106,18 +106,23 @@ bool ProcessRest::wait(int timeoutMs, const std::function<void(int)>& pause, int
         return false;
     }
     QDeadlineTimer quiet(quietMs);
+    QStringList lastAtWork;
     for (;;) {
         pause(qBound(1, quietMs / 10, 10));
         Look now = look();
         // A thread that came or went is work too; a process that ended is at rest from then on.
-        if (!now.busy.isEmpty() || now.runs != last.runs)
+        if (!now.busy.isEmpty() || now.runs != last.runs) {
             quiet.setRemainingTime(quietMs);
-        else if (quiet.hasExpired())
+            // Past the time the wait ends at the next work it sees, which the report names.
+            if (deadline.hasExpired())
+                lastAtWork = atWork(last, now);
+        } else if (quiet.hasExpired()) {
             return true;
-        if (deadline.hasExpired()) {
+        }
+        if (deadline.hasExpired() && !lastAtWork.isEmpty()) {
             m_error = QStringLiteral("the processes did not come to rest within %1 ms; at work: %2")
                           .arg(timeoutMs)
-                          .arg(atWork(last, now).join(QStringLiteral(", ")));
+                          .arg(lastAtWork.join(QStringLiteral(", ")));
             return false;
         }
         last = std::move(now);

@@ -25,9 +25,10 @@ public:
     explicit ProcessRest(const QList<qint64>& pids, const QList<qint64>& servers = {});
 
     // How long nothing may have run: longer than the short timers the client runs on its way to
-    // waiting for the user (a paint, the replay of keys typed ahead), far shorter than a pause a
-    // user notices.
-    static constexpr int kQuietMs = 100;
+    // waiting for the user (a paint, the replay of keys typed ahead after 50 ms), shorter than
+    // the steps in which it looks whether the user has closed a window it waits for (100 ms),
+    // and far shorter than a pause a user notices.
+    static constexpr int kQuietMs = 75;
 
     // Waits until for quietMs no thread of the processes ran or was ready to run; false when
     // they did not come to rest within timeoutMs, or when none of them can be watched. pause(ms)
