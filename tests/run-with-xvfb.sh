@@ -19,6 +19,8 @@ if [ -z "${number:-}" ]; then
     kill $xvfb 2>/dev/null
     exit 1
 fi
-DISPLAY=:$number "$@"; rc=$?
+# The tests that wait for the client to come to rest watch the X server too: the client may be
+# waiting for it.
+DISPLAY=:$number NWT_TEST_XSERVER_PID=$xvfb "$@"; rc=$?
 kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
 exit $rc

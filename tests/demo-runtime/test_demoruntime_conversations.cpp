@@ -49,7 +49,8 @@ private Q_SLOTS:
         QProcess runtime;
         runtime.start(QStringLiteral(DEMO_RUNTIME_BINARY),
             { QStringLiteral("--script"), script, QStringLiteral("--port"), QString::number(m_port),
-                QStringLiteral("--retry"), QStringLiteral("30") });
+                QStringLiteral("--retry"), QStringLiteral("30"), QStringLiteral("--client-pid"),
+                QString::number(m_nwt.processId()) });
         QVERIFY(runtime.waitForFinished(180000));
         const QString report = QString::fromUtf8(runtime.readAllStandardOutput() + runtime.readAllStandardError());
         QVERIFY2(runtime.exitStatus() == QProcess::NormalExit && runtime.exitCode() == 0, qPrintable(report));

@@ -28,6 +28,7 @@ void TestDemoRuntimeScript::rejectsBadScripts_data()
     QTest::newRow("bad number") << "timeout soon\n" << "t.conv:1: bad argument \"soon\"";
     QTest::newRow("setrepeat without text") << "setrepeat big 3\n" << "t.conv:1: bad argument \"big 3\"";
     QTest::newRow("setrepeat bad count") << "setrepeat big many A\n" << "t.conv:1: bad argument \"big many A\"";
+    QTest::newRow("focus without a window") << "focus\n" << "t.conv:1: \"focus\" needs an argument";
     QTest::newRow("open here-document") << "send <<EOF\n<ENVELOPE/>\n" << "t.conv:1: here-document without its end line";
 }
 
@@ -85,6 +86,10 @@ void TestDemoRuntimeScript::runsConversation_data()
             << "setrepeat big 25001 AAAA\nsend <ENVELOPE ID=\"1\" PID=\"0\"><COMMANDS><FILE NAME=\"z\">${big}</FILE></COMMANDS></ENVELOPE>\nsleep 200\n"
             << QList<FakeClient::Rule>{} << int(ScriptRunner::Passed) << "passed"
             << "<FILE NAME=\"z\">" + QString(100004, QLatin1Char('A')) + "</FILE>";
+    // Without the client's process there is nothing to watch.
+    QTest::newRow("settle without the client") << "settle\n" << QList<FakeClient::Rule>{}
+                                               << int(ScriptRunner::ScriptError)
+                                               << "t.conv:1: settle \n  settle needs the client's process (--client-pid)" << "";
     QTest::newRow("handshake word and answer")
             << "line USER?\nanswer ^alice$\n" << QList<FakeClient::Rule>{{"^USER\\?$", "alice"}}
             << int(ScriptRunner::Passed) << "passed" << "USER?";

@@ -2,6 +2,8 @@
 // What the end-to-end tests share: a home of their own for the real nwt (settings, logs, the
 // temporary folder, the native store and a working folder), the way to start nwt in it, and the
 // 4GL runtime's side of a connection to it.
+#include "processrest.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -178,6 +180,18 @@ inline bool waitForNoWindow(qint64 pid, const QString& title, int timeoutMs = 20
     return waitForNoWindowMatching(pid, QLatin1Char('^') + title + QLatin1Char('$'), timeoutMs);
 }
 
+// Waits until the processes (nwt, and the runtime where it plays the program) and the X server have
+// come to rest: everything sent has been carried out and shown, and the user may type on. False,
+// with the reason as a warning, when they did not within the time.
+inline bool settle(const QList<qint64>& pids, int timeoutMs = 30000)
+{
+    ProcessRest rest(pids, { ProcessRest::xServer() });
+    if (rest.wait(timeoutMs, [](int ms) { QTest::qWait(ms); }))
+        return true;
+    qWarning().noquote() << rest.errorString();
+    return false;
+}
+
 // With NWT_E2E_SCREENSHOTS set to a folder, the screen is saved there under the name.
 inline void screenshot(const QString& name)
 {
@@ -215,8 +229,10 @@ inline QString missingForXTest(bool needsDemoRuntime)
 }
 
 // Writes a scripted conversation to path and starts the demo runtime playing it against the
-// client on port; false when the file cannot be written or the runtime does not start.
-inline bool startScript(QProcess& runtime, const QString& path, const QString& conversation, quint16 port)
+// client on port, whose process "settle" watches; false when the file cannot be written or the
+// runtime does not start.
+inline bool startScript(
+    QProcess& runtime, const QString& path, const QString& conversation, quint16 port, qint64 clientPid = 0)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(conversation.toUtf8()) < 0)
@@ -225,7 +241,7 @@ inline bool startScript(QProcess& runtime, const QString& path, const QString& c
     runtime.setProcessChannelMode(QProcess::MergedChannels);
     runtime.start(demoRuntimeProgram(),
         { QStringLiteral("--script"), path, QStringLiteral("--port"), QString::number(port), QStringLiteral("--retry"),
-            QStringLiteral("20") });
+            QStringLiteral("20"), QStringLiteral("--client-pid"), QString::number(clientPid) });
     return runtime.waitForStarted(10000);
 }
 

@@ -110,17 +110,17 @@ private Q_SLOTS:
                 + fieldInput() + kWait);
         const QString window = E2e::waitForWindow(nwt.processId(), "w_betrag");
         QVERIFY2(!window.isEmpty(), "the form window did not appear");
-        QTest::qWait(800);
+        QVERIFY(E2e::settle({ nwt.processId() }));
         E2e::runTool("xdotool", { "windowfocus", "--sync", window });
-        QTest::qWait(300);
+        QVERIFY(E2e::settle({ nwt.processId() }));
         E2e::screenshot("amounts-" + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
 
         QCOMPARE(E2e::copiedField(), shown.at(0));
         E2e::runTool("xdotool", { "key", "Tab" });
-        QTest::qWait(200);
+        QVERIFY(E2e::settle({ nwt.processId() }));
         QCOMPARE(E2e::copiedField(), shown.at(1));
         E2e::runTool("xdotool", { "key", "Tab" });
-        QTest::qWait(200);
+        QVERIFY(E2e::settle({ nwt.processId() }));
         QCOMPARE(E2e::copiedField(), shown.at(2));
         E2e::runTool("xdotool", { "key", "F12" });
         const QByteArray accepted = runtime.nextReply();
@@ -132,9 +132,9 @@ private Q_SLOTS:
 
         // The screen array's amount column: the cell editor stands in it first.
         runtime.sendEnvelope(81, QStringLiteral("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>") + arrayInput() + kWait);
-        QTest::qWait(1000);
+        QVERIFY(E2e::settle({ nwt.processId() }));
         E2e::runTool("xdotool", { "windowfocus", "--sync", window });
-        QTest::qWait(300);
+        QVERIFY(E2e::settle({ nwt.processId() }));
         QCOMPARE(E2e::copiedField(), shown.at(3));
         E2e::runTool("xdotool", { "key", "F12" });
         const QByteArray rows = runtime.nextReply();
@@ -146,7 +146,8 @@ private Q_SLOTS:
 
         runtime.sendEnvelope(81, QStringLiteral("<FREE TYPE=\"INPUTARRAY\" CONTEXT=\"2\"/>"
                                                 "<CLOSEWINDOW WINDOW=\"w_betrag\"/><PROGRAMSTOP EXITCODE=\"0\"/>"));
-        QTest::qWait(300);
+        // Whatever the client stores at a program's end is written once it has come to rest.
+        QVERIFY(E2e::settle({ nwt.processId() }));
         // A fresh installation still has no number format stored.
         if (screenFormat.isEmpty()) {
             QFile local(home.filePath("settings/settings-local.ini"));

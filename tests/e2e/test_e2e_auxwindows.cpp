@@ -35,20 +35,6 @@ QString startup(int id, const QString& program)
     return QStringLiteral("<PROGRAMSTARTUP PROGRAMNAME=\"%1\" ID=\"%2\"/>").arg(program).arg(id);
 }
 
-void focusWindow(const QString& window)
-{
-    E2e::runTool("xdotool", { "windowfocus", "--sync", window });
-    QTest::qWait(300);
-}
-
-void clickAt(const QString& window, int x, int y)
-{
-    // Without --sync: it would wait for ever when the pointer is already there.
-    E2e::runTool("xdotool", { "mousemove", "--window", window, QString::number(x), QString::number(y) });
-    QTest::qWait(200);
-    E2e::runTool("xdotool", { "click", "1" });
-}
-
 // How many rows of the area differ between two pictures of one window (-1: not the same size).
 int differingRows(const QImage& a, const QImage& b, const QRect& area)
 {
@@ -133,12 +119,55 @@ class TestE2eAuxWindows : public QObject {
     qint64 pid() const { return m_nwt.processId(); }
     QString temporaryFile(const QString& name) const { return m_home.temporaryFolder() + "/" + name; }
 
+    // nwt has carried out all it had; false (with the reason as a warning) when it did not come
+    // to rest.
+    bool settle() const { return E2e::settle({ pid() }); }
+
+    // Once nwt has come to rest, whatever it was to send its program has arrived: nothing did.
+    bool heardNothingMore(E2e::RuntimeConnection& runtime) const { return settle() && runtime.readLine(200).isEmpty(); }
+
+    // The user gives the window the keyboard; false when nwt did not come to rest after it.
+    bool focusWindow(const QString& window) const
+    {
+        E2e::runTool("xdotool", { "windowfocus", "--sync", window });
+        return settle();
+    }
+
+    // The user clicks into the window once the pointer's move has been seen; false when nwt did
+    // not come to rest after the move.
+    bool clickAt(const QString& window, int x, int y) const
+    {
+        // Without --sync: it would wait for ever when the pointer is already there.
+        E2e::runTool("xdotool", { "mousemove", "--window", window, QString::number(x), QString::number(y) });
+        if (!settle())
+            return false;
+        E2e::runTool("xdotool", { "click", "1" });
+        return true;
+    }
+
     // The window's picture as the X server shows it.
     QImage windowImage(const QString& window, const QString& name) const
     {
         const QString path = m_home.filePath(name + ".png");
         E2e::runTool("import", { "-window", window, path });
         return QImage(path);
+    }
+
+    // The window's picture once it has stopped changing: the web engine paints a page in a
+    // process of its own, which the wait for rest does not watch. A null picture when it kept
+    // changing.
+    QImage stillImage(const QString& window, const QString& name) const
+    {
+        QImage last = windowImage(window, name);
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            QTest::qWait(200);
+            const QImage now = windowImage(window, name);
+            if (!now.isNull() && now == last)
+                return now;
+            last = now;
+        }
+        return QImage();
     }
 
     // Whether every area of the window comes to differ from the reference picture in time.
@@ -218,23 +247,21 @@ private Q_SLOTS:
         // The web engine starts with the first browser: give it time on a busy machine.
         const QString browser = E2e::waitForWindow(pid(), kReportTitle, 90000);
         QVERIFY2(!browser.isEmpty(), "the report did not appear (the title follows the page's title)");
-        QVERIFY(runtime.readLine(1000).isEmpty());
-        QTest::qWait(1000);
-        E2e::screenshot("browser-report");
+        QVERIFY(heardNothingMore(runtime));
 
         // Ctrl+F opens the search bar at the bottom; typing a word searches at once.
-        const QImage before = windowImage(browser, "browser-before-search");
-        QVERIFY(!before.isNull());
-        focusWindow(browser);
+        const QImage before = stillImage(browser, "browser-before-search");
+        QVERIFY2(!before.isNull(), "the page did not stop changing");
+        E2e::screenshot("browser-report");
+        QVERIFY(focusWindow(browser));
         E2e::runTool("xdotool", { "key", "ctrl+f" });
-        QTest::qWait(500);
+        QVERIFY(settle());
         E2e::runTool("xdotool", { "type", "--delay", "30", "Quartal" });
         // The bar at the bottom, the marked words on the page.
         QVERIFY2(waitForChange(browser, before,
                      { QRect(0, before.height() - 30, before.width(), 30),
                          QRect(0, 80, before.width(), before.height() - 140) }),
             "no search bar appeared, or the word was not marked on the page");
-        QTest::qWait(500);
         E2e::screenshot("browser-search");
 
         // A page the server names is shown in the same window.
@@ -243,13 +270,13 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         QVERIFY2(!E2e::waitForWindow(pid(), "Lagerbestand", 30000).isEmpty(), "the server's page did not appear");
         QVERIFY(server.requests() > 0);
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
         E2e::screenshot("browser-server-page");
 
         // The program closes its browser: the window goes, nothing is answered.
         runtime.sendEnvelope(id, E2e::frontCall("ui.browser.close", 0, { "0" }));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^(Lagerbestand|QUENDA.browser)$"), "the browser did not close");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
     }
 
     void browserClosedByTheUserOpensAgain()
@@ -267,7 +294,7 @@ private Q_SLOTS:
         QVERIFY2(!browser.isEmpty(), "the report did not appear");
         QVERIFY(E2e::closeLikeWindowManager(browser.toULong()));
         QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
         // The program shows its next page under the same number; closing it twice harms nothing.
         runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "0", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
@@ -275,7 +302,7 @@ private Q_SLOTS:
         runtime.sendEnvelope(
             id, E2e::frontCall("ui.browser.close", 0, { "0" }) + E2e::frontCall("ui.browser.close", 0, { "0" }));
         QVERIFY2(E2e::waitForNoWindow(pid(), kReportTitle), "the browser did not close");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
     }
 
     void browserRefusesWhatIsNotTheProgramsFile_data()
@@ -306,8 +333,8 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), asyncAnswer("0"));
         runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "0", location }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("-1"));
-        QVERIFY(runtime.readLine(1000).isEmpty());
-        QTest::qWait(1000);
+        // A window shown is on the screen once nwt has come to rest.
+        QVERIFY(heardNothingMore(runtime));
         QVERIFY2(newWindows(before).isEmpty(), qPrintable("shown: " + newWindows(before)));
     }
 
@@ -326,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), asyncAnswer("408"));
         runtime.sendEnvelope(id, E2e::frontCall("ui.browser.openurl", 1, { "-1", "bericht.html" }));
         QCOMPARE(runtime.nextReply(), asyncAnswer("408"));
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
         QVERIFY2(newWindows(before).isEmpty(), qPrintable("shown: " + newWindows(before)));
     }
 
@@ -345,20 +372,20 @@ private Q_SLOTS:
         const QString editor = E2e::waitForWindow(pid(), title);
         QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
         // The program waits until the editor is closed.
-        QVERIFY(runtime.readLine(500).isEmpty());
-        focusWindow(editor);
+        QVERIFY(heardNothingMore(runtime));
+        QVERIFY(focusWindow(editor));
         E2e::runTool("xdotool", { "key", "ctrl+End" });
         E2e::runTool("xdotool", { "type", "--delay", "20", " Bitte bis Freitag. " });
         QVERIFY(!E2e::waitForWindow(pid(), title + " - Modified", 5000).isEmpty());
         // A text from elsewhere, with a character ISO-8859-1 does not have.
         E2e::runTool("xdotool", { "key", "ctrl+v" });
-        QTest::qWait(500);
+        QVERIFY(settle());
         E2e::screenshot("htmleditor-typed");
         E2e::runTool("xdotool", { "key", "F12" }); // &Ok: save and close
 
         QCOMPARE(runtime.nextReply(), syncAnswer("0"));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor"), "the editor did not close");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
         const QString saved = QString::fromLatin1(E2e::requestFile(runtime, id, "brief.html"));
         QVERIFY2(saved.contains("Zahlung ueberfaellig Bitte bis Freitag. Preis: 5 &#8364;"), qPrintable(saved));
         // ISO-8859-1 throughout, and the file says so: a browser shows the letters as written.
@@ -383,20 +410,19 @@ private Q_SLOTS:
                 + E2e::frontCall("ui.nwt.openeditor", 1, { "", "vorschau.html" }) + kWaitForEvent);
         const QString editor = E2e::waitForWindow(pid(), "vorschau.html - NWT HTML Editor");
         QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
-        QTest::qWait(500);
+        QVERIFY(settle());
         // "Preview", the sixth control of the toolbar (no key reaches it).
-        clickAt(editor, 421, 19);
+        QVERIFY(clickAt(editor, 421, 19));
         const QString preview = E2e::waitForWindow(pid(), "Briefvorschau", 60000);
         QVERIFY2(!preview.isEmpty(), "the preview did not appear");
-        QTest::qWait(1000);
         E2e::screenshot("htmleditor-preview");
-        QVERIFY(runtime.readLine(500).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
 
         // The preview goes with the editor; the program hears once.
         QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
         QCOMPARE(runtime.nextReply(), syncAnswer("0"));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor|Briefvorschau"), "a window stayed");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
         const QByteArray framed = E2e::requestFile(runtime, id, "previewvorschau.html");
         const qsizetype header = framed.indexOf("Quenda Beispiel AG");
         const qsizetype letter = framed.indexOf("Herr M\xfcller");
@@ -431,7 +457,7 @@ private Q_SLOTS:
         const QString editor = E2e::waitForWindow(pid(), title);
         QVERIFY2(!editor.isEmpty(), "the HTML editor did not appear");
         if (modified) {
-            focusWindow(editor);
+            QVERIFY(focusWindow(editor));
             E2e::runTool("xdotool", { "key", "ctrl+End" });
             E2e::runTool("xdotool", { "type", "--delay", "20", " Neu" });
             QVERIFY(!E2e::waitForWindow(pid(), title + " - Modified", 5000).isEmpty());
@@ -440,16 +466,15 @@ private Q_SLOTS:
         if (modified) {
             const QString question = E2e::waitForWindow(pid(), "File is modified", 10000);
             QVERIFY2(!question.isEmpty(), "no question about the changed text");
-            QVERIFY(runtime.readLine(500).isEmpty());
+            QVERIFY(heardNothingMore(runtime));
             E2e::screenshot("htmleditor-question");
-            // The question settles before the key reaches its button.
-            QTest::qWait(800);
-            focusWindow(question);
+            // The question has settled before the key reaches its button.
+            QVERIFY(focusWindow(question));
             E2e::runTool("xdotool", { "key", key });
         }
         QCOMPARE(runtime.nextReply(), syncAnswer("0"));
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "NWT HTML Editor|File is modified"), "the editor did not close");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
         const QByteArray content = E2e::requestFile(runtime, id, file);
         if (saved)
             QVERIFY2(content.contains("Zahlung ueberfaellig Neu"), content.constData());
@@ -470,13 +495,14 @@ private Q_SLOTS:
             QVERIFY2(!E2e::waitForWindow(pid(), title).isEmpty(), "the HTML editor did not appear");
             runtime.abort();
         }
-        QTest::qWait(1000);
+        // nwt has seen the connection end.
+        QVERIFY(settle());
         // The user keeps the text; closing the editor later answers no one and harms nothing.
         const QString editor = E2e::waitForWindow(pid(), title);
         QVERIFY2(!editor.isEmpty(), "the editor closed with the connection");
         QVERIFY(E2e::closeLikeWindowManager(editor.toULong()));
         QVERIFY2(E2e::waitForNoWindow(pid(), title), "the editor did not close");
-        QTest::qWait(500);
+        QVERIFY(settle());
         QCOMPARE(m_nwt.state(), QProcess::Running);
 
         // The next program is served as before.
@@ -490,7 +516,7 @@ private Q_SLOTS:
         QVERIFY2(!again.isEmpty(), "the HTML editor did not appear for the next program");
         QVERIFY(E2e::closeLikeWindowManager(again.toULong()));
         QCOMPARE(next.nextReply(), syncAnswer("0"));
-        QVERIFY(next.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(next));
     }
 
     // ---- charts ----------------------------------------------------------------------------
@@ -530,15 +556,16 @@ private Q_SLOTS:
         runtime.sendEnvelope(id, commands + E2e::frontCall("ui.nwt.openchartwindow", 1, { kind, file }));
         QCOMPARE(runtime.nextReply(30000), asyncAnswer(answer));
         if (answer != "0") {
-            QTest::qWait(1000);
+            // A window shown is on the screen once nwt has come to rest.
+            QVERIFY(settle());
             QVERIFY2(newWindows(before).isEmpty(), qPrintable("shown: " + newWindows(before)));
             QVERIFY(!QFile::exists(m_home.filePath("work/test.png")));
-            QVERIFY(runtime.readLine(500).isEmpty());
+            QVERIFY(heardNothingMore(runtime));
             return;
         }
         const QString chart = E2e::waitForWindow(pid(), title);
         QVERIFY2(!chart.isEmpty(), "the chart did not appear");
-        QTest::qWait(500);
+        QVERIFY(settle());
         E2e::screenshot("chart-" + QString::fromLatin1(QTest::currentDataTag()).section(':', 0, 0).replace(' ', '-'));
         // The window's picture, saved in the working folder.
         const QImage picture(m_home.filePath("work/test.png"));
@@ -547,7 +574,7 @@ private Q_SLOTS:
         // The chart answered when it was shown; closing it answers nothing more.
         QVERIFY(E2e::closeLikeWindowManager(chart.toULong()));
         QVERIFY2(E2e::waitForNoWindow(pid(), title), "the chart did not close");
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
     }
 
     // ---- dashboard -------------------------------------------------------------------------
@@ -568,15 +595,15 @@ private Q_SLOTS:
         QCOMPARE(runtime.nextReply(), asyncAnswer(""));
         const QString dashboard = E2e::waitForWindow(pid(), kDashboard);
         QVERIFY2(!dashboard.isEmpty(), "the dashboard did not appear");
-        QTest::qWait(1000);
+        QVERIFY(settle());
         E2e::screenshot("dashboard-new");
         // Only "neue-aufgabe" is shown: where the next tile would be, a click starts nothing.
-        clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y()));
+        QVERIFY(heardNothingMore(runtime));
 
         // "neue-aufgabe" lists the activities not subscribed; the user ticks "kunden".
         const QStringList before = E2e::windowsMatching(pid(), ".*");
-        clickAt(dashboard, tileCentre(0).x(), tileCentre(0).y());
+        QVERIFY(clickAt(dashboard, tileCentre(0).x(), tileCentre(0).y()));
         QString list;
         QDeadlineTimer deadline(20000);
         while (list.isEmpty() && !deadline.hasExpired()) {
@@ -587,11 +614,10 @@ private Q_SLOTS:
             QTest::qWait(100);
         }
         QVERIFY2(!list.isEmpty(), "the list of activities did not open");
-        QVERIFY(runtime.readLine(500).isEmpty());
-        QTest::qWait(800);
-        focusWindow(list);
+        QVERIFY(heardNothingMore(runtime));
+        QVERIFY(focusWindow(list));
         E2e::runTool("xdotool", { "key", "Home", "Down" });
-        QTest::qWait(300);
+        QVERIFY(settle());
         const QImage unticked = windowImage(list, "dashboard-list-unticked");
         E2e::runTool("xdotool", { "key", "space" });
         // The user sees the tick: the entries' check boxes are at the left of the rows on top.
@@ -600,27 +626,27 @@ private Q_SLOTS:
         E2e::runTool("xdotool", { "key", "Tab", "space" }); // "Fertig"
         QVERIFY2(E2e::waitForNoWindowMatching(pid(), "^" + E2e::runTool("xdotool", { "getwindowname", list }) + "$"),
             "the list did not close");
-        QTest::qWait(500);
+        QVERIFY(settle());
         E2e::screenshot("dashboard-subscribed");
 
         runtime.sendEnvelope(id, E2e::frontCall("ui.dashboard.getabonnements", 1, {}) + kWaitForEvent);
         QCOMPARE(runtime.nextReply(), asyncAnswer("kunden|"));
 
         // The tile now shows next to "neue-aufgabe"; a click starts its program, once.
-        clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());
+        QVERIFY(clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y()));
         QCOMPARE(runtime.readLine(), QByteArray("<TRIGGERED ID=\"EXEC\" PROGRAMNAME=\"kunden.4gl\"/>\n"));
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
 
         // A tile added again takes the new command (here with characters XML must escape).
         runtime.sendEnvelope(id,
             E2e::frontCall(
                 "ui.dashboard.additem", 0, { "kunden", "blatt", "Kunden & Lieferanten", "kunden.4gl \"alle\"" })
                 + kWaitForEvent);
-        QTest::qWait(1000);
-        clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y());
+        QVERIFY(settle());
+        QVERIFY(clickAt(dashboard, tileCentre(1).x(), tileCentre(1).y()));
         QCOMPARE(
             runtime.readLine(), QByteArray("<TRIGGERED ID=\"EXEC\" PROGRAMNAME=\"kunden.4gl &quot;alle&quot;\"/>\n"));
-        QVERIFY(runtime.readLine(1000).isEmpty());
+        QVERIFY(heardNothingMore(runtime));
 
         // The program has ended: its board can start nothing any more and goes.
         runtime.abort();

@@ -71,22 +71,25 @@ class TestE2eDemo : public QObject {
     }
 
     // After a reply: the program's answer has been sent (its next statement and wait) and the
-    // traffic has been quiet a while, so the client has shown it before the user types on.
-    void waitForTheProgram()
+    // client and the program have come to rest, so the client has shown it before the user types
+    // on; false when they did not.
+    bool waitForTheProgram()
     {
         QDeadlineTimer deadline(20000);
         while (!m_traffic.contains("<< ") && !deadline.hasExpired()) {
             m_demo.waitForReadyRead(200);
             m_traffic += m_demo.readAllStandardError();
         }
-        while (!deadline.hasExpired() && m_demo.waitForReadyRead(700))
-            m_traffic += m_demo.readAllStandardError();
-        QTest::qWait(300);
+        return settle();
     }
+
+    // nwt and the program have carried out all they had (the program's traffic is read meanwhile,
+    // so that it never waits on a full pipe).
+    bool settle() { return E2e::settle({ m_nwt.processId(), m_demo.processId() }); }
 
     // Types the key into the window whose title matches, else into the window of the running
     // statement (the customer window, Browse's list, Report's PROMPT); false when the named window
-    // did not appear.
+    // did not appear or the client did not come to rest once it had the keyboard.
     bool type(const QString& windowPattern, const QString& key)
     {
         QString target;
@@ -105,7 +108,8 @@ class TestE2eDemo : public QObject {
         }
         if (!target.isEmpty()) {
             E2e::runTool("xdotool", { "windowfocus", "--sync", target });
-            QTest::qWait(300);
+            if (!settle())
+                return false;
         }
         E2e::runTool("xdotool", { "key", key });
         return true;
@@ -128,9 +132,9 @@ private Q_SLOTS:
         QVERIFY(m_demo.waitForStarted(10000));
         m_window = E2e::waitForWindowMatching(m_nwt.processId(), QStringLiteral("^NWT Demo$"), 30000);
         QVERIFY2(!m_window.isEmpty(), "the customer window did not appear");
-        QTest::qWait(1500);
+        QVERIFY(settle());
         E2e::runTool("xdotool", { "windowfocus", "--sync", m_window });
-        QTest::qWait(300);
+        QVERIFY(settle());
     }
 
     void cleanupTestCase()
@@ -168,11 +172,13 @@ private Q_SLOTS:
             // Replies that are no menu command may come between: the statements' own field and
             // row events (the demo's ids from 10 up) and the results of front calls (negative).
             // A menu command other than the expected one fails the step.
+            // The one that may not come has come by the time the client and the program are at
+            // rest (after the step before).
             QString id;
             bool numeric = false;
             int number = 0;
             do {
-                id = nextReplyId(optional ? 3000 : 20000);
+                id = nextReplyId(optional ? 500 : 20000);
                 number = id.toInt(&numeric);
             } while (!id.isEmpty() && id != expected && (!numeric || number < 0 || number >= 10));
             if (optional && id.isEmpty())
@@ -181,7 +187,8 @@ private Q_SLOTS:
                 qWarning().noquote() << "The traffic before the failed step:\n" << m_seen;
             QVERIFY2(id == expected, qPrintable(QStringLiteral("%1 after %2: expected %3, got %4")
                                                     .arg(row, key, expected, id.isEmpty() ? "nothing" : id)));
-            waitForTheProgram();
+            QVERIFY2(waitForTheProgram(),
+                qPrintable(QStringLiteral("%1 after %2: the client did not come to rest").arg(row, key)));
             E2e::screenshot(QStringLiteral("demo-%1-%2").arg(row).arg(++n));
         }
         QCOMPARE(m_nwt.state(), QProcess::Running);

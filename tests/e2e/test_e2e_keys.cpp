@@ -126,10 +126,21 @@ QString conversation(const QString& setup, const QStringList& user)
                   "<ENV NAME=\"DB_LOCALE\" VALUE=\"de_DE.UTF8\"/></PROGRAMSTARTUP>"
                   "<OPENWINDOWWITHFORM WINDOW=\"w_tasten\" ID=\"95\" X=\"2\" Y=\"2\" SOURCE=\"f_tasten\" STYLE=\"\">"
                   "<XMLFORM>"
-                 + E2e::base64Fixture("keys.xml") + "</XMLFORM></OPENWINDOWWITHFORM>" + setup)
-          << "sleep 2500";
+                 + E2e::base64Fixture("keys.xml") + "</XMLFORM></OPENWINDOWWITHFORM>" + setup);
+    // There is no window manager to give the window the focus: the user's keys go where he would
+    // have clicked first. A dialog menu is a window of its own that takes the focus when it opens;
+    // a pulldown menu, also a window of its own, is clicked into (it does not ask for the focus,
+    // which a window manager gives a new window).
+    if (setup.contains("STYLE=\"pulldown\""))
+        lines << "focus Tasten";
+    else if (!setup.contains("STYLE=\"dialog\""))
+        lines << "focus w_tasten";
+    lines << "settle";
+    // The test takes its picture of the screen meanwhile.
+    if (!qEnvironmentVariableIsEmpty("NWT_E2E_SCREENSHOTS"))
+        lines << "sleep 1500";
     lines << user;
-    lines << send("<CLOSEWINDOW WINDOW=\"w_tasten\"/><PROGRAMSTOP EXITCODE=\"0\"/>") << "sleep 300";
+    lines << send("<CLOSEWINDOW WINDOW=\"w_tasten\"/><PROGRAMSTOP EXITCODE=\"0\"/>") << "settle";
     return lines.join('\n') + '\n';
 }
 
@@ -217,15 +228,15 @@ private Q_SLOTS:
         const QString free = QStringLiteral("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>");
         QTest::newRow("typed ahead for a dialog menu")
             << input(QString(), fields) + kWait
-            << QStringList { "key F12", accepted, "key n", "sleep 500",
+            << QStringList { "key F12", accepted, "key n", "settle",
                    send(free + menu("dialog", { "Ja", "Nein" }, 11) + kWait), menuReply("12") };
         QTest::newRow("typed ahead for a pulldown menu")
             << input(QString(), fields) + kWait
-            << QStringList { "key F12", accepted, "key 2", "sleep 500",
+            << QStringList { "key F12", accepted, "key 2", "settle",
                    send(free + menu("pulldown", { "Liste", "Etiketten", "Ende" }) + kWait), menuReply("2") };
         QTest::newRow("typed ahead for a ring menu")
             << input(QString(), fields) + kWait
-            << QStringList { "key F12", accepted, "key s", "sleep 500",
+            << QStringList { "key F12", accepted, "key s", "settle",
                    send(free + menu(QString(), { "Neu", "Suchen" }) + kWait), menuReply("2") };
 
         // The start menu's tree: its key takes the keyboard there, Return and Space open the group
@@ -233,15 +244,15 @@ private Q_SLOTS:
         const QString exec = replyWith({ "ID=\"EXEC\"", "PROGRAMNAME=\"p_artikel\"" });
         QTest::newRow("start menu by Return")
             << startMenu("Stammdaten") + menu(QString(), { "Ende" }) + kWait
-            << QStringList { "key ctrl+shift+m", "sleep 300", "key Return Down Down Return", exec };
+            << QStringList { "key ctrl+shift+m", "settle", "key Return Down Down Return", exec };
         QTest::newRow("start menu by Space")
             << startMenu("Bewegungsdaten") + menu(QString(), { "Ende" }) + kWait
-            << QStringList { "key ctrl+shift+m", "sleep 300", "key space Down Down space", exec };
+            << QStringList { "key ctrl+shift+m", "settle", "key space Down Down space", exec };
 
         // Shift+Tab in a cell goes back with the cell's AFTER FIELD.
         QTest::newRow("Shift+Tab in an INPUT ARRAY")
             << inputArray("<AFTER_FIELD_EVENT FIELD=\"datum\" ID=\"81\"/>") + kWait
-            << QStringList { "key Tab", "sleep 300", "key shift+Tab",
+            << QStringList { "key Tab", "settle", "key shift+Tab",
                    replyWith({ "ID=\"81\"", "ARRLINE=\"1\"", "ENVELOPEID=\"95\"" }) };
 
         // Clicks: on a field outside the statement, on the lookup button, in the combo box list,
@@ -259,10 +270,10 @@ private Q_SLOTS:
                    { "lager", "nr" })
                 + kWait
             << QStringList { "key Tab", inputReply("64", 0, { { "lager", "0", "" }, { "nr", "0", "" } }), kLookupButton,
-                   "sleep 800", send(kWait), inputReply("62", 0, { { "lager", "0", "" }, { "nr", "0", "" } }) };
+                   "settle", send(kWait), inputReply("62", 0, { { "lager", "0", "" }, { "nr", "0", "" } }) };
         QTest::newRow("combo box list chosen with the mouse")
             << input("<AFTER_FIELD_EVENT FIELD=\"gruppe\" ID=\"63\"/>", { "gruppe", "nr" }) + kWait
-            << QStringList { kComboBox, "sleep 500", kComboThirdItem,
+            << QStringList { kComboBox, "settle", kComboThirdItem,
                    inputReply("63", 1, { { "gruppe", "1", "M" }, { "nr", "0", "" } }) };
         QTest::newRow("double click in an INPUT ARRAY row")
             << inputArray("<AFTER_FIELD_EVENT FIELD=\"pos\" ID=\"82\"/>") + kWait
@@ -272,7 +283,7 @@ private Q_SLOTS:
             << input(QString(), { "notiz" }) + kWait
             << QStringList { "type abc", "key shift+Home", "key F12", inputReply("ACCEPT", 0, { { "notiz", "1", "abc" } }),
                    send("<FREE TYPE=\"INPUT\" CONTEXT=\"1\"/>" + input(QString(), { "nr", "notiz" }) + kWait),
-                   "sleep 800", "key Tab", "type x", "key F12",
+                   "settle", "key Tab", "type x", "key F12",
                    inputReply("ACCEPT", 0, { { "nr", "0", "" }, { "notiz", "1", "xabc" } }) };
     }
 
@@ -297,7 +308,7 @@ private Q_SLOTS:
         const quint16 saved = m_port;
         m_port = port;
         play(nwt, home, inputArray(QString()) + kWait,
-            { "key Tab", "sleep 300", "key F9", "sleep 1500", kSecondOfFebruary + " 2", "sleep 800", kAcceptButton,
+            { "key Tab", "settle", "key F9", "settle", kSecondOfFebruary + " 2", "settle", kAcceptButton,
                 replyWith({ "ID=\"ACCEPT\"" }, ".*<ROW SUBSCRIPT=\"1\"><SVS><SV>1</SV><SV>02.02.2026</SV>") });
         m_port = saved;
         E2e::stopNwt(nwt);
@@ -310,17 +321,14 @@ private:
         const E2e::NwtHome& m_home = home;
         const QString script = m_home.filePath("keys.conv");
         QProcess runtime;
-        QVERIFY(E2e::startScript(runtime, script, conversation(setup, user), m_port));
-        // A dialog menu may stand in front of a window that is not shown yet.
-        const QString window = E2e::waitForWindowMatching(m_nwt.processId(), "^(w_tasten|Tasten)$");
-        QVERIFY2(!window.isEmpty(), "the window did not appear");
-        // There is no window manager to give the window the focus: the user's keys go where he
-        // would have clicked first.
-        // A dialog or pulldown menu is a window of its own that takes the focus when it opens.
-        QTest::qWait(800);
-        if (!setup.contains("STYLE=\"dialog\"") && !setup.contains("STYLE=\"pulldown\""))
-            E2e::runTool("xdotool", { "windowfocus", "--sync", window });
-        E2e::screenshot(QStringLiteral("keys-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+        QVERIFY(E2e::startScript(runtime, script, conversation(setup, user), m_port, m_nwt.processId()));
+        // The picture before the user acts: the script waits for it.
+        if (!qEnvironmentVariableIsEmpty("NWT_E2E_SCREENSHOTS")
+            && !E2e::waitForWindowMatching(m_nwt.processId(), "^(w_tasten|Tasten)$").isEmpty()) {
+            QTest::qWait(300);
+            E2e::screenshot(
+                QStringLiteral("keys-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+        }
         QVERIFY(runtime.waitForFinished(60000));
         const QString report = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));

@@ -70,12 +70,14 @@ QString conversation(const QString& kind, const QString& ending, const QString& 
                                      "<MENUCOMMAND ID=\"3\" TEXT=\"Ende\" DESCRIPTION=\"\" KEYS=\"\" CONTEXT=\"0\"/>"
                                      "</MENU>")
                           .arg(kProgramId)
-            + kWait)
-          << "sleep 2500"
+            + kWait);
+    // There is no window manager to give the window the focus the user's click would.
+    lines << "focus w_stmt"
+          << "settle"
           << "key s" << menuReply(1);
     // Twice round the loop: the second statement must start from a MENU that still answers.
     for (int round = 0; round < 2; ++round) {
-        lines << envelope(statementElement(kind) + kWait) << "sleep 1200";
+        lines << envelope(statementElement(kind) + kWait) << "settle";
         const QString free = QStringLiteral("<FREE TYPE=\"%1\" CONTEXT=\"%2\"/>")
                                  .arg(freeType(kind))
                                  .arg(kind == QLatin1String("PROMPT") ? 0 : 1);
@@ -86,12 +88,12 @@ QString conversation(const QString& kind, const QString& ending, const QString& 
             lines << "key " + key << "expect " + expected;
             lines << envelope(free + "<MESSAGE>Vorbei.</MESSAGE>" + kWait);
         }
-        lines << "sleep 1200"
+        lines << "settle"
               << "key " + QString(round == 0 ? "w" : "s") << menuReply(round == 0 ? 2 : 1);
     }
     lines << envelope(QStringLiteral("<FREE TYPE=\"MENU\" CONTEXT=\"0\"/><CLOSEWINDOW WINDOW=\"w_stmt\"/>"
                                      "<PROGRAMSTOP EXITCODE=\"0\"/>"))
-          << "sleep 500";
+          << "settle";
     return lines.join('\n') + '\n';
 }
 
@@ -147,12 +149,8 @@ private Q_SLOTS:
         QFile::remove(script);
         QProcess runtime;
         runtime.setWorkingDirectory(m_home.path());
-        QVERIFY(E2e::startScript(runtime, script, conversation(kind, ending, key, expected), m_port));
-        const QString window = E2e::waitForWindow(m_nwt.processId(), "w_stmt");
-        QVERIFY2(!window.isEmpty(), "the window did not appear");
-        // There is no window manager to give the window the focus the user's click would.
-        QTest::qWait(800);
-        E2e::runTool("xdotool", { "windowfocus", "--sync", window });
+        QVERIFY(E2e::startScript(
+            runtime, script, conversation(kind, ending, key, expected), m_port, m_nwt.processId()));
         QVERIFY(runtime.waitForFinished(90000));
         const QString report = QString::fromUtf8(runtime.readAll());
         QVERIFY2(runtime.exitCode() == 0, qPrintable(report));

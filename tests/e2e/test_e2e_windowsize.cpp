@@ -82,15 +82,19 @@ QString conversation()
           << "expect " + reply(3)
           << "send <ENVELOPE ID=\"71\" PID=\"0\"><COMMANDS><FREE TYPE=\"MENU\" CONTEXT=\"2\"/>"
              "<CLOSEWINDOW WINDOW=\"w_ring\"/></COMMANDS></ENVELOPE>"
-          << "sleep 500";
+          << "settle";
     return lines.join('\n') + '\n';
 }
 
-void typeInto(const QString& window, const QString& key)
+// The user gives the window the keyboard and types the key once nwt has seen it; false when nwt
+// did not come to rest.
+bool typeInto(qint64 nwt, const QString& window, const QString& key)
 {
     E2e::runTool("xdotool", { "windowfocus", "--sync", window });
-    QTest::qWait(300);
+    if (!E2e::settle({ nwt }))
+        return false;
     E2e::runTool("xdotool", { "key", "--window", window, key });
+    return true;
 }
 
 QSize windowSize(const QString& window)
@@ -153,7 +157,7 @@ class TestE2eWindowSize : public QObject {
 
     void verifyInside(const QString& title)
     {
-        QTest::qWait(800); // the layout settles after the window maps
+        QVERIFY(E2e::settle({ m_nwt.processId() })); // the layout settles after the window maps
         const E2e::AccessibleNode window = windowTree();
         QVERIFY2(!window.extents.isEmpty(), qPrintable(title + " is not on the accessibility bus"));
         QStringList outside;
@@ -194,7 +198,7 @@ private Q_SLOTS:
     void windowsHoldTheirFormsAndKeepTheUsersSize()
     {
         QProcess runtime;
-        QVERIFY(E2e::startScript(runtime, m_home.filePath("size.conv"), conversation(), m_port));
+        QVERIFY(E2e::startScript(runtime, m_home.filePath("size.conv"), conversation(), m_port, m_nwt.processId()));
         const qint64 pid = m_nwt.processId();
 
         // A small form beside a ring menu whose title is longer than the form is wide.
@@ -207,9 +211,9 @@ private Q_SLOTS:
         const QSize chosen = opened + QSize(160, 90);
         E2e::runTool("xdotool", { "windowsize", "--sync", ring, QString::number(chosen.width()),
                                     QString::number(chosen.height()) });
-        QTest::qWait(500);
+        QVERIFY(E2e::settle({ pid }));
         QCOMPARE(windowSize(ring), chosen);
-        typeInto(ring, "w");
+        QVERIFY(typeInto(pid, ring, "w"));
         QVERIFY2(E2e::waitForNoWindow(pid, "w_ring"), "the window with the ring menu did not close");
 
         // A screen array of eight wide columns and more rows than it shows, stored small: the window
@@ -233,16 +237,16 @@ private Q_SLOTS:
             }
             QCOMPARE(headers, 8);
         }
-        typeInto(wide, "Return");
+        QVERIFY(typeInto(pid, wide, "Return"));
         QVERIFY2(E2e::waitForNoWindow(pid, "w_wide"), "the window with the wide array did not close");
 
         // The first window again: it has the size the user gave it.
         const QString again = E2e::waitForWindow(pid, "w_ring");
         QVERIFY2(!again.isEmpty(), "the window with the ring menu did not open again");
-        QTest::qWait(500);
+        QVERIFY(E2e::settle({ pid }));
         QCOMPARE(windowSize(again), chosen);
         verifyInside("w_ring");
-        typeInto(again, "e");
+        QVERIFY(typeInto(pid, again, "e"));
 
         QVERIFY(runtime.waitForFinished(60000));
         const QString report = QString::fromUtf8(runtime.readAll());

@@ -31,11 +31,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption customersOpt(QStringLiteral("customers"), QStringLiteral("Customers the demo holds (default 10000)."), QStringLiteral("count"), QStringLiteral("10000"));
     const QCommandLineOption paceOpt(QStringLiteral("pace"), QStringLiteral("Pause between progress steps in ms (default 200)."), QStringLiteral("ms"), QStringLiteral("200"));
     const QCommandLineOption idOpt(QStringLiteral("id"), QStringLiteral("Program id of the demo's envelopes (default: the process id)."), QStringLiteral("id"));
+    const QCommandLineOption clientPidOpt(QStringLiteral("client-pid"), QStringLiteral("The client's process, for a script's \"settle\"."), QStringLiteral("pid"));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"), QStringLiteral("Print the traffic to standard error."));
     const QCommandLineOption hashOpt(QStringLiteral("hash-password"), QStringLiteral("Read a password from standard input and print the hash for --config."));
     const QCommandLineOption traceOpt(QStringLiteral("D"), QStringLiteral("Trace calls."));
     parser.addOptions({demoOpt, scriptOpt, listenOpt, configOpt, onceOpt, hostOpt, portOpt, retryOpt, customersOpt, paceOpt,
-                       idOpt, verboseOpt, hashOpt, traceOpt});
+                       idOpt, clientPidOpt, verboseOpt, hashOpt, traceOpt});
     parser.process(app);
     Nwt::setTraceEnabled(parser.isSet(traceOpt));
     QTextStream err(stderr);
@@ -94,6 +95,7 @@ int main(int argc, char* argv[])
         err << "demo-runtime: " << runner.errorString() << "\n";
         return ScriptRunner::ScriptError;
     }
+    runner.setClientPid(parser.value(clientPidOpt).toLongLong());
 
     RuntimeConnection connection;
     connection.setVerbose(parser.isSet(verboseOpt));

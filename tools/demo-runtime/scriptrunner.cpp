@@ -2,6 +2,7 @@
 
 #include "common/trace.h"
 #include "envelope.h"
+#include "processrest.h"
 #include "runtimeconnection.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <cstdio>
 
@@ -18,7 +20,21 @@ static const QStringList kVerbs = {
         QStringLiteral("silence"), QStringLiteral("sleep"), QStringLiteral("set"), QStringLiteral("utf8"),
         QStringLiteral("mark"), QStringLiteral("repeat"), QStringLiteral("end"), QStringLiteral("close"),
         QStringLiteral("setrepeat"), QStringLiteral("setbase64"), QStringLiteral("key"), QStringLiteral("type"),
-        QStringLiteral("click")};
+        QStringLiteral("click"), QStringLiteral("settle"), QStringLiteral("focus")};
+
+// Plays the user's part on the X display, or looks at it; the text of the failure, empty when
+// xdotool did what it was asked. What it prints goes to *output.
+static QString runXdotool(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess xdotool;
+    xdotool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    const bool ok = xdotool.waitForFinished(30000) && xdotool.exitStatus() == QProcess::NormalExit
+            && xdotool.exitCode() == 0;
+    if (output)
+        *output = xdotool.readAllStandardOutput().trimmed();
+    return ok ? QString() : QStringLiteral("xdotool %1 failed: %2").arg(arguments.value(0), xdotool.errorString());
+}
 
 bool ScriptRunner::load(const QString& fileName)
 {
@@ -93,7 +109,7 @@ bool ScriptRunner::parseBlock(const QStringList& lines, int* index, QList<Step>*
             step.argument = body.join(QString());
         }
         bool needsArgument = step.verb != QLatin1String("handshake") && step.verb != QLatin1String("close")
-                && step.verb != QLatin1String("mark");
+                && step.verb != QLatin1String("mark") && step.verb != QLatin1String("settle");
         if (needsArgument && step.argument.isEmpty()) {
             m_error = QStringLiteral("%1:%2: \"%3\" needs an argument").arg(m_fileName).arg(lineNo).arg(step.verb);
             return false;
@@ -194,11 +210,8 @@ ScriptRunner::Result ScriptRunner::runSteps(const QList<Step>& steps, RuntimeCon
                 args += argument.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             else
                 args += argument;
-            QProcess xdotool;
-            xdotool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            xdotool.start(QStringLiteral("xdotool"), args);
-            if (!xdotool.waitForFinished(30000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
-                return fail(step, Mismatch, QStringLiteral("xdotool could not play the input: %1").arg(xdotool.errorString()));
+            if (const QString error = runXdotool(args); !error.isEmpty())
+                return fail(step, Mismatch, QStringLiteral("xdotool could not play the input: %1").arg(error));
         } else if (verb == QLatin1String("click")) {
             // "click TITLE X Y [COUNT]": the user clicks the left button COUNT times (2: a double
             // click) at X,Y inside the visible window titled TITLE.
@@ -206,15 +219,38 @@ ScriptRunner::Result ScriptRunner::runSteps(const QList<Step>& steps, RuntimeCon
             if (parts.size() < 3)
                 return fail(step, ScriptError, QStringLiteral("click needs a window title and a position"));
             const QString count = parts.size() > 3 ? parts.at(3) : QStringLiteral("1");
-            QProcess xdotool;
-            xdotool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            xdotool.start(QStringLiteral("xdotool"),
+            const QString error = runXdotool(
                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"), QStringLiteral("1"),
                  QStringLiteral("--name"), QLatin1Char('^') + parts.at(0) + QLatin1Char('$'), QStringLiteral("mousemove"),
                  QStringLiteral("--window"), QStringLiteral("%1"), parts.at(1), parts.at(2), QStringLiteral("click"),
                  QStringLiteral("--repeat"), count, QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-            if (!xdotool.waitForFinished(30000) || xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
-                return fail(step, Mismatch, QStringLiteral("xdotool could not click: %1").arg(xdotool.errorString()));
+            if (!error.isEmpty())
+                return fail(step, Mismatch, QStringLiteral("xdotool could not click: %1").arg(error));
+        } else if (verb == QLatin1String("focus")) {
+            // The user clicks into the window once it is there: without a window manager nothing
+            // else gives it the keyboard.
+            const QDeadlineTimer deadline(m_timeoutMs);
+            QByteArray window;
+            for (;;) {
+                // xdotool fails when it finds nothing: only the window found counts.
+                runXdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--limit"),
+                            QStringLiteral("1"), QStringLiteral("--name"), QLatin1Char('^') + argument + QLatin1Char('$')},
+                           &window);
+                if (!window.isEmpty())
+                    break;
+                if (deadline.hasExpired())
+                    return fail(step, Mismatch, QStringLiteral("no such window within %1 ms").arg(m_timeoutMs));
+                QThread::msleep(50);
+            }
+            const QString error = runXdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)});
+            if (!error.isEmpty())
+                return fail(step, Mismatch, QStringLiteral("the window did not take the keyboard: %1").arg(error));
+        } else if (verb == QLatin1String("settle")) {
+            if (m_clientPid <= 0)
+                return fail(step, ScriptError, QStringLiteral("settle needs the client's process (--client-pid)"));
+            ProcessRest rest({m_clientPid}, {ProcessRest::xServer()});
+            if (!rest.wait(m_timeoutMs, [](int ms) { QThread::msleep(ms); }))
+                return fail(step, Mismatch, rest.errorString());
         } else if (verb == QLatin1String("utf8")) {
             connection->reader().setUtf8(argument == QLatin1String("on"));
         } else if (verb == QLatin1String("sleep")) {

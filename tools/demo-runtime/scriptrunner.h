@@ -29,6 +29,8 @@ public:
     // Runs the script on an open connection and returns the outcome; report() tells what happened.
     Result run(RuntimeConnection* connection);
     QString report() const { return m_report; }
+    // The client's process, which "settle" watches until it has come to rest.
+    void setClientPid(qint64 pid) { m_clientPid = pid; }
     QString errorString() const { return m_error; }
     const QList<Step>& steps() const { return m_steps; }
     int repliesChecked() const { return m_replies; }
@@ -46,6 +48,7 @@ private:
     QString m_report;
     QHash<QString, QString> m_variables;
     int m_timeoutMs = 10000;
+    qint64 m_clientPid = 0;
     int m_replies = 0;
     QElapsedTimer m_clock;
     qint64 m_lastMark = 0;
