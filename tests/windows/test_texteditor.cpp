@@ -356,7 +356,9 @@ void TestTextEditor::wordWrapAtTheProgramsColumns()
     editor.resize(1400, 400);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    QVERIFY(editor.editor()->width() > 2 * editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
+    // The window's layout gives the editor its width in an event of its own, which a busy machine
+    // may not have reached when the window is exposed.
+    QTRY_VERIFY(editor.editor()->width() > 2 * editor.editor()->fontMetrics().horizontalAdvance(QString(40, QLatin1Char('x'))));
     QTRY_COMPARE(editor.editor()->document()->firstBlock().layout()->lineCount(), 2);
     const QTextLayout* layout = editor.editor()->document()->firstBlock().layout();
     QVERIFY(layout->lineAt(0).textLength() <= 40);
