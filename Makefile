@@ -4,6 +4,9 @@ BUILD ?= build
 # UndefinedBehaviorSanitizer (only those targets).
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+# The tests spend most of their time waiting for the programs and windows they drive (at one test
+# per core they kept two cores less than half busy), so twice as many run at once.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 # Run as root with NWT_TEST_USER set (CI does), the tests run as that unprivileged user, except the
 # few labelled "root", which run as root; see scripts/run-tests.sh.
 export NWT_TEST_USER
@@ -27,7 +30,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@scripts/run-tests.sh $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/run-tests.sh $(BUILD) --output-on-failure -j $(TEST_JOBS) --timeout 600
 	@$(MAKE) --no-print-directory sanitize-test
 
 sanitize-build: deps
@@ -37,7 +40,7 @@ sanitize-build: deps
 
 # The libFuzzer target has a sanitizer build of its own and runs in the main test run.
 sanitize-test: sanitize-build
-	@$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -L sanitize -E '^fuzz_' --output-on-failure -j $(JOBS) \
+	@$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -L sanitize -E '^fuzz_' --output-on-failure -j $(TEST_JOBS) \
 		--timeout 600
 
 demo: build
