@@ -31,7 +31,7 @@ nwt_library_layer(nwt_forms LAYER 4 FOLDERS forms forms/table
 nwt_library_layer(nwt_forms_browser LAYER 4 FOLDERS forms/browser USES nwt_forms Qt6::WebEngineWidgets)
 nwt_library_layer(nwt_screen LAYER 4 FOLDERS screen
                   USES nwt_forms nwt_statement nwt_menus nwt_protocol nwt_documents nwt_platform nwt_format
-                       nwt_common Qt6::Widgets Qt6::Multimedia)
+                       nwt_common Qt6::Widgets)
 nwt_library_layer(nwt_debugwindow LAYER 4 FILES windows/debugwindow.cpp windows/debugwindow.h
                   USES nwt_protocol nwt_common Qt6::Widgets)
 nwt_library_layer(nwt_windows LAYER 4 FOLDERS windows
@@ -47,6 +47,7 @@ nwt_library_layer(nwt LAYER 5 FILES app/main.cpp
 nwt_library_layer(nwt_webparts LAYER 5 FOLDERS webparts
                   USES nwt_windows nwt_forms_browser Qt6::Widgets Qt6::PrintSupport Qt6::Charts
                        Qt6::WebEngineWidgets Qt6::WebEngineQuick Qt6::Network Qt6::Xml)
+nwt_library_layer(nwt_sound LAYER 5 FOLDERS sound USES nwt_screen nwt_common Qt6::Multimedia)
 nwt_library_layer(nwt_updater LAYER 5 FOLDERS updater
                   USES nwt_update nwt_documents nwt_platform nwt_common nwt_resources Qt6::Widgets Qt6::Network)
 nwt_library_layer(update LAYER 5 FILES updater/main.cpp USES nwt_updater)

@@ -1,11 +1,12 @@
-# The installable package: `cpack` (target `package`) builds a .deb with nwt, the module of its
-# web engine's windows, update and the demo runtime in /usr/lib/nwt (the package manager's: the
+# The installable package: `cpack` (target `package`) builds a .deb with nwt, the modules of its
+# web engine's windows and its sound player, update and the demo runtime in /usr/lib/nwt (the package manager's: the
 # updater never replaces it), nwt and the demo runtime on the PATH, a desktop entry, the icon in
 # the hicolor theme and AppStream metadata.
 set(NWT_INSTALL_FOLDER lib/nwt)
 install(TARGETS nwt update demo-runtime RUNTIME DESTINATION ${NWT_INSTALL_FOLDER})
-# nwt loads the web engine's windows from this module beside itself (app/webparts.h).
-install(TARGETS nwt_webparts LIBRARY DESTINATION ${NWT_INSTALL_FOLDER})
+# nwt loads the web engine's windows and the sound player from these modules beside itself
+# (app/webparts.h, app/soundmodule.h).
+install(TARGETS nwt_webparts nwt_sound LIBRARY DESTINATION ${NWT_INSTALL_FOLDER})
 # Marks a package install (common/installation.h): updates come through the package manager and
 # the log goes to the user's state folder.
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/package/package-install DESTINATION ${NWT_INSTALL_FOLDER})

@@ -10,6 +10,7 @@
 #include "platform/pipedinput.h"
 #include "platform/privatefolder.h"
 #include "programhostquestion.h"
+#include "soundmodule.h"
 #include "ssh/vssh.h"
 #include "typeaheadfilter.h"
 #include "webparts.h"
@@ -117,6 +118,8 @@ int main(int argc, char* argv[])
     // The browser field, the browser, editors, charts and dashboard and the documentation page
     // come from the web parts module, loaded when the first of them is needed.
     WebParts::installLoaders();
+    // QtMultimedia comes with the first sound a program plays.
+    SoundModule::installLoader();
 
     const int posX = Nwt::setting(Nwt::Settings::mainWindowPosX);
     const int posY = Nwt::setting(Nwt::Settings::mainWindowPosY);

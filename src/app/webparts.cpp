@@ -3,13 +3,10 @@
 #include "common/trace.h"
 #include "forms/browserfield.h"
 #include "helpmenu.h"
+#include "programmodule.h"
 #include "screen/auxiliarywindows.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QLibrary>
 #include <QUrl>
 #include <QWidget>
 
@@ -120,33 +117,13 @@ void WebParts::installLoaders()
 
 QString WebParts::modulePath()
 {
-    // QLibrary adds the platform's suffix.
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("nwt_webparts"));
+    return Nwt::programModulePath(QStringLiteral("nwt_webparts"));
 }
 
 bool WebParts::load()
 {
-    if (g_loaded)
-        return true;
-    QElapsedTimer timer;
-    timer.start();
-    QLibrary module(modulePath());
-    // Every symbol the module needs from the program is resolved now: a module that does not fit
-    // this program fails here, with the name, instead of in the middle of a window.
-    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!module.load()) {
-        nwtWarning().noquote() << "The web engine's windows cannot be loaded:" << module.errorString();
-        return false;
-    }
-    using Entry = void (*)();
-    const auto entry = reinterpret_cast<Entry>(module.resolve("nwtRegisterWebParts"));
-    if (!entry) {
-        nwtWarning().noquote() << "The web engine's windows cannot be loaded:" << module.errorString();
-        module.unload();
-        return false;
-    }
-    entry();
-    g_loaded = true;
-    nwtDebug().noquote() << "Loaded" << module.fileName() << "in" << timer.elapsed() << "ms";
-    return true;
+    g_loaded = g_loaded
+        || Nwt::loadProgramModule(QStringLiteral("nwt_webparts"), "nwtRegisterWebParts",
+            QStringLiteral("The web engine's windows"));
+    return g_loaded;
 }

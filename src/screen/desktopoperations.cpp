@@ -11,9 +11,9 @@
 #include "screen/desktopreplies.h"
 #include "screen/replypath.h"
 #include "screen/screenparts.h"
+#include "screen/soundplayer.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -429,21 +428,11 @@ void DesktopOperations::playSound(const QString& file)
     const QString path = folder.filePath(name);
     int result = 0;
     if (!name.isEmpty() && QFileInfo(path).isFile()) {
-        auto* player = new QMediaPlayer(this);
-        auto* output = new QAudioOutput(player);
-        output->setVolume(1.0);
-        player->setAudioOutput(output);
-        player->setSource(QUrl::fromLocalFile(path));
-        player->play();
-        result = player->error() == QMediaPlayer::NoError ? 1 : 0;
-        // One player per sound, gone when it is done.
-        connect(player, &QMediaPlayer::playbackStateChanged, player, [player](QMediaPlayer::PlaybackState state) {
-            if (state == QMediaPlayer::StoppedState)
-                player->deleteLater();
-        });
-        connect(player, &QMediaPlayer::errorOccurred, player, [player] { player->deleteLater(); });
-        if (!result)
-            player->deleteLater();
+        SoundPlayer* player = SoundPlayer::installed();
+        if (player && player->play(path))
+            result = 1;
+        else
+            nwtWarning().noquote() << "The sound cannot be played:" << path;
     } else {
         nwtDebug().noquote() << "sound file not found:" << path;
     }

@@ -1,8 +1,11 @@
 // The web engine's windows come from the module beside nwt, loaded on the first front call that
 // needs one: before it nwt has neither the module nor the web engine mapped, "-D" included. A copy of nwt without
-// a usable module answers every such call with the failure and logs why.
+// a usable module answers every such call with the failure and logs why. The sound player comes
+// the same way from a module of its own, with QtMultimedia.
 #include "e2esupport.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QtTest>
 
 namespace {
@@ -41,6 +44,23 @@ quint16 startNwt(QProcess& nwt, const E2e::NwtHome& home, const QString& program
         return 0;
     }
     return port;
+}
+
+// A WAV file of a tenth of a second of silence (8 kHz, 8 bits, mono).
+QByteArray silentWave()
+{
+    const QByteArray samples(800, char(0x80));
+    QByteArray wave;
+    QDataStream out(&wave, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(8000) << quint16(1) << quint16(8);
+    out.writeRawData("data", 4);
+    out << quint32(samples.size());
+    out.writeRawData(samples.constData(), int(samples.size()));
+    return wave;
 }
 
 } // namespace
@@ -183,6 +203,62 @@ private Q_SLOTS:
         E2e::stopNwt(nwt);
         const QString log = QString::fromLocal8Bit(nwt.readAll());
         QVERIFY2(log.contains("The web engine's windows cannot be loaded"), qPrintable(log));
+    }
+
+    // The program plays a sound from the "media" folder beside nwt: the first one loads the sound
+    // module and QtMultimedia, which nwt has not mapped before; without the module the program
+    // hears that the sound was not played. Where the workstation has no audio output the sound is
+    // not played either, and nwt goes on: Qt's media backends crashed it there.
+    void soundModuleLoadsOnTheFirstSound_data()
+    {
+        QTest::addColumn<bool>("withModule");
+        QTest::newRow("module beside nwt") << true;
+        QTest::newRow("no module") << false;
+    }
+
+    void soundModuleLoadsOnTheFirstSound()
+    {
+        QFETCH(bool, withModule);
+        const bool audio = !QMediaDevices::audioOutputs().isEmpty();
+        const QString expected = withModule && audio ? "1" : "0";
+        E2e::NwtHome home;
+        QTemporaryDir folder;
+        const QString program = folder.filePath("nwt");
+        QVERIFY(QFile::copy(E2e::nwtProgram(), program));
+        if (withModule) {
+            QVERIFY(QFile::copy(QFileInfo(E2e::nwtProgram()).dir().filePath("nwt_sound.so"),
+                folder.filePath("nwt_sound.so")));
+        }
+        QVERIFY(QDir(folder.path()).mkdir("media"));
+        QFile sound(folder.filePath("media/ding.wav"));
+        QVERIFY(sound.open(QIODevice::WriteOnly));
+        sound.write(silentWave());
+        sound.close();
+        QProcess nwt;
+        const quint16 port = startNwt(nwt, home, program);
+        QVERIFY(port > 0);
+        QVERIFY2(!mappedFiles(nwt.processId()).contains("libQt6Multimedia"), "QtMultimedia is mapped at start");
+        QVERIFY(!mappedFiles(nwt.processId()).contains("nwt_sound"));
+
+        E2e::RuntimeConnection runtime;
+        QVERIFY(runtime.connectTo(port));
+        runtime.sendEnvelope(1, startup(1) + E2e::frontCall("ui.nwt.playsound", 1, { "ding.wav" }));
+        QCOMPARE(runtime.nextReply(30000), answer(expected));
+        const QString mapped = mappedFiles(nwt.processId());
+        QCOMPARE(mapped.contains("nwt_sound"), withModule);
+        QCOMPARE(mapped.contains("libQt6Multimedia"), withModule);
+        // The next sound plays with the player loaded (or tries again, and answers the same), and
+        // nwt is still there once it has come to rest.
+        runtime.sendEnvelope(1, E2e::frontCall("ui.nwt.playsound", 1, { "ding.wav" }));
+        QCOMPARE(runtime.nextReply(30000), answer(expected));
+        QVERIFY(E2e::settle({ nwt.processId() }));
+        QCOMPARE(nwt.state(), QProcess::Running);
+        E2e::stopNwt(nwt);
+        const QString log = QString::fromLocal8Bit(nwt.readAll());
+        if (!withModule)
+            QVERIFY2(log.contains("The sound player cannot be loaded"), qPrintable(log));
+        else if (!audio)
+            QVERIFY2(log.contains("No audio output to play the sound on"), qPrintable(log));
     }
 };
 

@@ -28,10 +28,12 @@ dpkg-deb -x "$DEB" "$ROOT"
 for file in usr/lib/nwt/nwt usr/lib/nwt/update usr/lib/nwt/demo-runtime; do
     [ -x "$ROOT/$file" ] || fail "$file missing or not executable"
 done
-# nwt loads its web engine's windows from the module beside it; its libraries are the package's
-# dependencies as well.
+# nwt loads its web engine's windows and its sound player from the modules beside it; their
+# libraries are the package's dependencies as well.
 [ -f "$ROOT/usr/lib/nwt/nwt_webparts.so" ] || fail "the web parts module is missing beside nwt"
 grep -q libqt6webenginecore6 <<<"$depends" || fail "the web engine is not declared: $depends"
+[ -f "$ROOT/usr/lib/nwt/nwt_sound.so" ] || fail "the sound module is missing beside nwt"
+grep -q libqt6multimedia6 <<<"$depends" || fail "QtMultimedia is not declared: $depends"
 [ "$(readlink "$ROOT/usr/bin/nwt")" = ../lib/nwt/nwt ] || fail "usr/bin/nwt does not lead to the program"
 [ -f "$ROOT/usr/share/icons/hicolor/64x64/apps/de.quenda.nwt.png" ] || fail "icon missing"
 desktop=$ROOT/usr/share/applications/de.quenda.nwt.desktop
