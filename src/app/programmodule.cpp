@@ -8,19 +8,34 @@
 #include <QLibrary>
 #include <QSet>
 
-QString Nwt::programModulePath(const QString& baseName)
+namespace {
+
+QSet<QString>& loadedModules()
+{
+    static QSet<QString> loaded;
+    return loaded;
+}
+
+// QLibrary adds the platform's suffix.
+QString modulePath(const QString& baseName)
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(baseName);
 }
 
+} // namespace
+
+bool Nwt::isProgramModuleLoaded(const QString& baseName)
+{
+    return loadedModules().contains(baseName);
+}
+
 bool Nwt::loadProgramModule(const QString& baseName, const char* entry, const QString& what)
 {
-    static QSet<QString> loaded;
-    if (loaded.contains(baseName))
+    if (isProgramModuleLoaded(baseName))
         return true;
     QElapsedTimer timer;
     timer.start();
-    QLibrary module(programModulePath(baseName));
+    QLibrary module(modulePath(baseName));
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!module.load()) {
         nwtWarning().noquote() << what << "cannot be loaded:" << module.errorString();
@@ -34,7 +49,7 @@ bool Nwt::loadProgramModule(const QString& baseName, const char* entry, const QS
         return false;
     }
     call();
-    loaded.insert(baseName);
+    loadedModules().insert(baseName);
     nwtDebug().noquote() << "Loaded" << module.fileName() << "in" << timer.elapsed() << "ms";
     return true;
 }

@@ -9,11 +9,11 @@
 
 namespace Nwt {
 
-// Where a module is looked for: beside the program (QLibrary adds the platform's suffix).
-QString programModulePath(const QString& baseName);
-
-// Loads the module and calls its entry (extern "C" void entry()); false, logged with what, when
-// either cannot be had. A module loaded once is not loaded again.
+// Loads the module from beside the program and calls its entry (extern "C" void entry());
+// false, logged with what, when either cannot be had. A module loaded once is not loaded again.
 bool loadProgramModule(const QString& baseName, const char* entry, const QString& what);
+
+// Whether loadProgramModule has loaded the module.
+bool isProgramModuleLoaded(const QString& baseName);
 
 } // namespace Nwt

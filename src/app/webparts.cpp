@@ -12,7 +12,7 @@
 
 namespace {
 
-bool g_loaded = false;
+const QString kModule = QStringLiteral("nwt_webparts");
 
 // Stands in for the auxiliary windows until the module installs the real maker in its place.
 class LoadingAuxiliaryWindows final : public AuxiliaryWindows {
@@ -26,7 +26,7 @@ public:
     {
         // An editor exists only once the module is loaded; never load it for this.
         AuxiliaryWindows* maker = AuxiliaryWindows::installed();
-        if (g_loaded && maker != this && maker)
+        if (Nwt::isProgramModuleLoaded(kModule) && maker != this && maker)
             maker->detachTextEditor(editor);
     }
     QWidget* openHtmlEditor(const QString& fileName, std::function<void()> closed) override
@@ -115,15 +115,7 @@ void WebParts::installLoaders()
     HelpMenu::setPageOpener(&openPage);
 }
 
-QString WebParts::modulePath()
-{
-    return Nwt::programModulePath(QStringLiteral("nwt_webparts"));
-}
-
 bool WebParts::load()
 {
-    g_loaded = g_loaded
-        || Nwt::loadProgramModule(QStringLiteral("nwt_webparts"), "nwtRegisterWebParts",
-            QStringLiteral("The web engine's windows"));
-    return g_loaded;
+    return Nwt::loadProgramModule(kModule, "nwtRegisterWebParts", QStringLiteral("The web engine's windows"));
 }

@@ -21,6 +21,4 @@ public:
     static void installLoaders();
     // Loads the module (once) and lets it install its makers; false, logged, when it cannot.
     static bool load();
-    // Where the module is looked for: beside the program.
-    static QString modulePath();
 };

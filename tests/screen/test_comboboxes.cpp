@@ -1,6 +1,7 @@
 // ComboBoxes on its own, over a real window stack and reply path: a field's id by its names, the
 // items a program adds and removes and what it asks about them, answered as front-call results,
 // and the answers for a field that is no combo box or a program without a window.
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "protocol/frontcalldispatcher.h"
 #include "screen/comboboxes.h"
@@ -16,12 +17,6 @@
 #include <memory>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A program's parts as the screen handler puts them together, on the form "input" (the combo box
 // art.gruppe is field 7, the line edit art.nr field 0).

@@ -2,6 +2,7 @@
 // and the dashboard: the attributes that reach beyond the field (HIDEOPTION to the statement's
 // menu, "dashboard" of a label to the dashboard, "setwindowicon" to the window), cells found by a
 // part of their name, and nothing asked of anyone without a real window.
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/table/fieldeditordelegate.h"
 #include "forms/table/tableview.h"
@@ -15,12 +16,6 @@
 #include <memory>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // The dashboard items a form's label asked for.
 struct RecordingDashboard : Dashboard {

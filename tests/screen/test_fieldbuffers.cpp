@@ -1,20 +1,13 @@
 // FieldBuffers on its own, over a real window stack and screen arrays and a stand-in for the
 // running statement: values written by field number and by name (a pattern in form order, a
 // screen-array cell handed to the screen arrays), the fields a statement takes, and NEXT FIELD.
-#include "format/programenvironment.h"
-#include "forms/context.h"
 #include "forms/dateedit.h"
-#include "forms/fglform.h"
 #include "forms/lineedit.h"
 #include "forms/statusbar.h"
 #include "forms/table/tablemodel.h"
-#include "forms/table/tableview.h"
 #include "screen/fieldbuffers.h"
-#include "screen/screenarrays.h"
-#include "screen/windowstack.h"
-#include "screenpartsupport.h"
+#include "statementprogram.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,43 +15,14 @@
 
 namespace {
 
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// A program's parts as the screen handler puts them together, on the form "statements" (the
-// fields name, ort, seit and the screen array sr_pos), with a statement running.
-struct Program {
-    std::shared_ptr<Nwt::ClientEnvironment> environment = std::make_shared<Nwt::ClientEnvironment>();
-    QObject program; // holds the environment, as the screen handler does
-    WindowStack windows { environment };
-    RunningStatement statement;
-    ScreenArrays arrays { windows, statement, environment };
+// The statement's parts with the fields' buffers, an INPUT running unless the test says otherwise.
+struct Program : StatementProgram {
     FieldBuffers fields { windows, statement, arrays };
-    Context* context = nullptr;
 
     explicit Program(int type = FglForm::Input)
+        : StatementProgram(type)
     {
-        Nwt::setProgramEnvironment(&program, environment);
-        windows.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "4");
-        windows.createWindow("w_stmt", QString(), 1, 1, 20, 80, "f_stmt", "4");
-        windows.handleXMLForm("f_stmt", formXml("statements.xml"), false);
-        windows.displayForm("f_stmt");
-        context = new Context(type, &program);
-        form()->pushState(type);
-        form()->setCurrentContext(context);
-        statement.context = context;
-        const QList<QObject*> all = form()->fieldList();
-        statement.alive = QSet<QObject*>(all.cbegin(), all.cend());
     }
-    ~Program()
-    {
-        windows.closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    FglForm* form() const { return windows.currentForm(); }
     template <typename T = QWidget> T* field(const QString& name) const
     {
         return qobject_cast<T*>(form()->findFieldByName(name));
@@ -68,7 +32,6 @@ struct Program {
         auto* edit = field<QLineEdit>(name);
         return edit ? edit->text() : QStringLiteral("no line edit");
     }
-    TableView* table() const { return form()->findChild<TableView*>(QStringLiteral("sr_pos")); }
 };
 
 } // namespace

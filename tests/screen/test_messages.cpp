@@ -2,6 +2,7 @@
 // the first window, a message box's answer that leaves while the runtime is busy, a PROMPT's
 // answer that waits for it, the one progress window, "Waiting for Server." on the current window,
 // and what the end of the program closes.
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/progresswindow.h"
 #include "forms/prompt.h"
@@ -22,12 +23,6 @@
 #include <memory>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A program's parts as the screen handler puts them together.
 struct Program {

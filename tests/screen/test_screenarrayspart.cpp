@@ -2,59 +2,21 @@
 // whole rows for the statement's tables (and none for a table they do not fit or whose window is
 // gone), cells of a named column or record, CLEAR, the screen record a DISPLAY ARRAY takes, and
 // the program's array and screen lines.
-#include "format/programenvironment.h"
-#include "forms/context.h"
-#include "forms/fglform.h"
 #include "forms/table/tablemodel.h"
-#include "forms/table/tableview.h"
 #include "screen/screenarrays.h"
-#include "screen/windowstack.h"
-#include "screenpartsupport.h"
+#include "statementprogram.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
 namespace {
 
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// A program's parts as the screen handler puts them together, on the form "statements" (the
-// screen array sr_pos: nr, artikel, menge) with a statement running.
-struct Program {
-    std::shared_ptr<Nwt::ClientEnvironment> environment = std::make_shared<Nwt::ClientEnvironment>();
-    QObject program; // holds the environment, as the screen handler does
-    WindowStack windows { environment };
-    RunningStatement statement;
-    ScreenArrays arrays { windows, statement, environment };
-    Context* context = nullptr;
-
+// The statement's parts with a DISPLAY ARRAY running, unless the test says otherwise.
+struct Program : StatementProgram {
     explicit Program(int type = FglForm::DisplayArray)
+        : StatementProgram(type)
     {
-        Nwt::setProgramEnvironment(&program, environment);
-        windows.createWindow(FglForm::placeholderName(), QString(), 0, 0, 100, 100, QString(), "4");
-        windows.createWindow("w_stmt", QString(), 1, 1, 20, 80, "f_stmt", "4");
-        windows.handleXMLForm("f_stmt", formXml("statements.xml"), false);
-        windows.displayForm("f_stmt");
-        context = new Context(type, &program);
-        form()->pushState(type);
-        form()->setCurrentContext(context);
-        statement.context = context;
-        const QList<QObject*> all = form()->fieldList();
-        statement.alive = QSet<QObject*>(all.cbegin(), all.cend());
     }
-    ~Program()
-    {
-        windows.closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    FglForm* form() const { return windows.currentForm(); }
-    TableView* table() const { return form()->findChild<TableView*>(QStringLiteral("sr_pos")); }
     QStringList row(int r) const
     {
         QStringList texts;

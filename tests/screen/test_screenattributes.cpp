@@ -1,6 +1,7 @@
 // How a program changes the look of its window's fields: hidden fields and screen-array columns,
 // named attributes, tab titles. Real forms in real (offscreen) windows.
 #include "common/formsettings.h"
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
 #include "forms/table/fieldeditordelegate.h"
@@ -14,12 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A program with one form in a real window.
 class Program {

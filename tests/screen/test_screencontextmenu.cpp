@@ -1,6 +1,7 @@
 // The form window's right-click menus, the columns the user shows and hides through them, and the
 // window's picture saved to a file. Real forms in real (offscreen) windows.
 #include "common/formsettings.h"
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/label.h"
 #include "forms/lineedit.h"
@@ -17,12 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 const QString kWindowId = QStringLiteral("f_spalten");
 

@@ -1,6 +1,7 @@
 // The fields of a form in the screen handler: values the program displays (formatted, with their
 // display attributes), INPUT and CONSTRUCT with the field events they collect, the checks on
 // leaving a field, keys with their form meaning, and keys typed while the runtime works.
+#include "formfixture.h"
 #include "forms/buttonedit.h"
 #include "forms/combobox.h"
 #include "forms/fglform.h"
@@ -20,12 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 QDomElement parsed(const QString& reply)
 {

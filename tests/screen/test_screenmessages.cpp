@@ -2,6 +2,7 @@
 // lines, the error dialog, message boxes and their replies, PROMPT windows, the progress window,
 // the combo-box questions about the current form, and "Waiting for Server.".
 #include "common/fileutils.h"
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/progresswindow.h"
 #include "forms/prompt.h"
@@ -25,12 +26,6 @@
 #include <functional>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 void startProgram(ScreenHandler& screen)
 {

@@ -2,6 +2,7 @@
 // again after every statement is freed; NEXT FIELD, the row and tab commands, ALLOWINSERT,
 // ALLOWDELETE and MAXARRSIZE, read-only cells and keys typed ahead in an INPUT ARRAY; a CONSTRUCT
 // whose invalid date the user empties accepts again.
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
 #include "forms/table/tablemodel.h"
@@ -20,12 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 QString replyId(const QVariant& reply)
 {

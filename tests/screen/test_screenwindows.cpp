@@ -2,6 +2,7 @@
 // titles, the configuration documents that shape new windows, saved geometry, and a MENU whose
 // chosen command leaves as the runtime's TRIGGERED reply.
 #include "common/settings.h"
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "menus/action.h"
 #include "menus/dialog.h"
@@ -24,12 +25,6 @@ const char* const kActionsB
     = "<ActionDefaultList><ActionDefault name=\"suchen\" text=\"Suchen B\"/></ActionDefaultList>";
 const char* const kToolBarA = "<ToolBar><ToolBarItem name=\"a\" text=\"A\"/></ToolBar>";
 const char* const kToolBarB = "<ToolBar><ToolBarItem name=\"b\" text=\"B\"/></ToolBar>";
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 void startProgram(ScreenHandler& screen)
 {

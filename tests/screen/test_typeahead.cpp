@@ -1,6 +1,7 @@
 // TypeAhead on its own, over a real window stack: what the main frame's filter learns about the
 // current window, keys held while the runtime works and replayed in order when it waits, a key
 // that starts the runtime's work again leaving the rest for the next wait, and keys in a MENU.
+#include "formfixture.h"
 #include "forms/fglform.h"
 #include "forms/lineedit.h"
 #include "menus/action.h"
@@ -15,12 +16,6 @@
 #include <memory>
 
 namespace {
-
-QString formXml(const QString& name)
-{
-    QFile file(QStringLiteral(NWT_SOURCE_DIR "/tests/fixtures/forms/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 std::unique_ptr<QKeyEvent> key(Qt::Key code, const QString& text = QString())
 {
